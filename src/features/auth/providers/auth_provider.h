@@ -1,0 +1,59 @@
+#pragma once
+// The session: restores a saved one, signs in, registers, signs out, and tells the router and the
+// screens whenever it changes. The only writer of the session keys in storage.
+#include "core/models/user_model.h"
+#include "core/state/notifier.h"
+
+#include <QString>
+#include <QCoroTask>
+
+#include <optional>
+
+class StorageService;
+
+enum class AuthStatus { unknown, authenticated, unauthenticated };
+
+struct RegisterRequest {
+    QString email;
+    QString firstName;
+    qint64 gradeLevel = 1;
+    QString languageCode;
+    QString lastName;
+    QString password;
+    QString username;
+};
+
+class AuthProvider : public Notifier {
+    Q_OBJECT
+public:
+    explicit AuthProvider(StorageService &storage, QObject *parent = nullptr);
+
+    AuthStatus status() const { return m_status; }
+    const std::optional<User> &user() const { return m_user; }
+    const std::optional<QString> &userKind() const { return m_userKind; }
+    const std::optional<QString> &error() const { return m_error; }
+    bool isLoading() const { return m_isLoading; }
+    bool isAuthenticated() const { return m_status == AuthStatus::authenticated; }
+    // Signed in for the router and the screens: authenticated with a user record.
+    bool isSignedIn() const { return isAuthenticated() && m_user.has_value(); }
+    QString roleHome() const;
+
+    QCoro::Task<void> init();
+    QCoro::Task<void> checkAuthStatus();
+    QCoro::Task<bool> login(QString username, QString password);
+    QCoro::Task<bool> registerUser(RegisterRequest request);
+    QCoro::Task<void> logout();
+    QCoro::Task<bool> updateLanguage(QString languageCode);
+    void updateUserFromResponse(const vjson::Object &userJson);
+
+private:
+    QCoro::Task<void> clearSession();
+    void storeUser();
+
+    StorageService &m_storage;
+    AuthStatus m_status = AuthStatus::unknown;
+    std::optional<User> m_user;
+    std::optional<QString> m_userKind;
+    std::optional<QString> m_error;
+    bool m_isLoading = false;
+};

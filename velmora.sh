@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The two commands of the README:
+#   ./velmora.sh demo   set up, build, start the dev server and the client against it
+#   ./velmora.sh test   set up, build, run every test
+# Set-up is idempotent: it installs only what a fresh Debian 12 machine lacks.
+set -euo pipefail
+cd "$(dirname "$(readlink -f "$0")")"
+ROOT=$PWD
+BUILD_DIR=${VELMORA_BUILD_DIR:-$ROOT/build}
+
+APT_PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+  qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-tools-dev qt6-l10n-tools
+  qcoro-qt6-dev qtkeychain-qt6-dev libboost-json1.81-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libgl-dev libxkbcommon-dev
+  xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
+  fonts-noto-core time
+)
+
+as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
+
+setup_apt() {
+  local missing=() p
+  for p in "${APT_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+    missing+=(nodejs npm)
+  fi
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "[setup] installing: ${missing[*]}"
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+setup_npm() {
+  local dir
+  for dir in devserver third_party/web; do
+    [ -f "$dir/package.json" ] || continue
+    # Reinstall only when the lock file changed since the last install.
+    if [ ! -f "$dir/node_modules/.package-lock.json" ] || [ "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]; then
+      echo "[setup] npm packages of $dir"
+      (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+    fi
+  done
+}
+
+build() {
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+  cmake --build "$BUILD_DIR"
+}
+
+wait_for_port() {
+  local port=$1 i
+  for i in $(seq 1 100); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && return 0
+    sleep 0.1
+  done
+  echo "the dev server did not start on port $port" >&2
+  return 1
+}
+
+cmd=${1:-}
+case "$cmd" in
+  setup)
+    setup_apt; setup_npm ;;
+  build)
+    setup_apt; setup_npm; build ;;
+  test)
+    setup_apt; setup_npm; build
+    cd "$BUILD_DIR"
+    ctest --output-on-failure -j2 ;;
+  demo)
+    setup_apt; setup_npm; build
+    node devserver/server.js --port 8787 &
+    server=$!
+    trap 'kill $server 2>/dev/null || true' EXIT
+    wait_for_port 8787
+    "$BUILD_DIR/src/velmora" ;;
+  *)
+    echo "usage: $0 demo|test" >&2
+    exit 2 ;;
+esac
