@@ -1,11 +1,53 @@
 #pragma once
-// Runs a coroutine to completion on a nested event loop, for tests.
+// Runs a coroutine to completion on a nested event loop, for tests. Unlike QCoro::waitFor it
+// returns when the coroutine throws and rethrows the exception to the test.
+#include <QEventLoop>
 #include <QCoroTask>
+
+#include <exception>
+#include <optional>
 
 template<typename T>
 T await(QCoro::Task<T> task)
 {
-    return QCoro::waitFor(std::move(task));
+    QEventLoop loop;
+    std::optional<T> result;
+    std::exception_ptr error;
+    bool done = false;
+    auto runner = [&]() -> QCoro::Task<void> {
+        try {
+            result.emplace(co_await std::move(task));
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    QCoro::Task<void> running = runner();
+    if (!done)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*result);
 }
 
-inline void await(QCoro::Task<void> task) { QCoro::waitFor(std::move(task)); }
+inline void await(QCoro::Task<void> task)
+{
+    QEventLoop loop;
+    std::exception_ptr error;
+    bool done = false;
+    auto runner = [&]() -> QCoro::Task<void> {
+        try {
+            co_await std::move(task);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    QCoro::Task<void> running = runner();
+    if (!done)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+}

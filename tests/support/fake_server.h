@@ -1,0 +1,57 @@
+#pragma once
+// A loopback HTTP/1.1 server that answers from a per-test script and records every request as it
+// arrived on the wire, header order included.
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+class QTcpServer;
+class QTcpSocket;
+
+struct RecordedRequest {
+    QByteArray method;
+    QByteArray target; // path and query as sent
+    QList<QPair<QByteArray, QByteArray>> headers; // in wire order, names as sent
+    QByteArray body;
+
+    QByteArray header(const QByteArray &name) const; // case-insensitive, empty when absent
+    bool hasHeader(const QByteArray &name) const;
+    QList<QByteArray> headerNames() const;
+};
+
+struct ScriptedResponse {
+    int status = 200;
+    QList<QPair<QByteArray, QByteArray>> headers; // sent as given, after the status line
+    QByteArray body;
+    int delayMs = 0;
+    bool hang = false; // never answer
+};
+
+class FakeServer : public QObject {
+    Q_OBJECT
+public:
+    explicit FakeServer(QObject *parent = nullptr);
+    ~FakeServer() override;
+
+    bool listen();
+    int port() const;
+    QString origin() const;
+
+    // Answers are used in order; when the script runs out, the last one repeats.
+    void enqueue(ScriptedResponse response);
+    static ScriptedResponse json(int status, QByteArray body,
+                                 QByteArray contentType = QByteArrayLiteral("application/json"));
+
+    const QList<RecordedRequest> &requests() const { return m_requests; }
+    void clear();
+
+private:
+    void onReadable(QTcpSocket *socket);
+    void answer(QTcpSocket *socket);
+
+    QTcpServer *m_server;
+    QList<ScriptedResponse> m_script;
+    QList<RecordedRequest> m_requests;
+};
