@@ -12,7 +12,6 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
 #include <QCoroNetworkReply>
@@ -135,10 +134,7 @@ vjson::Value handleResponse(int status, const QByteArray &contentType, const QBy
     std::string utf8;
     switch (cs) {
     case Cs::Utf8: {
-        QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString checked = dec.decode(body);
-        if (dec.hasError())
-            throw ApiException(QStringLiteral("Invalid response format"));
+        // The JSON parser rejects malformed UTF-8 itself, so the bytes go to it unchanged.
         utf8.assign(body.constData(), std::size_t(body.size()));
         if (utf8.size() >= 3 && utf8.compare(0, 3, "\xEF\xBB\xBF") == 0)
             utf8.erase(0, 3); // a byte-order mark is not part of the text

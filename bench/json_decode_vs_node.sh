@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Decodes the same ~1 MB conversation payload with the client's JSON layer and with node's
+# JSON.parse, in one run, and prints both throughputs and their ratio.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${VELMORA_BUILD_DIR:-build}
+bench="$BUILD_DIR/bench/json_decode_bench"
+[ -x "$bench" ] || { echo "build first: $bench is missing" >&2; exit 1; }
+payload=$(mktemp --suffix=.json)
+trap 'rm -f "$payload"' EXIT
+"$bench" --write-payload "$payload"
+
+ours=$("$bench" --benchmark_min_time=2 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_format=json | node -e '
+    let s = ""; process.stdin.on("data", d => s += d).on("end", () => {
+      const r = JSON.parse(s).benchmarks.find(b => b.aggregate_name === "median");
+      console.log((r.bytes_per_second / 1e6).toFixed(1));
+    });')
+
+node_mbs=$(node -e '
+  const fs = require("fs");
+  const text = fs.readFileSync(process.argv[1]);
+  const decode = () => JSON.parse(text.toString("utf8")); // bytes to text to value, as a client must
+  for (let i = 0; i < 50; i++) decode();
+  const runs = [];
+  for (let r = 0; r < 5; r++) {
+    let n = 0; const t0 = process.hrtime.bigint();
+    while (process.hrtime.bigint() - t0 < 2000000000n) { decode(); n++; }
+    const secs = Number(process.hrtime.bigint() - t0) / 1e9;
+    runs.push(n * text.length / secs / 1e6);
+  }
+  runs.sort((a, b) => a - b);
+  console.log(runs[2].toFixed(1));' "$payload")
+
+size=$(stat -c %s "$payload")
+echo "payload: $size bytes"
+echo "velmora JSON layer: $ours MB/s"
+echo "node JSON.parse:    $node_mbs MB/s"
+node -e "console.log('ratio (velmora / node): ' + ($ours / $node_mbs).toFixed(2) + 'x')"
