@@ -1,5 +1,7 @@
 #include "app/velmora_app.h"
 
+#include "app/root_window.h"
+
 #include "core/services/api_service.h"
 #include "core/services/storage_service.h"
 #include "core/state/provider_registry.h"
@@ -17,7 +19,7 @@
 namespace {
 
 // Starts each step only after the one before it has finished.
-QCoro::Task<void> startUp(StorageService &storage, ProviderRegistry &registry, std::unique_ptr<QWidget> &window)
+QCoro::Task<void> startUp(StorageService &storage, ProviderRegistry &registry, std::unique_ptr<RootWindow> &window)
 {
     co_await storage.init();
     const std::optional<QString> savedLanguage = storage.getLanguage();
@@ -27,10 +29,7 @@ QCoro::Task<void> startUp(StorageService &storage, ProviderRegistry &registry, s
     auto *auth = new AuthProvider(storage, qApp);
     registry.place(auth);
 
-    window = std::make_unique<QWidget>();
-    window->setWindowTitle(QStringLiteral("Velmora"));
-    window->setMinimumSize(380, 640);
-    window->resize(1280, 820);
+    window = std::make_unique<RootWindow>();
     if (QScreen *screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());
     window->show();
@@ -38,7 +37,7 @@ QCoro::Task<void> startUp(StorageService &storage, ProviderRegistry &registry, s
 }
 
 // A failure in window set-up or in opening the preferences stops start-up with a clear line.
-QCoro::Task<void> startUpOrQuit(StorageService &storage, ProviderRegistry &registry, std::unique_ptr<QWidget> &window)
+QCoro::Task<void> startUpOrQuit(StorageService &storage, ProviderRegistry &registry, std::unique_ptr<RootWindow> &window)
 {
     try {
         co_await startUp(storage, registry, window);
@@ -60,7 +59,7 @@ int VelmoraApp::run(QApplication &app)
     StorageService storage(std::make_unique<KeychainSecretStore>());
     ProviderRegistry registry;
     ProviderRegistry::setGlobal(&registry);
-    std::unique_ptr<QWidget> window;
+    std::unique_ptr<RootWindow> window;
 
     QCoro::connect(startUpOrQuit(storage, registry, window), &app, [] {});
     return app.exec();

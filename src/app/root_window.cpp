@@ -1,0 +1,118 @@
+#include "app/root_window.h"
+
+#include "core/widgets/app_title_bar.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWindow>
+
+namespace {
+constexpr int kResizeBorder = 6;
+}
+
+RootWindow::RootWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      m_dragBar(new WindowTopDragBar(this)),
+      m_controls(new WindowControls(this))
+{
+    setWindowTitle(QStringLiteral("Velmora"));
+    setMinimumSize(380, 640);
+    resize(1280, 820);
+    setMouseTracking(true);
+    qApp->installEventFilter(this);
+    layoutLayers();
+}
+
+void RootWindow::setPage(QWidget *page)
+{
+    if (m_page == page)
+        return;
+    if (m_page)
+        m_page->deleteLater();
+    m_page = page;
+    if (page) {
+        page->setParent(this);
+        page->show();
+    }
+    layoutLayers();
+}
+
+void RootWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutLayers();
+}
+
+void RootWindow::layoutLayers()
+{
+    if (m_page) {
+        m_page->setGeometry(rect());
+        m_page->lower();
+    }
+    m_dragBar->setGeometry(60, 0, qMax(0, width() - 60 - 110), 18);
+    m_controls->move(width() - m_controls->width(), 0);
+    m_dragBar->raise();
+    m_controls->raise();
+}
+
+Qt::Edges RootWindow::edgesAt(const QPoint &pos) const
+{
+    Qt::Edges edges;
+    if (isMaximized() || isFullScreen())
+        return edges;
+    if (pos.x() < kResizeBorder)
+        edges |= Qt::LeftEdge;
+    if (pos.x() >= width() - kResizeBorder)
+        edges |= Qt::RightEdge;
+    if (pos.y() < kResizeBorder)
+        edges |= Qt::TopEdge;
+    if (pos.y() >= height() - kResizeBorder)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
+bool RootWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Children cover the edges, so mouse events anywhere in this window are looked at here.
+    const QEvent::Type t = event->type();
+    if (t != QEvent::MouseMove && t != QEvent::MouseButtonPress && t != QEvent::HoverMove)
+        return QWidget::eventFilter(watched, event);
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w || w->window() != this)
+        return QWidget::eventFilter(watched, event);
+    QPoint globalPos;
+    if (t == QEvent::HoverMove)
+        globalPos = w->mapToGlobal(static_cast<QHoverEvent *>(event)->position().toPoint());
+    else
+        globalPos = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+    const Qt::Edges edges = edgesAt(mapFromGlobal(globalPos));
+
+    if (t == QEvent::MouseButtonPress) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (edges && me->button() == Qt::LeftButton && windowHandle() && windowHandle()->startSystemResize(edges))
+            return true;
+        return QWidget::eventFilter(watched, event);
+    }
+    if (static_cast<QMouseEvent *>(event)->buttons() != Qt::NoButton && t == QEvent::MouseMove)
+        return QWidget::eventFilter(watched, event);
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge))
+        shape = Qt::SizeFDiagCursor;
+    else if (edges == (Qt::RightEdge | Qt::TopEdge) || edges == (Qt::LeftEdge | Qt::BottomEdge))
+        shape = Qt::SizeBDiagCursor;
+    else if (edges & (Qt::LeftEdge | Qt::RightEdge))
+        shape = Qt::SizeHorCursor;
+    else if (edges & (Qt::TopEdge | Qt::BottomEdge))
+        shape = Qt::SizeVerCursor;
+    if (edges) {
+        if (!m_resizeCursor)
+            QApplication::setOverrideCursor(shape);
+        else
+            QApplication::changeOverrideCursor(shape);
+        m_resizeCursor = true;
+    } else if (m_resizeCursor) {
+        QApplication::restoreOverrideCursor();
+        m_resizeCursor = false;
+    }
+    return QWidget::eventFilter(watched, event);
+}

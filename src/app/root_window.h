@@ -1,0 +1,35 @@
+#pragma once
+// The one frameless window. It shows the current page filling the whole window and layers the
+// drawn caption (WindowTopDragBar and WindowControls) above every page; it also resizes from its
+// edges and corners, which a window without a native frame must do itself.
+#include <QPointer>
+#include <QWidget>
+
+class WindowControls;
+class WindowTopDragBar;
+
+class RootWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit RootWindow(QWidget *parent = nullptr);
+
+    // Shows the page (the window takes ownership); the previous page is deleted.
+    void setPage(QWidget *page);
+    QWidget *page() const { return m_page; }
+    WindowControls *controls() const { return m_controls; }
+
+    // The window edges a point (window coordinates) lies on, for resizing.
+    Qt::Edges edgesAt(const QPoint &pos) const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void layoutLayers();
+
+    QPointer<QWidget> m_page;
+    WindowTopDragBar *m_dragBar;
+    WindowControls *m_controls;
+    bool m_resizeCursor = false;
+};

@@ -1,0 +1,92 @@
+#include "app/root_window.h"
+#include "core/widgets/app_title_bar.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RootWindow, OpensAtItsSizeWithTheCaptionAboveThePage)
+{
+    RootWindow w;
+    EXPECT_EQ(w.size(), QSize(1280, 820));
+    EXPECT_EQ(w.minimumSize(), QSize(380, 640));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Velmora"));
+    EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
+
+    auto *page = new QLabel(QStringLiteral("page"));
+    w.setPage(page);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(page->geometry(), w.rect());
+    EXPECT_EQ(w.controls()->geometry(), QRect(1280 - 200, 0, 200, 36));
+    // The caption is hit before the page at the top-right corner.
+    EXPECT_EQ(w.childAt(QPoint(1275, 18))->window(), &w);
+    EXPECT_NE(w.childAt(QPoint(1275, 18)), page);
+    EXPECT_EQ(w.childAt(QPoint(640, 400)), page);
+
+    w.resize(300, 300); // below the minimum
+    QApplication::processEvents();
+    EXPECT_GE(w.width(), 380);
+    EXPECT_GE(w.height(), 640);
+}
+
+TEST(RootWindow, ResizeEdgesTable)
+{
+    RootWindow w;
+    w.resize(1000, 800);
+    const struct {
+        QPoint pos;
+        Qt::Edges edges;
+    } rows[] = {
+        {{0, 400}, Qt::LeftEdge},
+        {{999, 400}, Qt::RightEdge},
+        {{500, 0}, Qt::TopEdge},
+        {{500, 799}, Qt::BottomEdge},
+        {{2, 2}, Qt::LeftEdge | Qt::TopEdge},
+        {{998, 798}, Qt::RightEdge | Qt::BottomEdge},
+        {{500, 400}, {}},
+        {{6, 400}, {}},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(w.edgesAt(r.pos), r.edges) << r.pos.x() << "," << r.pos.y();
+}
+
+TEST(WindowControls, MaximiseIconFollowsTheWindowState)
+{
+    RootWindow w;
+    w.show();
+    QApplication::processEvents();
+    CaptionButton *max = w.controls()->maximizeButton();
+    EXPECT_FALSE(max->showsRestoreIcon());
+    w.showMaximized(); // as the window manager's own shortcut would
+    QApplication::processEvents();
+    EXPECT_TRUE(max->showsRestoreIcon());
+    EXPECT_EQ(max->accessibleName(), QStringLiteral("Restore"));
+    QTest::mouseClick(max, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(w.isMaximized());
+    EXPECT_FALSE(max->showsRestoreIcon());
+}
+
+TEST(WindowControls, CloseButtonClosesTheWindow)
+{
+    RootWindow w;
+    w.show();
+    QApplication::processEvents();
+    auto buttons = w.controls()->findChildren<CaptionButton *>();
+    ASSERT_EQ(buttons.size(), 3);
+    for (CaptionButton *b : buttons) {
+        EXPECT_FALSE(b->accessibleName().isEmpty());
+        EXPECT_FALSE(b->toolTip().isEmpty());
+    }
+    auto *close = *std::find_if(buttons.begin(), buttons.end(),
+                                [](CaptionButton *b) { return b->action() == CaptionButton::Action::close; });
+    QTest::mouseClick(close, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(w.isVisible());
+}
+
+} // namespace
