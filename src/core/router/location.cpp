@@ -1,14 +1,23 @@
 #include "core/router/location.h"
 
-#include <QUrl>
-
 namespace {
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
 
 QString decodeQueryPart(QStringView part)
 {
     QString text = part.toString();
     text.replace(u'+', u' ');
-    return QUrl::fromPercentEncoding(text.toUtf8());
+    return Location::percentDecoded(text);
 }
 
 QString normalizedPath(QStringView raw)
@@ -52,6 +61,22 @@ Location Location::parse(QStringView text)
             loc.m_query.append({decodeQueryPart(item.first(eq)), decodeQueryPart(item.sliced(eq + 1))});
     }
     return loc;
+}
+
+QString Location::percentDecoded(QStringView text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray bytes;
+    bytes.reserve(utf8.size());
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '%' && i + 2 < utf8.size() && hexValue(utf8[i + 1]) >= 0 && hexValue(utf8[i + 2]) >= 0) {
+            bytes += char(hexValue(utf8[i + 1]) * 16 + hexValue(utf8[i + 2]));
+            i += 2;
+        } else {
+            bytes += utf8[i];
+        }
+    }
+    return QString::fromUtf8(bytes);
 }
 
 QString Location::queryValue(QStringView key) const

@@ -16,6 +16,9 @@ public:
     // Query keys and values are percent-decoded, "+" read as a space.
     static Location parse(QStringView text);
 
+    // "%41" becomes "A"; a "%" not followed by two hex digits stays as it is.
+    static QString percentDecoded(QStringView text);
+
     const QString &path() const { return m_path; }
     const QList<std::pair<QString, QString>> &queryItems() const { return m_query; }
     // The first value of each key.

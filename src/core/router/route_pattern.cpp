@@ -1,6 +1,6 @@
 #include "core/router/route_pattern.h"
 
-#include <QUrl>
+#include "core/router/location.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ std::optional<QHash<QString, QString>> RoutePattern::match(QStringView path) con
         }
         if (s.isInteger && !isDecimalInteger(parts[i]))
             return std::nullopt;
-        params.insert(s.text, QUrl::fromPercentEncoding(parts[i].toUtf8()));
+        params.insert(s.text, Location::percentDecoded(parts[i]));
     }
     return params;
 }
