@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QCoroTask>
 
+#include "settled.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,7 +89,7 @@ TEST(AppRouter, FollowsTheSessionFromSignInToSignOut)
     QCoro::waitFor(auth.logout());
     EXPECT_EQ(router->matchedLocation(), QStringLiteral("/login"));
     EXPECT_FALSE(router->canPop());
-    EXPECT_FALSE(QCoro::waitFor(std::move(conversation)).isValid());
+    EXPECT_EQ(settled(conversation), QVariant());
 
     AppConfig::setServerOriginForTesting(shippedOrigin);
 }

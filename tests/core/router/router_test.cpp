@@ -3,6 +3,8 @@
 #include <QSignalSpy>
 #include <QCoroTask>
 
+#include "settled.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -69,7 +71,7 @@ TEST_F(RouterTest, PushCompletesWithTheValueGivenToPop)
 
     EXPECT_TRUE(router->pop(42));
     EXPECT_EQ(router->matchedLocation(), QStringLiteral("/more/exams"));
-    EXPECT_EQ(QCoro::waitFor(std::move(opened)), QVariant(42));
+    EXPECT_EQ(settled(opened), QVariant(42));
 }
 
 TEST_F(RouterTest, GoRemovesPushedPagesAndCompletesThemEmpty)
@@ -82,8 +84,8 @@ TEST_F(RouterTest, GoRemovesPushedPagesAndCompletesThemEmpty)
 
     router->go(u"/courses");
     EXPECT_EQ(stackPaths(), QStringList{QStringLiteral("/courses")});
-    EXPECT_FALSE(QCoro::waitFor(std::move(first)).isValid());
-    EXPECT_FALSE(QCoro::waitFor(std::move(second)).isValid());
+    EXPECT_EQ(settled(first), QVariant());
+    EXPECT_EQ(settled(second), QVariant());
 }
 
 TEST_F(RouterTest, PushIsRedirectedLikeAnyNavigation)
@@ -93,7 +95,7 @@ TEST_F(RouterTest, PushIsRedirectedLikeAnyNavigation)
     QCoro::Task<QVariant> pushed = router->push(QStringLiteral("/topic/5"));
     EXPECT_EQ(stackPaths(), (QStringList{QStringLiteral("/teacher"), QStringLiteral("/teacher")}));
     router->pop();
-    QCoro::waitFor(std::move(pushed));
+    EXPECT_EQ(settled(pushed), QVariant());
 }
 
 TEST_F(RouterTest, RefreshMovesOnlyWhenTheSessionNoLongerAllowsThePage)
@@ -110,7 +112,7 @@ TEST_F(RouterTest, RefreshMovesOnlyWhenTheSessionNoLongerAllowsThePage)
     router->refresh();
     EXPECT_EQ(stackPaths(), QStringList{QStringLiteral("/login")});
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_FALSE(QCoro::waitFor(std::move(pushed)).isValid());
+    EXPECT_EQ(settled(pushed), QVariant());
 }
 
 TEST_F(RouterTest, EachNavigationAnnouncesOneLocationChange)
@@ -122,7 +124,7 @@ TEST_F(RouterTest, EachNavigationAnnouncesOneLocationChange)
     router->back();
     router->back();
     EXPECT_EQ(changed.count(), 3) << "go, push and the one possible back";
-    QCoro::waitFor(std::move(pushed));
+    EXPECT_EQ(settled(pushed), QVariant());
 }
 
 TEST_F(RouterTest, RedirectThatNeverSettlesEndsOnTheErrorPage)
@@ -139,5 +141,5 @@ TEST_F(RouterTest, PendingPushCompletesWhenTheRouterGoesAway)
     router->go(u"/dashboard");
     QCoro::Task<QVariant> pushed = router->push(QStringLiteral("/topic/1"));
     router.reset();
-    EXPECT_FALSE(QCoro::waitFor(std::move(pushed)).isValid());
+    EXPECT_EQ(settled(pushed), QVariant());
 }
