@@ -1,0 +1,29 @@
+#pragma once
+// The built-in text tables: one constant array of key/text pairs per language, each in the same key
+// order, kept in plain static storage so that start-up builds nothing until a text is first asked for.
+#include <QStringView>
+
+#include <span>
+#include <string_view>
+
+namespace localization {
+
+struct StringEntry {
+    std::u16string_view key;
+    std::u16string_view text;
+};
+
+using StringTable = std::span<const StringEntry>;
+
+StringTable englishStrings();
+StringTable russianStrings();
+StringTable kyrgyzStrings();
+StringTable urduStrings();
+StringTable persianStrings();
+
+// The table of a canonical language code ("en", "ru", "ky", "ur", "fa"); empty for any other code.
+StringTable stringTableFor(QStringView languageCode);
+
+inline QStringView toView(std::u16string_view s) { return QStringView(s.data(), qsizetype(s.size())); }
+
+} // namespace localization

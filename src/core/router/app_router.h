@@ -1,0 +1,63 @@
+#pragma once
+// The program's route table and the router built on the session state. The user interface maps each
+// (shell, route name) below to its page.
+#include "core/router/router.h"
+
+#include <QStringView>
+
+#include <memory>
+
+class AuthProvider;
+
+namespace RouteName {
+// Outside any shell.
+inline constexpr QStringView splash = u"splash";
+inline constexpr QStringView login = u"login";
+inline constexpr QStringView registration = u"register";
+inline constexpr QStringView conversation = u"conversation";       // /messages/:id
+inline constexpr QStringView assignedTest = u"assigned-test";      // /planner/test/:planItemId
+inline constexpr QStringView examTake = u"exam-take";              // /exam/attempt/:uuid
+inline constexpr QStringView examResults = u"exam-results";        // /exam/attempt/:uuid/results
+inline constexpr QStringView globalTest = u"global-test";          // /global-test
+inline constexpr QStringView virtualBoard = u"virtual-board";      // /virtual-board/:nodeId?lang=
+inline constexpr QStringView course = u"course";                   // /course/:courseId
+inline constexpr QStringView topic = u"topic";                     // /topic/:nodeId
+inline constexpr QStringView browseTopics = u"browse-topics";      // /browse-topics
+// Student shell.
+inline constexpr QStringView dashboard = u"dashboard";
+inline constexpr QStringView courses = u"courses";
+inline constexpr QStringView planner = u"planner";
+inline constexpr QStringView messages = u"messages";               // also in the three role shells
+inline constexpr QStringView more = u"more";
+inline constexpr QStringView profile = u"profile";
+inline constexpr QStringView settings = u"settings";               // also in the three role shells
+inline constexpr QStringView exams = u"exams";
+inline constexpr QStringView reports = u"reports";                 // also in the three role shells
+inline constexpr QStringView requests = u"requests";
+inline constexpr QStringView bookmarks = u"bookmarks";
+// Parent, teacher and school shells (with messages, reports and settings above).
+inline constexpr QStringView roleHome = u"home";                   // /parent, /teacher, /school
+inline constexpr QStringView eduProfile = u"edu-profile";          // /R/profile
+} // namespace RouteName
+
+namespace ShellName {
+inline constexpr QStringView student = u"student";
+inline constexpr QStringView parent = u"parent";
+inline constexpr QStringView teacher = u"teacher";
+inline constexpr QStringView school = u"school";
+} // namespace ShellName
+
+namespace AppRouter {
+
+inline constexpr QStringView kInitialLocation = u"/splash";
+
+// Splash, sign-in and registration, the student shell, the parent, teacher and school shells, then
+// the pages that fill the whole window.
+RouteTable routeTable();
+
+SessionView sessionOf(const AuthProvider &auth);
+
+// The router re-checks the current location every time the session notifies.
+std::unique_ptr<Router> create(AuthProvider &auth);
+
+} // namespace AppRouter
