@@ -43,7 +43,7 @@ ThemeTokens makeLight()
     t.appBar = {primary, rgb(kWhite), {rgb(kWhite), 18, 600}};
     t.card = {rgb(kWhite), fill, rgb(0x1A0F4376), 6, 18, 16, 8};
     t.button = {primary, rgb(kWhite), 24, 14, 10, {primary, 16, 600}, 16, 8, {primary, 14, 600}};
-    t.field = {fill, border, primary, rgb(0xFFEF4444), 1, 2, 10, 16, 14, {muted, 14, 400}, {faint, 14, 400}};
+    t.field = {fill, border, primary, rgb(0xFFEF4444), primary, 1, 2, 10, 16, 14, {muted, 14, 400}, {faint, 14, 400}};
     t.navBar = {64, rgb(kWhite), AppColors::withAlpha(primary, 0.10), primary, muted, primary, faint, 11, 600, 500, 3};
     t.sideMenu = {264, rgb(kWhite), AppColors::withAlpha(primary, 0.10), primary, text, muted, muted, faint,
                   rgb(0xFFEF4444), 12, 14};
@@ -77,7 +77,9 @@ ThemeTokens makeDark()
     t.appBar = {surface, text, {text, 18, 600}};
     t.card = {surface, border, QColor(Qt::transparent), 0, 16, 16, 8};
     t.button = {primary, rgb(kWhite), 24, 14, 10, {primary, 16, 600}, 16, 8, {primary, 14, 600}};
-    t.field = {fill, border, primary, rgb(0xFFEF4444), 1, 2, 10, 16, 14, {muted, 14, 400}, {hint, 14, 400}};
+    // The dark brand blue is a fine border but too dim for small text: the focused label is a
+    // lighter tint of it.
+    t.field = {fill, border, primary, rgb(0xFFEF4444), rgb(0xFF7DB3E8), 1, 2, 10, 16, 14, {muted, 14, 400}, {hint, 14, 400}};
     t.navBar = {64, surface, AppColors::withAlpha(primary, 0.20), rgb(kWhite), muted, rgb(kWhite), muted, 11, 600, 500, 3};
     // The brand blue alone is too dark on the slate surface: the selected row uses the
     // navigation bar's dark indicator and white, like the bottom bar.

@@ -67,6 +67,7 @@ struct FieldTokens {
     QColor border;
     QColor focusedBorder;
     QColor errorBorder;
+    QColor focusedLabel; // label and leading icon while focused
     int borderWidth;
     int focusedBorderWidth;
     int radius;
