@@ -6,6 +6,7 @@
 #include "core/widgets/kit_paint.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
@@ -216,6 +217,16 @@ void MaterialButton::changeEvent(QEvent *event)
     QAbstractButton::changeEvent(event);
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::LayoutDirectionChange)
         update();
+}
+
+void MaterialButton::keyPressEvent(QKeyEvent *event)
+{
+    // Enter activates the focused button, as Space does (and as on the web).
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        animateClick();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void MaterialButton::placeSpinner()
