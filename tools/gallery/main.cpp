@@ -1,6 +1,7 @@
-// velmora_gallery [--dark] [--rtl] [--width N] [--height N] [--screenshot FILE] [--overlay NAME]
+// velmora_gallery [--dark] [--rtl] [--width N] [--height N] [--screenshot FILE [--crop x,y,w,h]] [--overlay NAME]
 // Shows every kit widget on one scrollable page. With --screenshot the whole page (or, with
-// --overlay snackbar|dialog|sheet, the window with that overlay open) is written to FILE.
+// --overlay snackbar|dialog|sheet, the window with that overlay open) is written to FILE;
+// --crop x,y,w,h keeps a part of it.
 #include "gallery_page.h"
 
 #include "core/theme/app_theme.h"
@@ -22,8 +23,9 @@ int main(int argc, char **argv)
     const QCommandLineOption width(QStringLiteral("width"), QStringLiteral("Window width"), QStringLiteral("N"), QStringLiteral("1000"));
     const QCommandLineOption height(QStringLiteral("height"), QStringLiteral("Window height"), QStringLiteral("N"), QStringLiteral("800"));
     const QCommandLineOption shot(QStringLiteral("screenshot"), QStringLiteral("Write a PNG and exit"), QStringLiteral("FILE"));
+    const QCommandLineOption crop(QStringLiteral("crop"), QStringLiteral("Keep only x,y,w,h of the shot"), QStringLiteral("RECT"));
     const QCommandLineOption overlay(QStringLiteral("overlay"), QStringLiteral("Open snackbar, dialog or sheet"), QStringLiteral("NAME"));
-    parser.addOptions({dark, rtl, width, height, shot, overlay});
+    parser.addOptions({dark, rtl, width, height, shot, crop, overlay});
     parser.process(app);
 
     AppTheme::install(app);
@@ -45,7 +47,10 @@ int main(int argc, char **argv)
             page.openOverlay(which);
         // Let entrance animations finish before the grab.
         QTimer::singleShot(which.isEmpty() ? 100 : 600, &page, [&] {
-            const QPixmap pm = which.isEmpty() ? page.grabWholePage() : page.grab();
+            QPixmap pm = which.isEmpty() ? page.grabWholePage() : page.grab();
+            const QStringList r = parser.value(crop).split(QLatin1Char(','));
+            if (r.size() == 4)
+                pm = pm.copy(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt());
             if (!pm.save(file)) {
                 std::fprintf(stderr, "Could not write %s\n", qPrintable(file));
                 QCoreApplication::exit(1);

@@ -42,7 +42,7 @@ ThemeTokens makeLight()
                  rgb(kWhite), text, rgb(0xFFF7FAFF), muted, faint, faint, border, fill};
     t.appBar = {primary, rgb(kWhite), {rgb(kWhite), 18, 600}};
     t.card = {rgb(kWhite), fill, rgb(0x1A0F4376), 6, 18, 16, 8};
-    t.button = {primary, rgb(kWhite), 24, 14, 10, {primary, 16, 600}, 16, 8, {primary, 14, 600}};
+    t.button = {primary, rgb(kWhite), primary, 24, 14, 10, {primary, 16, 600}, 16, 8, {primary, 14, 600}};
     t.field = {fill, border, primary, rgb(0xFFEF4444), primary, 1, 2, 10, 16, 14, {muted, 14, 400}, {faint, 14, 400}};
     t.navBar = {64, rgb(kWhite), AppColors::withAlpha(primary, 0.10), primary, muted, primary, faint, 11, 600, 500, 3};
     t.sideMenu = {264, rgb(kWhite), AppColors::withAlpha(primary, 0.10), primary, text, muted, muted, faint,
@@ -76,14 +76,16 @@ ThemeTokens makeDark()
                  surface, text, fill, muted, hint, muted, border, fill};
     t.appBar = {surface, text, {text, 18, 600}};
     t.card = {surface, border, QColor(Qt::transparent), 0, 16, 16, 8};
-    t.button = {primary, rgb(kWhite), 24, 14, 10, {primary, 16, 600}, 16, 8, {primary, 14, 600}};
+    // Outlines and fills keep the dark brand blue; labels drawn in it on the slate surface
+    // would fall far below readable contrast, so they take the lighter tint.
+    t.button = {primary, rgb(kWhite), rgb(0xFF7DB3E8), 24, 14, 10, {primary, 16, 600}, 16, 8, {primary, 14, 600}};
     // The dark brand blue is a fine border but too dim for small text: the focused label is a
     // lighter tint of it.
     t.field = {fill, border, primary, rgb(0xFFEF4444), rgb(0xFF7DB3E8), 1, 2, 10, 16, 14, {muted, 14, 400}, {hint, 14, 400}};
     t.navBar = {64, surface, AppColors::withAlpha(primary, 0.20), rgb(kWhite), muted, rgb(kWhite), muted, 11, 600, 500, 3};
     // The brand blue alone is too dark on the slate surface: the selected row uses the
     // navigation bar's dark indicator and white, like the bottom bar.
-    t.sideMenu = {264, surface, AppColors::withAlpha(primary, 0.20), rgb(kWhite), text, muted, muted, hint,
+    t.sideMenu = {264, surface, AppColors::withAlpha(primary, 0.32), rgb(kWhite), text, muted, muted, hint,
                   rgb(0xFFEF4444), 12, 14};
     // An inverse surface keeps the notice distinct from the dark page.
     t.snackbar = {text, surface, 14, 8};

@@ -53,6 +53,7 @@ struct CardTokens {
 struct ButtonTokens {
     QColor accent;     // filled background, outline and text colour of the lighter variants
     QColor onAccent;   // text on the filled variant
+    QColor accentText; // label of the outlined and text variants
     int padH;
     int padV;
     int radius;

@@ -75,8 +75,9 @@ BottomSheet::BottomSheet(QWidget *anyWidgetInWindow)
 
 void BottomSheet::setContent(QWidget *content)
 {
-    content->setAutoFillBackground(false);
     m_scroll->setWidget(content);
+    // setWidget() turns background filling on; the sheet paints its own surface.
+    content->setAutoFillBackground(false);
     relayout();
 }
 

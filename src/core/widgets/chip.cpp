@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <cmath>
+
 namespace {
 constexpr int chipHeight = 32;
 constexpr int chipIcon = 16;
@@ -52,8 +54,8 @@ bool Chip::hasLeadingIcon() const
 QSize Chip::sizeHint() const
 {
     const ChipTokens &c = AppTheme::current().chip;
-    const QFontMetrics fm(c.label.font());
-    const int w = 2 * c.padH + fm.horizontalAdvance(text()) + (hasLeadingIcon() ? chipIcon + iconGap : 0);
+    const QFontMetricsF fm(c.label.font());
+    const int w = 2 * c.padH + int(std::ceil(fm.horizontalAdvance(text()))) + 1 + (hasLeadingIcon() ? chipIcon + iconGap : 0);
     return {w, chipHeight};
 }
 

@@ -114,8 +114,11 @@ void CircularProgress::hideEvent(QHideEvent *event)
 void CircularProgress::syncAnimation()
 {
     const bool run = isIndeterminate() && isVisible();
-    if (run && m_animation->state() != QAbstractAnimation::Running)
+    if (run && m_animation->state() != QAbstractAnimation::Running) {
         m_animation->start();
+        // Start where the arc is already long: the first frame reads as a spinner, not a dot.
+        m_animation->setCurrentTime(m_animation->duration() * 3 / 10);
+    }
     else if (!run)
         m_animation->stop();
 }

@@ -21,8 +21,7 @@ EmptyState::EmptyState(const QString &iconName, const QString &text, const QStri
     for (StyledLabel *label : {m_text, m_explanation}) {
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);
-        label->setMaximumWidth(420);
-        layout->addWidget(label, 0, Qt::AlignHCenter);
+        layout->addWidget(label);
     }
     m_text->setPaletteColor(&ThemePalette::mutedText);
     m_explanation->setPaletteColor(&ThemePalette::faintText);

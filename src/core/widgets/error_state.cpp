@@ -21,8 +21,7 @@ ErrorState::ErrorState(const QString &message, const QString &retryText, QWidget
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_message->setMaximumWidth(480);
-    layout->addWidget(m_message, 0, Qt::AlignHCenter);
+    layout->addWidget(m_message);
     m_retry->setIconName(QStringLiteral("refresh"));
     layout->addWidget(m_retry, 0, Qt::AlignHCenter);
     layout->addStretch(1);

@@ -128,7 +128,7 @@ void FieldFrame::paint(QPainter &p, const QRect &box, const State &s)
     p.restore();
 }
 
-void FieldFrame::paintMessage(QPainter &p, const QRect &rect, const QString &message, bool error, bool rightToLeft)
+void FieldFrame::paintMessage(QPainter &p, const QRect &rect, const QString &message, bool error)
 {
     if (message.isEmpty())
         return;
@@ -138,6 +138,7 @@ void FieldFrame::paintMessage(QPainter &p, const QRect &rect, const QString &mes
     p.setFont(font);
     p.setPen(error ? t.field.errorBorder : t.palette.mutedText);
     const QString text = QFontMetrics(font).elidedText(message, Qt::ElideRight, rect.width());
-    p.drawText(rect, Qt::AlignTop | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextSingleLine, text);
+    // The painter mirrors AlignLeft in right-to-left widgets.
+    p.drawText(rect, Qt::AlignTop | Qt::AlignLeft | Qt::TextSingleLine, text);
     p.restore();
 }

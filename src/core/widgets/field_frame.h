@@ -33,6 +33,6 @@ QRect trailingRect(const QRect &box, bool rightToLeft);
 QRect messageRect(const QRect &widgetRect);
 
 void paint(QPainter &painter, const QRect &box, const State &state);
-void paintMessage(QPainter &painter, const QRect &rect, const QString &message, bool error, bool rightToLeft);
+void paintMessage(QPainter &painter, const QRect &rect, const QString &message, bool error);
 
 } // namespace FieldFrame

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <cmath>
+
 MaterialButton::MaterialButton(Variant variant, const QString &text, QWidget *parent)
     : QAbstractButton(parent)
     , m_variant(variant)
@@ -60,6 +62,11 @@ QColor MaterialButton::accent() const
     return m_accent.isValid() ? m_accent : AppTheme::current().button.accent;
 }
 
+QColor MaterialButton::accentText() const
+{
+    return m_accent.isValid() ? m_accent : AppTheme::current().button.accentText;
+}
+
 QColor MaterialButton::onAccent() const
 {
     return m_onAccent.isValid() ? m_onAccent : AppTheme::current().button.onAccent;
@@ -83,12 +90,12 @@ QSize MaterialButton::sizeHint() const
 {
     if (m_variant == Variant::Icon)
         return {m_iconBoxSize, m_iconBoxSize};
-    const QFontMetrics fm(labelFont());
+    const QFontMetricsF fm(labelFont());
     const QMargins pad = padding();
-    int w = fm.horizontalAdvance(text()) + pad.left() + pad.right();
+    int w = int(std::ceil(fm.horizontalAdvance(text()))) + 1 + pad.left() + pad.right();
     if (!m_iconName.isEmpty())
         w += m_iconPixelSize + 8;
-    const int h = std::max(fm.height(), m_iconName.isEmpty() ? 0 : m_iconPixelSize) + pad.top() + pad.bottom();
+    const int h = std::max(int(std::ceil(fm.height())), m_iconName.isEmpty() ? 0 : m_iconPixelSize) + pad.top() + pad.bottom();
     return {w, std::max(h, m_variant == Variant::Text ? 36 : 40)};
 }
 
@@ -120,10 +127,10 @@ void MaterialButton::paintEvent(QPaintEvent *)
         break;
     case Variant::Outlined:
         outline = enabled || m_loading ? accent() : disabledFill;
-        content = enabled || m_loading ? accent() : disabledContent;
+        content = enabled || m_loading ? accentText() : disabledContent;
         break;
     case Variant::Text:
-        content = enabled || m_loading ? accent() : disabledContent;
+        content = enabled || m_loading ? accentText() : disabledContent;
         break;
     case Variant::Icon:
         content = m_accent.isValid() ? m_accent : t.palette.mutedText;

@@ -44,6 +44,7 @@ protected:
 
     QColor accent() const;
     QColor onAccent() const;
+    QColor accentText() const;
     QFont labelFont() const;
     QMargins padding() const;
     // Icon-only buttons size themselves from these.

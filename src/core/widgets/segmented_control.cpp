@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <cmath>
+
 namespace {
 constexpr int trackPad = 3;
 constexpr int controlHeight = 40;
@@ -53,10 +55,10 @@ void SegmentedControl::setCurrentIndex(int index)
 QSize SegmentedControl::sizeHint() const
 {
     const TabTokens &tab = AppTheme::current().tab;
-    const QFontMetrics fm(tab.selected.font());
+    const QFontMetricsF fm(tab.selected.font());
     int widest = 0;
     for (int i = 0; i < count(); ++i) {
-        int w = fm.horizontalAdvance(m_labels.at(i)) + 2 * segmentPadH;
+        int w = int(std::ceil(fm.horizontalAdvance(m_labels.at(i)))) + 1 + 2 * segmentPadH;
         if (!m_icons.at(i).isEmpty())
             w += segmentIcon + iconGap;
         widest = std::max(widest, w);

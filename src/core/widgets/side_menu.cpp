@@ -203,13 +203,14 @@ SideMenu::SideMenu(QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *list = new QWidget(scroll);
-    list->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     m_listLayout = new QVBoxLayout(list);
     m_listLayout->setContentsMargins(12, 10, 12, 10);
     m_listLayout->setSpacing(2);
     m_listLayout->addStretch(1);
     scroll->setWidget(list);
+    // setWidget() turns background filling on; the menu paints its own surface.
+    list->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
     column->addWidget(new Hairline(this));
 

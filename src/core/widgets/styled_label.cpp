@@ -2,6 +2,8 @@
 
 #include "core/theme/theme_notifier.h"
 
+#include <QEvent>
+
 StyledLabel::StyledLabel(Role role, const QString &text, QWidget *parent)
     : QLabel(text, parent)
     , m_role(role)
@@ -9,6 +11,21 @@ StyledLabel::StyledLabel(Role role, const QString &text, QWidget *parent)
     setTextFormat(Qt::PlainText);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, this, [this] { applyStyle(); });
     applyStyle();
+    alignToReadingStart();
+}
+
+void StyledLabel::alignToReadingStart()
+{
+    // Plain QLabel aligns by the direction of its text; an absolute alignment follows the layout.
+    setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
+}
+
+void StyledLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    // Re-aligned only while the label still has its own start alignment (AlignAbsolute marks it).
+    if (event->type() == QEvent::LayoutDirectionChange && (alignment() & Qt::AlignAbsolute))
+        alignToReadingStart();
 }
 
 void StyledLabel::setRole(Role role)

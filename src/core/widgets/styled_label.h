@@ -1,5 +1,7 @@
 #pragma once
 // A QLabel that takes one of the theme's text styles (font and colour) and follows theme switches.
+// Unless given another alignment, its text starts at the reading start of the layout (the right
+// edge in right-to-left layouts) whatever the script of the text, as the rest of the UI does.
 #include "core/theme/app_theme.h"
 
 #include <QLabel>
@@ -17,8 +19,12 @@ public:
     // A colour picked from the current theme's palette at every theme switch.
     void setPaletteColor(QColor ThemePalette::*color);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void applyStyle();
+    void alignToReadingStart();
 
     Role m_role;
     QColor m_override;

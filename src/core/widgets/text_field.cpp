@@ -176,6 +176,8 @@ void TextField::applyEditStyle()
     pal.setColor(QPalette::Highlight, t.palette.primary);
     pal.setColor(QPalette::HighlightedText, t.palette.onPrimary);
     m_edit->setPalette(pal);
+    // An application style sheet would otherwise give the edit its own panel and frame.
+    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
     m_edit->setFont(t.text.bodyLarge.font());
     setFixedHeight(sizeHint().height());
 }
@@ -228,7 +230,7 @@ void TextField::paintEvent(QPaintEvent *)
     s.rightToLeft = isRightToLeft();
     s.floatProgress = m_float;
     FieldFrame::paint(p, FieldFrame::boxRect(rect()), s);
-    FieldFrame::paintMessage(p, FieldFrame::messageRect(rect()), m_error, true, isRightToLeft());
+    FieldFrame::paintMessage(p, FieldFrame::messageRect(rect()), m_error, true);
 }
 
 void TextField::resizeEvent(QResizeEvent *event)
