@@ -8,12 +8,9 @@
 #include "core/widgets/text_button.h"
 
 #include <QHBoxLayout>
-#include <QCoroSignal>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
-
-#include <chrono>
 
 namespace {
 
@@ -144,8 +141,7 @@ QCoro::Task<bool> Dialog::confirm(QWidget *anyWidgetInWindow, QString title, QSt
     int ok = -1;
     Dialog *dialog = buildConfirm(anyWidgetInWindow, title, text, cancelText, confirmText, destructive, &ok);
     dialog->open();
-    const auto result = co_await qCoro(dialog, &Dialog::finished, std::chrono::milliseconds{-1});
-    co_return result.has_value() && *result == ok;
+    co_return co_await dialog->result() == ok;
 }
 
 bool Dialog::confirmNow(QWidget *anyWidgetInWindow, const QString &title, const QString &text,

@@ -9,11 +9,34 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVariantAnimation>
 
+#include <coroutine>
+
 namespace {
+
 int g_openMs = 220;
 int g_closeMs = 160;
+
+// Waits for finished(). Unlike awaiting the signal directly it survives the overlay's
+// destruction (the overlay reports its dismiss result as it dies), and it resumes the waiter
+// from the event loop, never from inside the overlay's destructor.
+struct FinishedAwaiter {
+    ModalOverlay *overlay;
+    int value = -1;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiter)
+    {
+        QObject::connect(overlay, &ModalOverlay::finished, qApp, [this, waiter](int r) {
+            value = r;
+            QTimer::singleShot(0, qApp, [waiter] { waiter.resume(); });
+        }, Qt::SingleShotConnection);
+    }
+    int await_resume() const noexcept { return value; }
+};
+
 } // namespace
 
 ModalOverlay::ModalOverlay(QWidget *anyWidgetInWindow)
@@ -46,6 +69,7 @@ ModalOverlay::~ModalOverlay()
     // Whoever waits for the result must hear of it even when the window goes away first.
     if (!m_finished) {
         m_finished = true;
+        m_result = m_dismissResult;
         Q_EMIT finished(m_dismissResult);
     }
 }
@@ -73,7 +97,7 @@ void ModalOverlay::relayout()
 
 void ModalOverlay::open()
 {
-    QWidget *focus = QApplication::focusWidget();
+    QWidget *focus = m_window ? m_window->focusWidget() : QApplication::focusWidget();
     if (focus && focus != this && !isAncestorOf(focus))
         m_previousFocus = focus;
     relayout();
@@ -106,11 +130,19 @@ int ModalOverlay::exec()
     return result;
 }
 
+QCoro::Task<int> ModalOverlay::result()
+{
+    if (m_finished)
+        co_return m_result;
+    co_return co_await FinishedAwaiter{this};
+}
+
 void ModalOverlay::done(int result)
 {
     if (m_finished)
         return;
     m_finished = true;
+    m_result = result;
     if (m_previousFocus)
         m_previousFocus->setFocus(Qt::PopupFocusReason);
     Q_EMIT finished(result);

@@ -3,6 +3,7 @@
 // with one panel on it. Escape and a click on the scrim dismiss it; Tab cycles inside it;
 // focus returns to where it was on close. It lives inside the top-level window rather than
 // as a native window, so it follows the frameless window exactly and works on any platform.
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
@@ -26,6 +27,9 @@ public:
     // Opens and waits in a nested event loop until done(); returns the result.
     int exec();
     bool isFinished() const { return m_finished; }
+    // Resolves with the result once the overlay has closed, also when it is destroyed unclosed
+    // (with the dismiss result). Call after open().
+    QCoro::Task<int> result();
 
     // Opening and closing animation lengths; tests shorten them.
     static void setAnimationDuration(int openMs, int closeMs);
@@ -63,6 +67,7 @@ private:
     QVariantAnimation *m_animation;
     qreal m_progress = 0;
     int m_dismissResult = -1;
+    int m_result = -1;
     bool m_dismissible = true;
     bool m_finished = false;
 };

@@ -22,7 +22,6 @@ constexpr int bottomMargin = 24;
 constexpr int padH = 16;
 constexpr int padV = 14;
 constexpr int closeBox = 32;
-const char *const currentProperty = "velmoraSnackbar";
 
 QFont noticeFont()
 {
@@ -40,12 +39,12 @@ Snackbar *Snackbar::show(QWidget *anyWidgetInWindow, const QString &text, QColor
     QWidget *window = anyWidgetInWindow->window();
     if (Snackbar *old = current(window)) {
         // Replaced at once, without an exit animation, so two notices never overlap.
+        old->m_dismissing = true;
         old->hide();
         Q_EMIT old->dismissed();
         old->deleteLater();
     }
     auto *bar = new Snackbar(window, text, background);
-    window->setProperty(currentProperty, QVariant::fromValue<QObject *>(bar));
     bar->place();
     bar->QWidget::show();
     bar->raise();
@@ -60,8 +59,13 @@ Snackbar *Snackbar::current(QWidget *anyWidgetInWindow)
 {
     if (!anyWidgetInWindow)
         return nullptr;
-    auto *bar = qobject_cast<Snackbar *>(anyWidgetInWindow->window()->property(currentProperty).value<QObject *>());
-    return bar && !bar->m_dismissing && bar->isVisible() ? bar : nullptr;
+    // Notices are direct children of their window; at most one of them is not on its way out.
+    const auto bars = anyWidgetInWindow->window()->findChildren<Snackbar *>(QString(), Qt::FindDirectChildrenOnly);
+    for (Snackbar *bar : bars) {
+        if (!bar->m_dismissing && !bar->isHidden())
+            return bar;
+    }
+    return nullptr;
 }
 
 void Snackbar::setDuration(int ms)
