@@ -1,0 +1,45 @@
+#include "core/widgets/error_state.h"
+
+#include "core/widgets/filled_button.h"
+#include "core/widgets/icon_label.h"
+#include "core/widgets/styled_label.h"
+
+#include <QVBoxLayout>
+
+ErrorState::ErrorState(const QString &message, const QString &retryText, QWidget *parent)
+    : QWidget(parent)
+    , m_message(new StyledLabel(&TextStyles::bodyMedium, message, this))
+    , m_retry(new FilledButton(retryText, this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(16);
+    layout->addStretch(1);
+    auto *icon = new IconLabel(QStringLiteral("error_outline"), 48, this);
+    icon->setPaletteColor(&ThemePalette::error);
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    m_message->setWordWrap(true);
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_message);
+    m_retry->setIconName(QStringLiteral("refresh"));
+    layout->addWidget(m_retry, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    connect(m_retry, &QAbstractButton::clicked, this, &ErrorState::retryRequested);
+}
+
+void ErrorState::setMessage(const QString &message)
+{
+    m_message->setText(message);
+}
+
+QString ErrorState::message() const
+{
+    return m_message->text();
+}
+
+void ErrorState::setRetryText(const QString &text)
+{
+    m_retry->setText(text);
+    m_retry->updateGeometry();
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The error view of a screen: the error text centred, with a filled retry button under it.
+#include <QWidget>
+
+class FilledButton;
+class StyledLabel;
+
+class ErrorState : public QWidget {
+    Q_OBJECT
+public:
+    explicit ErrorState(const QString &message = {}, const QString &retryText = QStringLiteral("Retry"),
+                        QWidget *parent = nullptr);
+
+    void setMessage(const QString &message);
+    QString message() const;
+    void setRetryText(const QString &text);
+    FilledButton *retryButton() const { return m_retry; }
+
+Q_SIGNALS:
+    void retryRequested();
+
+private:
+    StyledLabel *m_message;
+    FilledButton *m_retry;
+};

@@ -1,0 +1,50 @@
+#include "core/widgets/kit_paint.h"
+
+#include "core/theme/theme_notifier.h"
+
+#include <QFocusEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWidget>
+
+void KitPaint::followTheme(QWidget *widget)
+{
+    QObject::connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, widget, [widget] { widget->update(); });
+}
+
+void KitPaint::softShadow(QPainter &painter, const QRectF &rect, qreal radius, const QColor &color, int blur)
+{
+    if (blur <= 0 || color.alpha() == 0)
+        return;
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    // Stacked translucent outlines approximate a Gaussian blur cheaply; the total opacity at the
+    // card's edge stays close to the colour's own alpha.
+    const qreal dy = blur / 3.0;
+    for (int i = blur; i >= 1; --i) {
+        const qreal t = qreal(i) / blur;
+        QColor c = color;
+        c.setAlphaF(float(color.alphaF() * (1.0 - t) * (1.0 - t) * 2.4 / blur));
+        painter.setBrush(c);
+        const QRectF r = rect.adjusted(-i * 0.6, -i * 0.4 + dy, i * 0.6, i * 0.8 + dy);
+        painter.drawRoundedRect(r, radius + i * 0.6, radius + i * 0.6);
+    }
+    painter.restore();
+}
+
+void KitPaint::focusRing(QPainter &painter, const QRectF &rect, qreal radius, const QColor &color)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(color, 2));
+    painter.drawRoundedRect(rect.adjusted(-1.5, -1.5, 1.5, 1.5), radius + 1.5, radius + 1.5);
+    painter.restore();
+}
+
+bool KitPaint::isKeyboardFocus(const QFocusEvent *event)
+{
+    const Qt::FocusReason r = event->reason();
+    return r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason
+        || r == Qt::OtherFocusReason;
+}

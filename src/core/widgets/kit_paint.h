@@ -1,0 +1,24 @@
+#pragma once
+// Small painting and wiring helpers shared by the kit's custom-painted widgets.
+#include <QColor>
+
+class QPainter;
+class QRectF;
+class QWidget;
+class QFocusEvent;
+
+namespace KitPaint {
+
+// Repaints `widget` whenever the theme switches.
+void followTheme(QWidget *widget);
+
+// A soft drop shadow under a rounded rectangle, reaching `blur` pixels and falling slightly down.
+void softShadow(QPainter &painter, const QRectF &rect, qreal radius, const QColor &color, int blur);
+
+// The keyboard-focus ring drawn just outside a rounded rectangle.
+void focusRing(QPainter &painter, const QRectF &rect, qreal radius, const QColor &color);
+
+// Whether a focus change came from the keyboard (the ring shows only then, as on the web).
+bool isKeyboardFocus(const QFocusEvent *event);
+
+} // namespace KitPaint
