@@ -47,7 +47,7 @@ function connectPayloadOf(text) {
 function createSocketState() {
   return {
     handshakes: [], // every handshake the middleware saw, accepted or refused
-    received: [], // every event received from a client
+    frames: [], // the text of every event packet received from a client, as it came
     downUntil: 0, // while in the future, new connections are refused (a restarting server)
     heartbeat: null, // the engine's ping settings before a test changed them
   };
@@ -64,9 +64,9 @@ function attach(io, state) {
 
   io.engine.on('connection', (conn) => {
     conn.on('packet', (packet) => {
-      if (packet.type === 'message' && typeof packet.data === 'string' && packet.data[0] === '0') {
-        conn.connectPayload = connectPayloadOf(packet.data);
-      }
+      if (packet.type !== 'message' || typeof packet.data !== 'string') return;
+      if (packet.data[0] === '0') conn.connectPayload = connectPayloadOf(packet.data);
+      else if (packet.data[0] === '2') remember(state.socket.frames, packet.data);
     });
   });
 
@@ -93,9 +93,6 @@ function attach(io, state) {
     const sender = { id: user.user_id, name: displayName(user) };
     socket.join(`user:${user.user_id}`);
 
-    socket.onAny((event, ...args) => {
-      remember(state.socket.received, { socketId: socket.id, userId: user.user_id, event, payload: args[0] ?? null });
-    });
     socket.on('chat:join', (payload) => {
       const id = conversationIdOf(payload);
       if (id !== null) socket.join(`conversation:${id}`);
@@ -148,7 +145,7 @@ function routes(app, state) {
     });
   });
   app.get('/__admin/socket/handshakes', (req, res) => res.json({ success: true, handshakes: state.socket?.handshakes ?? [] }));
-  app.get('/__admin/socket/received', (req, res) => res.json({ success: true, received: state.socket?.received ?? [] }));
+  app.get('/__admin/socket/frames', (req, res) => res.json({ success: true, frames: state.socket?.frames ?? [] }));
 
   // Forgets what was seen and undoes every hook, for the next test.
   admin('reset', (b, res) => {
@@ -225,15 +222,51 @@ function routes(app, state) {
     res.json({ success: true, dropped: all.length });
   });
 
-  // Emits `count` small chat:message events to user `userId` back to back, for throughput runs.
-  admin('burst', (b, res) => {
-    const count = Number.isInteger(b.count) && b.count > 0 ? Math.min(b.count, 10_000_000) : 1000;
-    const room = state.io.to(`user:${b.userId}`);
-    for (let i = 0; i < count; i++) {
-      room.emit('chat:message', { conversationId: 1, message: { message_id: i + 1, conversation_id: 1, body: 'hi', seq: i } });
+  // Sends `count` small chat:message events to user `userId` back to back, for throughput runs.
+  // By default the frames are encoded beforehand (burst-prepare, or on first use) and written to
+  // each connection in one go, so that the server's own emit loop is not what gets measured;
+  // {"via": "socket.io"} emits them one by one through socket.io instead. The bytes on the wire
+  // are the same either way.
+  const burstEvent = (i) => ({ conversationId: 1, message: { message_id: i + 1, conversation_id: 1, body: 'hi', seq: i } });
+  const burstCount = (b) => (Number.isInteger(b.count) && b.count > 0 ? Math.min(b.count, 10_000_000) : 1000);
+  let prepared = { count: 0, wire: null };
+  const prepare = (count) => {
+    if (prepared.count !== count) {
+      const frames = [];
+      for (let i = 0; i < count; i++) frames.push(textFrame(`42${JSON.stringify(['chat:message', burstEvent(i)])}`));
+      prepared = { count, wire: Buffer.concat(frames) };
     }
-    res.json({ success: true, sent: count });
+    return prepared.wire;
+  };
+  admin('burst-prepare', (b, res) => {
+    const count = burstCount(b);
+    res.json({ success: true, count, bytes: prepare(count).length });
   });
+  admin('burst', (b, res) => {
+    const count = burstCount(b);
+    const targets = socketsOfUser(state, b.userId);
+    if (b.via === 'socket.io') {
+      const room = state.io.to(`user:${b.userId}`);
+      for (let i = 0; i < count; i++) room.emit('chat:message', burstEvent(i));
+      return res.json({ success: true, sent: count, sockets: targets.length });
+    }
+    const wire = prepare(count);
+    for (const s of targets) {
+      const raw = s.conn.transport && s.conn.transport.socket && s.conn.transport.socket._socket;
+      if (raw && typeof raw.write === 'function') raw.write(wire);
+    }
+    res.json({ success: true, sent: count, sockets: targets.length });
+  });
+}
+
+// One unmasked, final WebSocket text frame (server to client), as RFC 6455 lays it out.
+function textFrame(text) {
+  const payload = Buffer.from(text, 'utf8');
+  const n = payload.length;
+  const header = n < 126 ? Buffer.from([0x81, n])
+    : n < 65536 ? Buffer.from([0x81, 126, n >> 8, n & 0xff])
+    : Buffer.concat([Buffer.from([0x81, 127]), (() => { const b = Buffer.alloc(8); b.writeBigUInt64BE(BigInt(n)); return b; })()]);
+  return Buffer.concat([header, payload]);
 }
 
 module.exports = { attach, routes };
