@@ -70,17 +70,11 @@ void Client::open()
 
 void Client::close()
 {
-    m_active = false;
-    m_reconnectTimer.stop();
-    m_connectTimer.stop();
-    m_heartbeatTimer.stop();
+    stopReconnecting();
     const bool wasConnected = m_connected;
     if (m_connected)
         sendFrame(encodeDisconnect());
-    releaseWebSocket(true);
-    m_engineOpen = false;
-    m_connected = false;
-    m_receiveBuffer.clear();
+    dropConnection(true);
     if (wasConnected)
         Q_EMIT disconnected(QStringLiteral("io client disconnect"));
 }
@@ -98,9 +92,7 @@ void Client::startAttempt()
 {
     if (!m_active)
         return;
-    releaseWebSocket(false);
-    m_engineOpen = false;
-    m_connected = false;
+    dropConnection(false);
 
     m_ws = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     m_ws->setMaxAllowedIncomingMessageSize(kMaxIncomingMessageBytes);
@@ -152,10 +144,7 @@ void Client::onTransportGone(bool isError)
 
 void Client::failAttempt(const QString &message)
 {
-    m_connectTimer.stop();
-    m_heartbeatTimer.stop();
-    releaseWebSocket(false);
-    m_engineOpen = false;
+    dropConnection(false);
     Q_EMIT connectError(message);
     scheduleReconnect();
 }
@@ -277,14 +266,8 @@ void Client::onConnectError(const vjson::Value &data)
     // The server refused this client: trying again with the same credentials cannot help.
     const QString message = fromUtf8(connectErrorText(data));
     const bool wasConnected = m_connected;
-    m_active = false;
-    m_reconnectTimer.stop();
-    m_connectTimer.stop();
-    m_heartbeatTimer.stop();
-    releaseWebSocket(false);
-    m_engineOpen = false;
-    m_connected = false;
-    m_receiveBuffer.clear();
+    stopReconnecting();
+    dropConnection(false);
     if (wasConnected)
         Q_EMIT disconnected(QStringLiteral("io server disconnect"));
     Q_EMIT connectError(message);
@@ -305,20 +288,31 @@ void Client::deliverEvent(Packet &&packet)
 void Client::closeConnection(const QString &reason, bool reconnect)
 {
     const bool wasOpen = m_engineOpen;
-    m_heartbeatTimer.stop();
-    m_connectTimer.stop();
-    releaseWebSocket(false);
-    m_engineOpen = false;
-    m_connected = false;
-    m_receiveBuffer.clear();
+    dropConnection(false);
     if (!reconnect)
-        m_active = false;
+        stopReconnecting();
     if (wasOpen)
         Q_EMIT disconnected(reason);
     if (reconnect) {
         m_backoff.reset();
         scheduleReconnect();
     }
+}
+
+void Client::stopReconnecting()
+{
+    m_active = false;
+    m_reconnectTimer.stop();
+}
+
+void Client::dropConnection(bool graceful)
+{
+    m_heartbeatTimer.stop();
+    m_connectTimer.stop();
+    releaseWebSocket(graceful);
+    m_engineOpen = false;
+    m_connected = false;
+    m_receiveBuffer.clear();
 }
 
 void Client::releaseWebSocket(bool graceful)

@@ -84,6 +84,9 @@ private:
     void onNamespaceConnected(const vjson::Value &data);
     void onConnectError(const vjson::Value &data);
     void closeConnection(const QString &reason, bool reconnect);
+    void stopReconnecting();
+    // Ends the current connection and forgets its state; the reconnection timer is left alone.
+    void dropConnection(bool graceful);
     void releaseWebSocket(bool graceful);
     void sendFrame(std::string_view frame);
     void restartHeartbeatTimer();
