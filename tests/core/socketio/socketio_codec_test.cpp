@@ -193,6 +193,8 @@ TEST(SocketIoPacket, EncodesWholeFrames)
     payload.emplace("messageId", 42);
     EXPECT_EQ(encodeEvent("chat:read", payload), R"(42["chat:read",{"conversationId":7,"messageId":42}])");
     EXPECT_EQ(encodeEvent("n\u00e9", vjson::Value("\u00fc")), "42[\"n\u00e9\",\"\u00fc\"]");
+    // Numbers too large for a double come in as infinities and must still go out as JSON.
+    EXPECT_EQ(encodeEvent("x", vjson::parse(R"([1e999,{"a":-1e999},2])")), R"(42["x",[null,{"a":null},2]])");
     // What we encode, we decode.
     PacketDecoder decoder;
     const auto back = decoder.decode(std::string_view(encodeEvent("chat:read", payload)).substr(1));
