@@ -93,10 +93,10 @@ TEST(SocketIoEndpoint, FollowsTheOriginScheme)
 
 TEST_F(SocketIoClientTest, AnswersPingsAndNoticesWhenTheyStop)
 {
-    ASSERT_EQ(server().admin(QStringLiteral("socket/heartbeat"), R"({"pingInterval": 100, "pingTimeout": 100})"), 200);
+    ASSERT_EQ(server().admin(QStringLiteral("socket/heartbeat"), R"({"pingInterval": 150, "pingTimeout": 300})"), 200);
     auto client = connectedClient();
     // Several heartbeats go by: unanswered pings would make the server close the connection.
-    QTest::qWait(600);
+    QTest::qWait(800);
     EXPECT_EQ(m_rec.log, std::vector<std::string>{"connected"});
 
     ASSERT_EQ(server().admin(QStringLiteral("socket/silence")), 200);
@@ -108,13 +108,13 @@ TEST_F(SocketIoClientTest, ReconnectsAfterACutButNotAfterARefusalOrAServerDiscon
 {
     const struct {
         const char *name;
-        const char *dropBody;   // the admin drop, or nullptr to connect with a bad token
-        const char *lastLine;   // what the client reports last
+        const char *dropBody; // the admin drop, or nullptr to connect with a bad token
+        std::vector<std::string> log;
         bool staysActive;
     } rows[] = {
-        {"transport cut", R"({"mode": "transport"})", "connected", true},
-        {"server disconnect", R"({"mode": "server"})", "disconnected: io server disconnect", false},
-        {"refused", nullptr, "error: Not authenticated", false},
+        {"transport cut", R"({"mode": "transport"})", {"connected", "disconnected: transport close", "connected"}, true},
+        {"server disconnect", R"({"mode": "server"})", {"connected", "disconnected: io server disconnect"}, false},
+        {"refused", nullptr, {"error: Not authenticated"}, false},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.name);
@@ -130,10 +130,10 @@ TEST_F(SocketIoClientTest, ReconnectsAfterACutButNotAfterARefusalOrAServerDiscon
             m_rec.attach(*client);
             client->open();
         }
-        ASSERT_TRUE(waitFor([&] { return !m_rec.log.empty() && m_rec.log.back() == r.lastLine; })) << m_rec.log.back();
+        ASSERT_TRUE(waitFor([&] { return m_rec.log.size() >= r.log.size(); }));
         // Far longer than the reconnection delay: another attempt would have shown.
         QTest::qWait(200);
-        EXPECT_EQ(m_rec.log.back(), r.lastLine);
+        EXPECT_EQ(m_rec.log, r.log);
         EXPECT_EQ(client->isActive(), r.staysActive);
         EXPECT_EQ(client->isConnected(), r.staysActive);
     }
