@@ -297,6 +297,36 @@ TEST_F(ChatSocketServiceTest, DisposeClosesTheSocketAndDropsChangeListenersButKe
     EXPECT_TRUE(waitFor([&] { return received == 1; }));
 }
 
+TEST_F(ChatSocketServiceTest, ACallbackMayReplaceOrCloseTheSocketThatIsDeliveringToIt)
+{
+    const Credentials c = signIn(QStringLiteral("student"), QStringLiteral("student123"));
+    for (bool reconnect : {true, false}) {
+        SCOPED_TRACE(reconnect ? "connect() inside a callback" : "disconnect() inside a callback");
+        ChatSocketService service;
+        int later = 0;
+        service.on(QStringLiteral("chat:message"), [&](const vjson::Value &) {
+            if (reconnect)
+                service.connect();
+            else
+                service.disconnect();
+        });
+        service.on(QStringLiteral("chat:message"), [&](const vjson::Value &) { ++later; });
+        ASSERT_TRUE(connectAndWait(service));
+        // Two events in one burst: the second is already in the old socket's buffer.
+        pushRaw(c.userId, R"(["42[\"chat:message\",1]", "42[\"chat:message\",2]"])");
+        ASSERT_TRUE(waitFor([&] { return later >= 1; }));
+        QTest::qWait(100);
+        EXPECT_EQ(later, 1); // the old socket delivers nothing after it was let go
+        EXPECT_EQ(service.hasSocket(), reconnect);
+        if (reconnect) {
+            ASSERT_TRUE(waitFor([&] { return service.isConnected(); }));
+            EXPECT_TRUE(waitFor([&] { return sockets().size() == 1; }));
+        }
+        service.disconnect();
+        ASSERT_TRUE(waitFor([&] { return sockets().empty(); }));
+    }
+}
+
 TEST_F(ChatSocketServiceTest, TheProcessWideChannelIsOneInstance)
 {
     EXPECT_EQ(&chatSocketService(), &chatSocketService());
