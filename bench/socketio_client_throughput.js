@@ -2,16 +2,17 @@
 // The reference figure for socketio_throughput_bench: the same bursts received by the official
 // socket.io-client for Node, timed the same way (burst request to last event delivered).
 //
-//   node bench/socketio_client_throughput.js --origin http://127.0.0.1:PORT [--count 100000] [--runs 3]
+//   node bench/socketio_client_throughput.js --origin http://127.0.0.1:PORT [--count 100000] [--runs 3] [--via socket.io]
 const path = require('path');
 const { io } = require(path.join(__dirname, '..', 'devserver', 'node_modules', 'socket.io-client'));
 
 function parseArgs(argv) {
-  const a = { origin: null, count: 100000, runs: 3 };
+  const a = { origin: null, count: 100000, runs: 3, via: 'frames' };
   for (let i = 2; i + 1 < argv.length; i += 2) {
     if (argv[i] === '--origin') a.origin = argv[i + 1];
     else if (argv[i] === '--count') a.count = Number(argv[i + 1]);
     else if (argv[i] === '--runs') a.runs = Number(argv[i + 1]);
+    else if (argv[i] === '--via') a.via = argv[i + 1];
   }
   return a;
 }
@@ -49,7 +50,7 @@ async function main() {
     fetch(`${args.origin}/__admin/socket/burst`, {
       method: 'POST',
       headers: { 'content-type': 'application/json' },
-      body: JSON.stringify({ userId: user.user_id, count }),
+      body: JSON.stringify({ userId: user.user_id, count, via: args.via }),
     }).catch((e) => console.error('burst request failed:', e.message));
   });
 

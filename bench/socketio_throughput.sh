@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Chat channel throughput: events per second received from the dev server by our client and by
 # the official socket.io-client for Node, in the same run against the same server.
-#   bench/socketio_throughput.sh [count] [runs]     (defaults: 100000 events, 3 runs each)
+#   bench/socketio_throughput.sh [count] [runs] [via]   (defaults: 100000 events, 3 runs each, frames)
+# via "frames": the server writes frames it encoded beforehand, so the clients are what is timed;
+# via "socket.io": it emits each event through socket.io, and mostly its own speed shows.
 # Needs a Release build in ${VELMORA_BUILD_DIR:-build} and devserver/node_modules (npm ci).
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
@@ -9,6 +11,7 @@ ROOT=$PWD
 BUILD_DIR=${VELMORA_BUILD_DIR:-$ROOT/build}
 COUNT=${1:-100000}
 RUNS=${2:-3}
+VIA=${3:-frames}
 BENCH="$BUILD_DIR/bench/socketio_throughput_bench"
 
 [ -x "$BENCH" ] || { echo "missing $BENCH: build first (ninja -C $BUILD_DIR socketio_throughput_bench)" >&2; exit 1; }
@@ -26,7 +29,7 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 [ -n "$ORIGIN" ] || { echo "dev server did not start:" >&2; cat "$LOG" >&2; exit 1; }
-echo "dev server at $ORIGIN; $COUNT events per run, $RUNS runs each (median shown)"
+echo "dev server at $ORIGIN; $COUNT events per run via $VIA, $RUNS runs each (median shown)"
 # The frames are built once, before either client is timed.
 curl -sf -X POST -H 'content-type: application/json' -d "{\"count\": $COUNT}" "$ORIGIN/__admin/socket/burst-prepare" >/dev/null
 
@@ -39,9 +42,9 @@ run_timed() { # label, command...
   grep 'process CPU' "$err" || true
   rm -f "$err"
 }
-OURS_OUT=$(run_timed velmora "$BENCH" --origin "$ORIGIN" --count "$COUNT" --runs "$RUNS")
+OURS_OUT=$(run_timed velmora "$BENCH" --origin "$ORIGIN" --count "$COUNT" --runs "$RUNS" --via "$VIA")
 echo "$OURS_OUT" | grep -v '^RESULT'
-NODE_OUT=$(run_timed node node bench/socketio_client_throughput.js --origin "$ORIGIN" --count "$COUNT" --runs "$RUNS")
+NODE_OUT=$(run_timed node node bench/socketio_client_throughput.js --origin "$ORIGIN" --count "$COUNT" --runs "$RUNS" --via "$VIA")
 echo "$NODE_OUT" | grep -v '^RESULT'
 
 OURS=$(echo "$OURS_OUT" | awk '/^RESULT/ {print $2}')

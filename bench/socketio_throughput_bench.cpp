@@ -3,7 +3,10 @@
 // runs from the burst request to the last event delivered to a listener. A plain program rather
 // than a Google Benchmark case, because one run is a whole conversation with a server.
 //
-//   socketio_throughput_bench --origin http://127.0.0.1:PORT [--count 100000] [--runs 3]
+//   socketio_throughput_bench --origin http://127.0.0.1:PORT [--count 100000] [--runs 3] [--via socket.io]
+//
+// With --via socket.io the server emits every event through socket.io instead of writing frames
+// it encoded beforehand; the figure then mostly shows how fast the server can emit.
 //
 // Prints one line per run and a final "RESULT <events/s>" line (the median) for scripts.
 #include "core/config/app_config.h"
@@ -29,6 +32,7 @@ struct Args {
     QString origin;
     int count = 100000;
     int runs = 3;
+    QString via = QStringLiteral("frames");
 };
 
 Args parseArgs(const QStringList &argv)
@@ -41,6 +45,8 @@ Args parseArgs(const QStringList &argv)
             a.count = argv[i + 1].toInt();
         else if (argv[i] == QLatin1String("--runs"))
             a.runs = argv[i + 1].toInt();
+        else if (argv[i] == QLatin1String("--via"))
+            a.via = argv[i + 1];
     }
     return a;
 }
@@ -76,11 +82,12 @@ private:
     QEventLoop *m_loop = nullptr;
 };
 
-void requestBurst(QNetworkAccessManager &nam, const QString &origin, qint64 userId, int count)
+void requestBurst(QNetworkAccessManager &nam, const Args &args, qint64 userId, int count)
 {
-    QNetworkRequest req(QUrl(origin + QStringLiteral("/__admin/socket/burst")));
+    QNetworkRequest req(QUrl(args.origin + QStringLiteral("/__admin/socket/burst")));
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    QNetworkReply *reply = nam.post(req, QStringLiteral(R"({"userId": %1, "count": %2})").arg(userId).arg(count).toUtf8());
+    const QString body = QStringLiteral(R"({"userId": %1, "count": %2, "via": "%3"})").arg(userId).arg(count).arg(args.via);
+    QNetworkReply *reply = nam.post(req, body.toUtf8());
     QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
 }
 
@@ -91,7 +98,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const Args args = parseArgs(app.arguments());
     if (args.origin.isEmpty() || args.count <= 0 || args.runs <= 0) {
-        std::fprintf(stderr, "usage: %s --origin http://127.0.0.1:PORT [--count N] [--runs R]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s --origin http://127.0.0.1:PORT [--count N] [--runs R] [--via socket.io]\n", argv[0]);
         return 2;
     }
     AppConfig::setServerOriginForTesting(args.origin);
@@ -130,7 +137,7 @@ int main(int argc, char **argv)
         received = 0;
         QElapsedTimer t;
         t.start();
-        requestBurst(nam, args.origin, userId, count);
+        requestBurst(nam, args, userId, count);
         if (!waiter.run([&] { return received >= count; }, 120000))
             return -1;
         return double(t.nsecsElapsed()) / 1e9;

@@ -229,14 +229,15 @@ function routes(app, state) {
   // are the same either way.
   const burstEvent = (i) => ({ conversationId: 1, message: { message_id: i + 1, conversation_id: 1, body: 'hi', seq: i } });
   const burstCount = (b) => (Number.isInteger(b.count) && b.count > 0 ? Math.min(b.count, 10_000_000) : 1000);
-  let prepared = { count: 0, wire: null };
+  const prepared = new Map(); // count -> the frames of a burst of that size, back to back
   const prepare = (count) => {
-    if (prepared.count !== count) {
+    if (!prepared.has(count)) {
+      if (prepared.size >= 4) prepared.clear();
       const frames = [];
       for (let i = 0; i < count; i++) frames.push(textFrame(`42${JSON.stringify(['chat:message', burstEvent(i)])}`));
-      prepared = { count, wire: Buffer.concat(frames) };
+      prepared.set(count, Buffer.concat(frames));
     }
-    return prepared.wire;
+    return prepared.get(count);
   };
   admin('burst-prepare', (b, res) => {
     const count = burstCount(b);
