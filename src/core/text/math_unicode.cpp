@@ -99,18 +99,27 @@ UnitsView groupInside(UnitsView s, size_t open, size_t close)
     return s.substr(open + 1, close - open - 1);
 }
 
-// Replaces every match left to right. `tryAt(i, out)` appends the replacement of a match that starts
-// at i and returns the match's end, or returns 0 when no match starts there (matches are never empty,
-// so their end is never 0).
+// Replaces every match left to right. Every match starts with the unit `lead`, so the runs between
+// leads are copied whole. `tryAt(i, out)` appends the replacement of a match that starts at i and
+// returns the match's end, or returns 0 when no match starts there (matches are never empty, so
+// their end is never 0).
 template <class TryAt>
-void replaceEach(UnitsView s, Units &out, TryAt tryAt)
+void replaceEach(UnitsView s, Units &out, char32_t lead, TryAt tryAt)
 {
     size_t i = 0;
     while (i < s.size()) {
-        if (const size_t end = tryAt(i, out))
+        const size_t at = s.find(lead, i);
+        if (at == npos) {
+            out += s.substr(i);
+            return;
+        }
+        out += s.substr(i, at - i);
+        if (const size_t end = tryAt(at, out)) {
             i = end;
-        else
-            out.push_back(s[i++]);
+        } else {
+            out.push_back(lead);
+            i = at + 1;
+        }
     }
 }
 
@@ -238,9 +247,7 @@ const Symbol *findSymbol(UnitsView name)
 void textCommands(UnitsView s, Units &out)
 {
     static constexpr UnitsView kNames[] = {U"text", U"mathrm", U"mathbf", U"mathit", U"operatorname"};
-    replaceEach(s, out, [s](size_t i, Units &o) -> size_t {
-        if (s[i] != '\\')
-            return 0;
+    replaceEach(s, out, '\\', [s](size_t i, Units &o) -> size_t {
         for (const UnitsView name : kNames) {
             if (!hasAt(s, i + 1, name))
                 continue;
@@ -272,9 +279,7 @@ void appendFractionPart(Units &out, UnitsView part)
 // when longer than one unit. Run twice, so one level of nesting resolves.
 void fractions(UnitsView s, Units &out)
 {
-    replaceEach(s, out, [s](size_t i, Units &o) -> size_t {
-        if (s[i] != '\\')
-            return 0;
+    replaceEach(s, out, '\\', [s](size_t i, Units &o) -> size_t {
         size_t name = i + 1;
         if (name < s.size() && (s[name] == 'd' || s[name] == 't'))
             ++name;
@@ -297,7 +302,7 @@ void fractions(UnitsView s, Units &out)
 // \frac12, \frac a b: two word characters after \frac.
 void bracelessFractions(UnitsView s, Units &out)
 {
-    replaceEach(s, out, [s](size_t i, Units &o) -> size_t {
+    replaceEach(s, out, '\\', [s](size_t i, Units &o) -> size_t {
         if (!hasAt(s, i, U"\\frac"))
             return 0;
         const size_t num = skipWhite(s, i + 5);
@@ -322,7 +327,7 @@ void indexedRoots(UnitsView s, Units &out)
     size_t bracket = 0;
     bool bracketKnown = false;
     size_t failedBracket = npos;
-    replaceEach(s, out, [&](size_t i, Units &o) -> size_t {
+    replaceEach(s, out, '\\', [&](size_t i, Units &o) -> size_t {
         if (!hasAt(s, i, U"\\sqrt["))
             return 0;
         const size_t index = i + 6;
@@ -348,7 +353,7 @@ void indexedRoots(UnitsView s, Units &out)
 // \sqrt{x}: √x for a radicand of at most one unit once trimmed, else √(radicand as written).
 void squareRoots(UnitsView s, Units &out)
 {
-    replaceEach(s, out, [s](size_t i, Units &o) -> size_t {
+    replaceEach(s, out, '\\', [s](size_t i, Units &o) -> size_t {
         if (!hasAt(s, i, U"\\sqrt"))
             return 0;
         const size_t open = i + 5;
@@ -373,7 +378,7 @@ void squareRoots(UnitsView s, Units &out)
 // "\rightarrow"), in that order, then \big, \Big, \bigg, \Bigg with an optional l or r.
 void removeSizing(UnitsView s, Units &out, UnitsView command)
 {
-    replaceEach(s, out, [s, command](size_t i, Units &) -> size_t {
+    replaceEach(s, out, '\\', [s, command](size_t i, Units &) -> size_t {
         if (!hasAt(s, i, command) || hasAt(s, i + command.size(), U"arrow"))
             return 0;
         return i + command.size();
@@ -392,7 +397,7 @@ void removeRight(UnitsView s, Units &out)
 
 void removeBig(UnitsView s, Units &out)
 {
-    replaceEach(s, out, [s](size_t i, Units &) -> size_t {
+    replaceEach(s, out, '\\', [s](size_t i, Units &) -> size_t {
         if (!hasAt(s, i, U"\\big") && !hasAt(s, i, U"\\Big"))
             return 0;
         size_t end = i + 4;
@@ -406,9 +411,7 @@ void removeBig(UnitsView s, Units &out)
 
 void symbols(UnitsView s, Units &out)
 {
-    replaceEach(s, out, [s](size_t i, Units &o) -> size_t {
-        if (s[i] != '\\')
-            return 0;
+    replaceEach(s, out, '\\', [s](size_t i, Units &o) -> size_t {
         size_t end = i + 1;
         while (end < s.size() && isAsciiLetter(s[end]))
             ++end;
@@ -423,9 +426,7 @@ void symbols(UnitsView s, Units &out)
 // ^{...} and _{...}. The fall-back opens with a mark, so the single-unit pass after it skips it.
 void bracedScripts(UnitsView s, Units &out, char32_t lead, ScriptForm form, char32_t fallbackMark)
 {
-    replaceEach(s, out, [=](size_t i, Units &o) -> size_t {
-        if (s[i] != lead)
-            return 0;
+    replaceEach(s, out, lead, [=](size_t i, Units &o) -> size_t {
         const auto close = closeOfGroup(s, i + 1);
         if (!close)
             return 0;
@@ -438,8 +439,8 @@ void bracedScripts(UnitsView s, Units &out, char32_t lead, ScriptForm form, char
 // "^" and "_", so they never start a match here.
 void singleScripts(UnitsView s, Units &out, char32_t lead, ScriptForm form)
 {
-    replaceEach(s, out, [=](size_t i, Units &o) -> size_t {
-        if (s[i] != lead || i + 1 >= s.size() || isLineTerminator(s[i + 1]))
+    replaceEach(s, out, lead, [=](size_t i, Units &o) -> size_t {
+        if (i + 1 >= s.size() || isLineTerminator(s[i + 1]))
             return 0;
         appendScript(o, s.substr(i + 1, 1), form, lead);
         return i + 2;
@@ -469,9 +470,7 @@ void singleSubscripts(UnitsView s, Units &out)
 // \, \; \: \! \quad \qquad: one blank each.
 void spacing(UnitsView s, Units &out)
 {
-    replaceEach(s, out, [s](size_t i, Units &o) -> size_t {
-        if (s[i] != '\\')
-            return 0;
+    replaceEach(s, out, '\\', [s](size_t i, Units &o) -> size_t {
         size_t end = 0;
         if (i + 1 < s.size() && (s[i + 1] == ',' || s[i + 1] == ';' || s[i + 1] == ':' || s[i + 1] == '!'))
             end = i + 2;
@@ -488,20 +487,20 @@ void spacing(UnitsView s, Units &out)
 // Any command left keeps its name: the backslash before a letter goes.
 void otherCommands(UnitsView s, Units &out)
 {
-    replaceEach(s, out, [s](size_t i, Units &) -> size_t {
-        return s[i] == '\\' && i + 1 < s.size() && isAsciiLetter(s[i + 1]) ? i + 1 : 0;
+    replaceEach(s, out, '\\', [s](size_t i, Units &) -> size_t {
+        return i + 1 < s.size() && isAsciiLetter(s[i + 1]) ? i + 1 : 0;
     });
 }
 
 void removeBraces(UnitsView s, Units &out)
 {
-    replaceEach(s, out, [s](size_t i, Units &) -> size_t { return s[i] == '{' || s[i] == '}' ? i + 1 : 0; });
+    std::copy_if(s.begin(), s.end(), std::back_inserter(out), [](char32_t c) { return c != '{' && c != '}'; });
 }
 
 // The TeX line break "\\" becomes a blank.
 void lineBreaks(UnitsView s, Units &out)
 {
-    replaceEach(s, out, [s](size_t i, Units &o) -> size_t {
+    replaceEach(s, out, '\\', [s](size_t i, Units &o) -> size_t {
         if (!hasAt(s, i, U"\\\\"))
             return 0;
         o.push_back(' ');
