@@ -99,6 +99,13 @@ UnitsView groupInside(UnitsView s, size_t open, size_t close)
     return s.substr(open + 1, close - open - 1);
 }
 
+void appendInParentheses(Units &out, UnitsView text)
+{
+    out.push_back('(');
+    out += text;
+    out.push_back(')');
+}
+
 // Replaces every match left to right. Every match starts with the unit `lead`, so the runs between
 // leads are copied whole. `tryAt(i, out)` appends the replacement of a match that starts at i and
 // returns the match's end, or returns 0 when no match starts there (matches are never empty, so
@@ -175,13 +182,10 @@ void appendScript(Units &out, UnitsView text, ScriptForm form, char32_t mark)
         } else {
             out.resize(start);
             out.push_back(mark);
-            if (text.size() == 1) {
+            if (text.size() == 1)
                 out += text;
-            } else {
-                out.push_back('(');
-                out += text;
-                out.push_back(')');
-            }
+            else
+                appendInParentheses(out, text);
             return;
         }
     }
@@ -266,13 +270,10 @@ void textCommands(UnitsView s, Units &out)
 void appendFractionPart(Units &out, UnitsView part)
 {
     part = trimmed(part);
-    if (part.size() > 1) {
-        out.push_back('(');
+    if (part.size() > 1)
+        appendInParentheses(out, part);
+    else
         out += part;
-        out.push_back(')');
-    } else {
-        out += part;
-    }
 }
 
 // \frac{a}{b}, \dfrac{a}{b}, \tfrac{a}{b} with brace-free arguments: a/b, each part parenthesized
@@ -343,9 +344,8 @@ void indexedRoots(UnitsView s, Units &out)
             return 0;
         }
         appendScript(o, s.substr(index, bracket - index), superscriptOf, kFallbackCaret);
-        o += U"\u221A(";
-        o += groupInside(s, bracket + 1, *radicandClose);
-        o.push_back(')');
+        o.push_back(0x221A);
+        appendInParentheses(o, groupInside(s, bracket + 1, *radicandClose));
         return *radicandClose + 1;
     });
 }
@@ -363,13 +363,10 @@ void squareRoots(UnitsView s, Units &out)
         const UnitsView radicand = groupInside(s, open, *close);
         const UnitsView core = trimmed(radicand);
         o.push_back(0x221A);
-        if (core.size() < 2) {
+        if (core.size() < 2)
             o += core;
-        } else {
-            o.push_back('(');
-            o += radicand;
-            o.push_back(')');
-        }
+        else
+            appendInParentheses(o, radicand);
         return *close + 1;
     });
 }
