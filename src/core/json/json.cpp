@@ -3,6 +3,7 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -111,7 +112,47 @@ Value parse(std::string_view text)
     return v;
 }
 
-std::string serialize(const Value &value) { return boost::json::serialize(value); }
+namespace {
+
+bool hasNonFiniteNumber(const Value &v)
+{
+    switch (v.kind()) {
+    case boost::json::kind::double_:
+        return !std::isfinite(v.get_double());
+    case boost::json::kind::array:
+        return std::any_of(v.get_array().begin(), v.get_array().end(), hasNonFiniteNumber);
+    case boost::json::kind::object:
+        return std::any_of(v.get_object().begin(), v.get_object().end(),
+                           [](const auto &kv) { return hasNonFiniteNumber(kv.value()); });
+    default:
+        return false;
+    }
+}
+
+void replaceNonFiniteNumbers(Value &v)
+{
+    if (v.is_double() && !std::isfinite(v.get_double()))
+        v = nullptr;
+    else if (v.is_array())
+        std::for_each(v.get_array().begin(), v.get_array().end(), replaceNonFiniteNumbers);
+    else if (v.is_object())
+        for (auto &kv : v.get_object())
+            replaceNonFiniteNumbers(kv.value());
+}
+
+} // namespace
+
+std::string serialize(const Value &value)
+{
+    // A huge number read from the server (1e999) is infinite here, and the serializer would write
+    // it as the bare word Infinity, which no JSON parser accepts: such numbers go out as null, as
+    // JSON.stringify writes them.
+    if (!hasNonFiniteNumber(value))
+        return boost::json::serialize(value);
+    Value copy = value;
+    replaceNonFiniteNumbers(copy);
+    return boost::json::serialize(copy);
+}
 
 const Value *find(const Object &object, std::initializer_list<std::string_view> keys)
 {

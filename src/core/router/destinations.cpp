@@ -4,9 +4,9 @@
 
 namespace {
 
-MaterialIcon outlined(const char *name) { return {QString::fromLatin1(name), IconStyle::outlined}; }
-MaterialIcon filled(const char *name) { return {QString::fromLatin1(name), IconStyle::filled}; }
-MaterialIcon round(const char *name) { return {QString::fromLatin1(name), IconStyle::round}; }
+NavIcon outlined(const char *name) { return {QString::fromLatin1(name), IconStyle::outlined}; }
+NavIcon filled(const char *name) { return {QString::fromLatin1(name), IconStyle::filled}; }
+NavIcon round(const char *name) { return {QString::fromLatin1(name), IconStyle::round}; }
 
 } // namespace
 

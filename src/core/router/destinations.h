@@ -10,16 +10,16 @@ class AppLocalizations;
 // Material Design icons are named by their icon name and drawn from one of three font styles.
 enum class IconStyle { filled, outlined, round };
 
-struct MaterialIcon {
+struct NavIcon {
     QString name;
     IconStyle style = IconStyle::filled;
-    bool operator==(const MaterialIcon &) const = default;
+    bool operator==(const NavIcon &) const = default;
 };
 
 struct AppDestination {
     QString route;
-    MaterialIcon icon;         // shown when not selected
-    MaterialIcon selectedIcon; // shown when selected
+    NavIcon icon;         // shown when not selected
+    NavIcon selectedIcon; // shown when selected
     QString label;
 };
 

@@ -74,45 +74,7 @@ bool isValidPayload(PacketType type, const vjson::Value &data)
     return false;
 }
 
-bool hasNonFiniteNumber(const vjson::Value &v)
-{
-    switch (v.kind()) {
-    case boost::json::kind::double_:
-        return !std::isfinite(v.get_double());
-    case boost::json::kind::array:
-        return std::any_of(v.get_array().begin(), v.get_array().end(), hasNonFiniteNumber);
-    case boost::json::kind::object:
-        return std::any_of(v.get_object().begin(), v.get_object().end(),
-                           [](const auto &kv) { return hasNonFiniteNumber(kv.value()); });
-    default:
-        return false;
-    }
-}
-
-void replaceNonFiniteNumbers(vjson::Value &v)
-{
-    if (v.is_double() && !std::isfinite(v.get_double()))
-        v = nullptr;
-    else if (v.is_array())
-        std::for_each(v.get_array().begin(), v.get_array().end(), replaceNonFiniteNumbers);
-    else if (v.is_object())
-        for (auto &kv : v.get_object())
-            replaceNonFiniteNumbers(kv.value());
-}
-
-// A huge number read from the server (1e999) is infinite here, and the serializer would write it
-// as the bare word Infinity, which no JSON parser accepts: such numbers go out as null, as
-// JSON.stringify writes them.
-void appendJson(std::string &out, const vjson::Value &value)
-{
-    if (!hasNonFiniteNumber(value)) {
-        out += boost::json::serialize(value);
-        return;
-    }
-    vjson::Value copy = value;
-    replaceNonFiniteNumbers(copy);
-    out += boost::json::serialize(copy);
-}
+void appendJson(std::string &out, const vjson::Value &value) { out += vjson::serialize(value); }
 
 } // namespace
 

@@ -61,15 +61,15 @@ void MathText::changeEvent(QEvent *event)
         followLayoutDirection();
 }
 
-// QLabel aligns and orders a text by the text's own first strong character. A formula or an English
-// sentence in a right-to-left interface must still start at the right edge with a right-to-left
-// paragraph, so the alignment is absolute and the selectable text's document gets the direction.
+// The text starts at the reading edge of the layout (the right edge in a right-to-left interface),
+// but its paragraph direction comes from the text itself with left-to-right as the default: a
+// formula such as "(1/2)/3" has no letters and must never be reordered or have its "≤" mirrored.
 void MathText::followLayoutDirection()
 {
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     if (auto *document = findChild<QTextDocument *>()) {
         QTextOption option = document->defaultTextOption();
-        option.setTextDirection(layoutDirection());
+        option.setTextDirection(text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
         document->setDefaultTextOption(option);
     }
     setAlignment((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute | Qt::AlignTop);

@@ -71,3 +71,10 @@ TEST(JsonStrictReads, WrongTypeNamesKeyAndExpectedType)
     EXPECT_THROW(reqString(o, {"absent"}), JsonError);
     EXPECT_DOUBLE_EQ(optNumber(o, {"s"}).value(), 3.0);
 }
+
+TEST(JsonSerialize, NonFiniteNumbersBecomeNull)
+{
+    Value v = parse(R"({"a": 1e999, "b": [-1e999, 2.5], "c": "x"})");
+    EXPECT_EQ(serialize(v), R"({"a":null,"b":[null,2.5],"c":"x"})");
+    EXPECT_EQ(serialize(parse(R"([1, 2.5, "z"])")), R"([1,2.5,"z"])");
+}

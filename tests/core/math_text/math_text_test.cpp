@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QTest>
 
+#include <QTextDocument>
+#include <QTextOption>
 #include <gtest/gtest.h>
 
 #include <random>
@@ -368,16 +370,25 @@ TEST(MathTextWidget, WrapsAndFollowsTheLayoutDirection)
     EXPECT_LT(ltrLast, 200);
     EXPECT_GT(rtlFirst, 200);
 
-    // The paragraph direction follows too: trailing dots after a left-to-right word go to its left.
-    MathText dots(QStringLiteral("$W$........"));
-    dots.resize(400, 40);
-    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
-        dots.setLayoutDirection(direction);
-        const QImage image = dots.grab().toImage();
-        const auto [first, last] = inkColumns(image);
-        const int w = topInkColumn(image);
-        const bool wOnTheLeft = w - first < last - w;
-        EXPECT_EQ(wOnTheLeft, direction == Qt::LeftToRight) << int(direction);
+    // The paragraph direction comes from the text, left to right by default, in either layout: a
+    // formula without letters keeps its order, an Urdu sentence reads right to left.
+    const struct {
+        QString text;
+        Qt::LayoutDirection paragraph;
+    } rows[] = {
+        {QStringLiteral("$(\\frac{1}{2})/3 \\le 4$"), Qt::LeftToRight},
+        {QStringLiteral("$W$........"), Qt::LeftToRight},
+        {QStringLiteral(u"\u0645\u0639\u0627\u062F\u0644\u0629 $x^2$"), Qt::RightToLeft},
+    };
+    for (const auto &row : rows) {
+        for (const Qt::LayoutDirection layout : {Qt::LeftToRight, Qt::RightToLeft}) {
+            MathText label(row.text);
+            label.setLayoutDirection(layout);
+            label.resize(400, 40);
+            auto *document = label.findChild<QTextDocument *>();
+            ASSERT_NE(document, nullptr);
+            EXPECT_EQ(document->defaultTextOption().textDirection(), row.paragraph) << row.text.toStdString();
+        }
     }
 }
 

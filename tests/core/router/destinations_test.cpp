@@ -59,7 +59,7 @@ TEST(Destinations, RoleShellsListHomeMessagesReportsProfileSettings)
     const struct {
         const char *role;
         const char *homeLabel;
-        MaterialIcon homeSelected;
+        NavIcon homeSelected;
     } rows[] = {
         {"parent", "My Students", {QStringLiteral("family_restroom"), IconStyle::filled}},
         {"teacher", "Classes", {QStringLiteral("class"), IconStyle::round}},

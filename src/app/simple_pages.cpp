@@ -1,0 +1,65 @@
+#include "app/simple_pages.h"
+
+#include "core/router/router.h"
+#include "core/state/provider_registry.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_notifier.h"
+#include "core/widgets/filled_button.h"
+#include "core/widgets/icon_label.h"
+#include "core/widgets/page_header.h"
+#include "core/widgets/styled_label.h"
+#include "features/auth/providers/auth_provider.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+NotFoundPage::NotFoundPage(const QString &location, QWidget *parent) : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setSpacing(12);
+    column->addStretch(1);
+    auto *icon = new IconLabel(QStringLiteral("error"), 64);
+    icon->setPaletteColor(&ThemePalette::error);
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    auto *title = new StyledLabel(&TextStyles::headlineSmall, QStringLiteral("Page not found"));
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    auto *where = new StyledLabel(&TextStyles::bodyMedium, location);
+    where->setAlignment(Qt::AlignCenter);
+    where->setTextFormat(Qt::PlainText);
+    where->setWordWrap(true);
+    column->addWidget(where);
+    auto *home = new FilledButton(QStringLiteral("Go Home"));
+    connect(home, &QAbstractButton::clicked, this, [] {
+        auto *router = provider<Router>();
+        auto *auth = provider<AuthProvider>();
+        if (router)
+            router->go(auth ? auth->roleHome() : QStringLiteral("/dashboard"));
+    });
+    column->addWidget(home, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, this, qOverload<>(&QWidget::update));
+}
+
+void NotFoundPage::paintEvent(QPaintEvent *) { QPainter(this).fillRect(rect(), AppTheme::current().palette.background); }
+
+PlaceholderPage::PlaceholderPage(const QString &title, bool back, QWidget *parent) : QWidget(parent), m_title(title)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *header = new PageHeader(title);
+    header->setBackVisible(back);
+    connect(header, &PageHeader::backRequested, this, [] {
+        if (auto *router = provider<Router>())
+            router->back();
+    });
+    column->addWidget(header);
+    column->addStretch(1);
+    setAccessibleName(title);
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, this, qOverload<>(&QWidget::update));
+}
+
+void PlaceholderPage::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), AppTheme::current().palette.background);
+}

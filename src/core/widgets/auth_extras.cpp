@@ -1,0 +1,209 @@
+#include "core/widgets/auth_extras.h"
+
+#include "core/state/provider_registry.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/material_icon.h"
+#include "core/theme/theme_notifier.h"
+#include "features/settings/providers/settings_provider.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QStyle>
+#include <QCoroTask>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+
+struct PillColors {
+    QColor fill;
+    QColor border;
+};
+
+PillColors pillColors()
+{
+    return AppTheme::isDark() ? PillColors{QColor(0xFF0F172A), QColor(0xFF334155)}
+                              : PillColors{QColor(0xFFF1F5F9), QColor(0xFFE2E8F0)};
+}
+
+void paintFocusRing(QPainter &p, const QRectF &r, qreal radius)
+{
+    QPen pen(AppTheme::current().palette.primary, 2);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(r.adjusted(1, 1, -1, -1), radius, radius);
+}
+
+const struct {
+    const char *code;
+    const char16_t *name;
+} kLanguages[] = {
+    {"en", u"English"}, {"ru", u"Русский"}, {"ky", u"Кыргызча"}, {"ur", u"اردو"}, {"fa", u"فارسی"},
+};
+
+} // namespace
+
+AuthLanguagePicker::AuthLanguagePicker(QWidget *parent)
+    : QAbstractButton(parent), m_settings(provider<SettingsProvider>())
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(this, &QAbstractButton::clicked, this, &AuthLanguagePicker::openMenu);
+    if (m_settings)
+        connect(m_settings, &Notifier::changed, this, &AuthLanguagePicker::sync);
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, this, qOverload<>(&QWidget::update));
+    sync();
+}
+
+const QStringList &AuthLanguagePicker::menuCodes()
+{
+    static const QStringList codes = [] {
+        QStringList c;
+        for (const auto &l : kLanguages)
+            c << QString::fromLatin1(l.code);
+        return c;
+    }();
+    return codes;
+}
+
+QString AuthLanguagePicker::nativeName(const QString &code)
+{
+    for (const auto &l : kLanguages)
+        if (code == QLatin1String(l.code))
+            return QString::fromUtf16(l.name);
+    return code;
+}
+
+void AuthLanguagePicker::sync()
+{
+    const QString name = nativeName(m_settings ? m_settings->languageCode() : QStringLiteral("en"));
+    setText(name);
+    setToolTip(name);
+    setAccessibleName(name);
+    updateGeometry();
+    update();
+}
+
+QSize AuthLanguagePicker::sizeHint() const
+{
+    QFont f = AppTheme::current().text.labelLarge.font();
+    const int textWidth = QFontMetrics(f).horizontalAdvance(text());
+    return {12 + 18 + 6 + textWidth + 2 + 20 + 8, 36};
+}
+
+void AuthLanguagePicker::openMenu()
+{
+    QMenu menu(this);
+    const QString current = m_settings ? m_settings->languageCode() : QStringLiteral("en");
+    const QColor primary = AppTheme::current().palette.primary;
+    QPixmap empty(18, 18);
+    empty.fill(Qt::transparent);
+    for (const QString &code : menuCodes()) {
+        // Every entry keeps a slot of the same width for the check mark so the names line up.
+        const QIcon icon = code == current ? MaterialIcon::icon(QStringLiteral("check"), MaterialIcon::Style::Filled, primary, 18)
+                                           : QIcon(empty);
+        QAction *a = menu.addAction(icon, nativeName(code));
+        a->setIconVisibleInMenu(true);
+        a->setData(code);
+    }
+    QAction *chosen = menu.exec(mapToGlobal(QPoint(isRightToLeft() ? width() : 0, height() + 4)));
+    if (chosen && m_settings) {
+        QPointer<SettingsProvider> settings = m_settings;
+        QCoro::connect(settings->setLanguage(chosen->data().toString()), settings.data(), [] {});
+    }
+}
+
+void AuthLanguagePicker::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const PillColors c = pillColors();
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(c.border, 1));
+    p.setBrush(c.fill);
+    p.drawRoundedRect(r, 18, 18);
+    if (hasFocus())
+        paintFocusRing(p, r, 18);
+    const ThemeTokens &t = AppTheme::current();
+    const bool rtl = isRightToLeft();
+    auto visual = [&](QRect logical) { return QStyle::visualRect(layoutDirection(), rect(), logical); };
+    MaterialIcon::paint(p, visual(QRect(12, 9, 18, 18)), QStringLiteral("language"), MaterialIcon::Style::Filled, 18,
+                        t.palette.primary, rtl);
+    p.setFont(t.text.labelLarge.font());
+    p.setPen(t.palette.onSurface);
+    const QRect textRect = visual(QRect(36, 0, width() - 36 - 30, height()));
+    p.drawText(textRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), text());
+    MaterialIcon::paint(p, visual(QRect(width() - 28, 8, 20, 20)), QStringLiteral("arrow_drop_down"),
+                        MaterialIcon::Style::Filled, 20, t.palette.mutedText, rtl);
+}
+
+AuthThemeToggle::AuthThemeToggle(QWidget *parent) : QAbstractButton(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(40, 40);
+    connect(this, &QAbstractButton::clicked, this, &AuthThemeToggle::toggle);
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, this, &AuthThemeToggle::sync);
+    sync();
+}
+
+QString AuthThemeToggle::iconName() const
+{
+    return AppTheme::isDark() ? QStringLiteral("light_mode") : QStringLiteral("dark_mode");
+}
+
+void AuthThemeToggle::sync()
+{
+    const QString tip = AppTheme::isDark() ? QStringLiteral("Light theme") : QStringLiteral("Dark theme");
+    setToolTip(tip);
+    setAccessibleName(tip);
+    update();
+}
+
+void AuthThemeToggle::toggle()
+{
+    if (auto *settings = provider<SettingsProvider>()) {
+        const ThemeMode next = AppTheme::isDark() ? ThemeMode::light : ThemeMode::dark;
+        QCoro::connect(settings->setThemeMode(next), settings, [] {});
+    }
+}
+
+void AuthThemeToggle::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const PillColors c = pillColors();
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(c.border, 1));
+    p.setBrush(c.fill);
+    p.drawEllipse(r);
+    if (hasFocus())
+        paintFocusRing(p, r, r.height() / 2);
+    MaterialIcon::paint(p, QRectF(rect()), iconName(), MaterialIcon::Style::Outlined, 20,
+                        AppTheme::current().palette.onSurface);
+}
+
+AppVersionLabel::AppVersionLabel(QWidget *parent) : QLabel(parent)
+{
+    setText(versionText());
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignCenter);
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, this, &AppVersionLabel::applyStyle);
+    applyStyle();
+}
+
+QString AppVersionLabel::versionText()
+{
+    return QStringLiteral("v%1 (%2)").arg(QCoreApplication::applicationVersion(), QStringLiteral(VELMORA_BUILD_NUMBER));
+}
+
+void AppVersionLabel::applyStyle()
+{
+    QFont f = font();
+    f.setPixelSize(12);
+    setFont(f);
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, QColor(0xFF94A3B8));
+    setPalette(pal);
+}

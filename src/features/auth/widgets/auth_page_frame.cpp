@@ -1,0 +1,97 @@
+#include "features/auth/widgets/auth_page_frame.h"
+
+#include "core/theme/app_colors.h"
+#include "core/widgets/auth_extras.h"
+#include "core/widgets/card.h"
+#include "core/widgets/icon_label.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+AuthPageFrame::AuthPageFrame(int maxCardWidth, QWidget *parent)
+    : QWidget(parent), m_card(new Card), m_cardLayout(new QVBoxLayout)
+{
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 48, 24, 32); // clear of the caption buttons at the top
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(m_card, 100);
+    row->addStretch(1);
+    column->addStretch(1);
+    column->addLayout(row);
+    column->addStretch(1);
+    scroll->setWidget(content);
+
+    m_card->setMaximumWidth(maxCardWidth);
+    m_card->setPadding(28);
+    m_card->setOuterMargins(QMargins(6, 6, 6, 6));
+    auto *body = new QVBoxLayout(m_card);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(12);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(8);
+    top->addStretch(1);
+    top->addWidget(new AuthThemeToggle);
+    top->addWidget(new AuthLanguagePicker);
+    body->addLayout(top);
+    body->addLayout(m_cardLayout);
+    m_cardLayout->setSpacing(14);
+}
+
+void AuthPageFrame::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), QColor(AppColors::brand));
+}
+
+AuthErrorBox::AuthErrorBox(bool bordered, bool withIcon, QWidget *parent)
+    : QWidget(parent), m_bordered(bordered), m_label(new QLabel)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(8);
+    if (withIcon) {
+        auto *icon = new IconLabel(QStringLiteral("error_outline"), 20);
+        icon->setColor(QColor(AppColors::failure));
+        row->addWidget(icon, 0, Qt::AlignTop);
+    }
+    m_label->setWordWrap(true);
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPalette pal = m_label->palette();
+    pal.setColor(QPalette::WindowText, QColor(AppColors::failure));
+    m_label->setPalette(pal);
+    row->addWidget(m_label, 1);
+    setAccessibleName(QStringLiteral("Error"));
+    hide();
+}
+
+void AuthErrorBox::setError(const QString &text)
+{
+    m_label->setText(text);
+    m_label->setAccessibleName(text);
+    setVisible(!text.isEmpty());
+}
+
+QString AuthErrorBox::text() const { return m_label->text(); }
+
+void AuthErrorBox::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor red(AppColors::failure);
+    p.setBrush(AppColors::withAlpha(red, 0.10));
+    p.setPen(m_bordered ? QPen(AppColors::withAlpha(red, 0.30), 1) : QPen(Qt::NoPen));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+}

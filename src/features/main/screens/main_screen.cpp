@@ -1,0 +1,30 @@
+#include "features/main/screens/main_screen.h"
+
+#include "core/localization/app_localizations.h"
+#include "core/state/provider_registry.h"
+#include "features/settings/providers/settings_provider.h"
+
+MainScreen::MainScreen(QWidget *parent)
+    : AdaptiveScaffold(Destinations::studentPrimary(AppLocalizations::current()),
+                       Destinations::studentSecondary(AppLocalizations::current()),
+                       Destinations::kStudentMoreRoute.toString(), parent)
+{
+    // Labels follow the interface language; the page and the selection stay as they are.
+    if (auto *settings = provider<SettingsProvider>())
+        connect(settings, &Notifier::changed, this, &MainScreen::retranslate);
+}
+
+void MainScreen::retranslate()
+{
+    const AppLocalizations &texts = AppLocalizations::current();
+    setDestinations(Destinations::studentPrimary(texts), Destinations::studentSecondary(texts));
+}
+
+RoleShell::RoleShell(const QString &role, QWidget *parent)
+    : AdaptiveScaffold(Destinations::roleShell(role), {}, std::nullopt, parent)
+{
+    // The role shells' labels are fixed English texts, but "Logout" in the menu follows the language.
+    if (auto *settings = provider<SettingsProvider>())
+        connect(settings, &Notifier::changed, this,
+                [this, role] { setDestinations(Destinations::roleShell(role), {}); });
+}

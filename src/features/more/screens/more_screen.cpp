@@ -1,0 +1,153 @@
+#include "features/more/screens/more_screen.h"
+
+#include "core/localization/app_localizations.h"
+#include "core/router/router.h"
+#include "core/state/provider_registry.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_notifier.h"
+#include "core/widgets/avatar_circle.h"
+#include "core/widgets/card.h"
+#include "core/widgets/icon_label.h"
+#include "core/widgets/page_header.h"
+#include "core/widgets/styled_label.h"
+#include "features/auth/providers/auth_provider.h"
+#include "features/settings/providers/settings_provider.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QCoroTask>
+
+namespace {
+
+struct Tile {
+    const char16_t *title;
+    const char16_t *subtitle;
+    const char *icon;
+    const char *route;
+    bool push;
+};
+
+const Tile kTiles[] = {
+    {u"my_exams", u"my_exams_subtitle", "assignment", "/more/exams", false},
+    {u"global_test", u"global_test_subtitle", "travel_explore", "/global-test", true},
+    {u"reports_title", u"reports_subtitle", "insert_chart", "/more/reports", false},
+    {u"connection_requests_title", u"connection_requests_subtitle", "group_add", "/more/requests", false},
+    {u"support", u"support_subtitle", "support_agent", "/messages?support=1", false},
+    {u"settings", u"settings_subtitle", "settings", "/more/settings", false},
+};
+
+void navigate(const QString &route, bool push)
+{
+    Router *router = provider<Router>();
+    if (!router)
+        return;
+    if (push)
+        QCoro::connect(router->push(route), router, [](const QVariant &) {});
+    else
+        router->go(route);
+}
+
+// A card row: leading icon in the primary colour, title, subtitle and a chevron.
+Card *tileCard(const QString &icon, const QString &title, const QString &subtitle, QWidget *leading = nullptr)
+{
+    auto *card = new Card;
+    card->setClickable(true);
+    card->setOuterMargins(QMargins(0, 4, 0, 4));
+    card->setAccessibleName(title);
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    if (leading) {
+        row->addWidget(leading);
+    } else {
+        auto *iconLabel = new IconLabel(icon, 24);
+        iconLabel->setIconName(icon, MaterialIcon::Style::Outlined);
+        iconLabel->setPaletteColor(&ThemePalette::primary);
+        row->addWidget(iconLabel);
+    }
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *t = new StyledLabel(&TextStyles::titleMedium, title);
+    auto *s = new StyledLabel(&TextStyles::bodySmall, subtitle);
+    s->setWordWrap(true);
+    texts->addWidget(t);
+    texts->addWidget(s);
+    row->addLayout(texts, 1);
+    auto *chevron = new IconLabel(QStringLiteral("chevron_right"), 22);
+    chevron->setPaletteColor(&ThemePalette::faintText);
+    row->addWidget(chevron);
+    return card;
+}
+
+class PageBackground : public QWidget {
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), AppTheme::current().palette.background); }
+};
+
+} // namespace
+
+MoreScreen::MoreScreen(QWidget *parent) : QWidget(parent), m_list(new QVBoxLayout), m_header(new PageHeader)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(m_header);
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto *content = new PageBackground;
+    auto *centre = new QHBoxLayout(content);
+    centre->setContentsMargins(16, 16, 16, 16);
+    auto *column = new QWidget;
+    column->setMaximumWidth(640);
+    column->setLayout(m_list);
+    m_list->setContentsMargins(0, 0, 0, 0);
+    m_list->setSpacing(4);
+    centre->addStretch(1);
+    centre->addWidget(column, 100, Qt::AlignTop);
+    centre->addStretch(1);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, content, qOverload<>(&QWidget::update));
+
+    if (auto *settings = provider<SettingsProvider>())
+        connect(settings, &Notifier::changed, this, &MoreScreen::rebuild);
+    if (auto *auth = provider<AuthProvider>())
+        connect(auth, &Notifier::changed, this, &MoreScreen::rebuild);
+    rebuild();
+}
+
+void MoreScreen::rebuild()
+{
+    const AppLocalizations &texts = AppLocalizations::current();
+    m_header->setTitle(texts.get(u"more_title"));
+    while (QLayoutItem *item = m_list->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    auto *auth = provider<AuthProvider>();
+    if (auth && auth->user()) {
+        const User &u = *auth->user();
+        auto *avatar = new AvatarCircle(u.initials(), 44);
+        avatar->setBackground(AppTheme::current().palette.primary);
+        Card *header = tileCard({}, u.fullName(), u.email, avatar);
+        connect(header, &Card::clicked, this, [] { navigate(QStringLiteral("/more/profile"), false); });
+        m_list->addWidget(header);
+        auto *divider = new QFrame;
+        divider->setFrameShape(QFrame::HLine);
+        divider->setFixedHeight(1);
+        m_list->addWidget(divider);
+    }
+    for (const Tile &t : kTiles) {
+        Card *card = tileCard(QString::fromLatin1(t.icon), texts.get(t.title), texts.get(t.subtitle));
+        const QString route = QString::fromLatin1(t.route);
+        const bool push = t.push;
+        connect(card, &Card::clicked, this, [route, push] { navigate(route, push); });
+        m_list->addWidget(card);
+    }
+    m_list->addStretch(1);
+}

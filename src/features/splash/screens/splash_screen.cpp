@@ -1,0 +1,125 @@
+#include "features/splash/screens/splash_screen.h"
+
+#include "core/router/router.h"
+#include "core/state/provider_registry.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/material_icon.h"
+#include "features/auth/providers/auth_provider.h"
+
+#include <QEasingCurve>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <QCoroTask>
+#include <QCoroTimer>
+
+namespace {
+std::chrono::milliseconds g_before{500};
+std::chrono::milliseconds g_after{1000};
+} // namespace
+
+void SplashScreen::setDelays(std::chrono::milliseconds before, std::chrono::milliseconds after)
+{
+    g_before = before;
+    g_after = after;
+}
+
+SplashScreen::SplashScreen(QWidget *parent)
+    : QWidget(parent), m_entrance(new QVariantAnimation(this)), m_spinner(new QTimer(this))
+{
+    setAccessibleName(QStringLiteral("Velmora"));
+    m_entrance->setDuration(1500);
+    m_entrance->setStartValue(0.0);
+    m_entrance->setEndValue(1.0);
+    connect(m_entrance, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_progress = v.toReal();
+        update();
+    });
+    m_spinner->setInterval(16);
+    connect(m_spinner, &QTimer::timeout, this, [this] {
+        m_spinAngle = (m_spinAngle + 6) % 360;
+        update();
+    });
+}
+
+void SplashScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_spinner->start();
+    if (!m_started) {
+        m_started = true;
+        m_entrance->start();
+        initializeApp();
+    }
+}
+
+void SplashScreen::hideEvent(QHideEvent *event)
+{
+    m_spinner->stop();
+    QWidget::hideEvent(event);
+}
+
+void SplashScreen::initializeApp()
+{
+    auto run = [](QPointer<SplashScreen> self) -> QCoro::Task<void> {
+        co_await QCoro::sleepFor(g_before);
+        AuthProvider *auth = provider<AuthProvider>();
+        if (auth)
+            co_await auth->init();
+        co_await QCoro::sleepFor(g_after);
+        if (!self || !self->isVisible())
+            co_return;
+        if (auto *router = provider<Router>())
+            router->go(auth && auth->isSignedIn() ? auth->roleHome() : QStringLiteral("/login"));
+    };
+    QCoro::connect(run(QPointer<SplashScreen>(this)), this, [] {});
+}
+
+void SplashScreen::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    QLinearGradient bg(rect().topLeft(), rect().bottomRight());
+    bg.setColorAt(0, QColor(AppColors::brand));
+    bg.setColorAt(1, QColor(AppColors::brandLight));
+    p.fillRect(rect(), bg);
+
+    // Fade in (ease-in) and grow from 0.8 (ease-out) over the first half of the animation.
+    const qreal half = qMin(1.0, m_progress * 2);
+    const qreal opacity = QEasingCurve(QEasingCurve::InQuad).valueForProgress(half);
+    const qreal scale = 0.8 + 0.2 * QEasingCurve(QEasingCurve::OutQuad).valueForProgress(half);
+
+    QFont title(QStringLiteral("Inter"));
+    title.setPixelSize(40);
+    title.setWeight(QFont::Bold);
+    QFont line(QStringLiteral("Inter"));
+    line.setPixelSize(16);
+    const qreal markSize = 96, gap1 = 24, titleH = 48, gap2 = 8, lineH = 22, gap3 = 32, ring = 24;
+    const qreal total = markSize + gap1 + titleH + gap2 + lineH + gap3 + ring;
+    const QPointF c = QRectF(rect()).center();
+
+    p.setOpacity(opacity);
+    p.translate(c);
+    p.scale(scale, scale);
+    qreal y = -total / 2;
+    const QRectF mark(-markSize / 2, y, markSize, markSize);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(mark, 24, 24);
+    MaterialIcon::paint(p, mark, QStringLiteral("school"), MaterialIcon::Style::Filled, 56, QColor(AppColors::brand));
+    y += markSize + gap1;
+    p.setPen(Qt::white);
+    p.setFont(title);
+    p.drawText(QRectF(-width() / 2.0, y, width(), titleH), Qt::AlignCenter, QStringLiteral("Velmora"));
+    y += titleH + gap2;
+    p.setFont(line);
+    p.setPen(QColor(255, 255, 255, 220));
+    p.drawText(QRectF(-width() / 2.0, y, width(), lineH), Qt::AlignCenter, QStringLiteral("AI-Powered Math Learning"));
+    y += lineH + gap3;
+    QPen arc(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap);
+    p.setPen(arc);
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(-ring / 2, y, ring, ring), -m_spinAngle * 16, 270 * 16);
+}
