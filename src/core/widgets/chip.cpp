@@ -3,6 +3,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icon.h"
+#include "core/widgets/interaction_tracker.h"
 #include "core/widgets/kit_paint.h"
 
 #include <QFocusEvent>
@@ -20,6 +21,7 @@ constexpr int iconGap = 6;
 Chip::Chip(const QString &text, QWidget *parent)
     : QAbstractButton(parent)
 {
+    m_interaction = new InteractionTracker(this);
     setText(text);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
@@ -82,12 +84,12 @@ void Chip::paintEvent(QPaintEvent *)
     p.setPen(selected || c.border.alpha() == 0 ? Qt::NoPen : QPen(c.border, 1));
     p.setBrush(fill);
     p.drawRoundedRect(box, c.radius, c.radius);
-    if (isEnabled() && (m_hovered || isDown())) {
+    if (isEnabled() && (m_interaction->hovered() || isDown())) {
         p.setPen(Qt::NoPen);
         p.setBrush(AppColors::withAlpha(label, isDown() ? 0.12 : 0.08));
         p.drawRoundedRect(box, c.radius, c.radius);
     }
-    if (m_keyboardFocus && hasFocus())
+    if (m_interaction->keyboardFocus() && hasFocus())
         KitPaint::focusRing(p, box, c.radius, AppColors::withAlpha(t.palette.primary, t.dark ? 0.9 : 0.55));
 
     QRect inner = rect().adjusted(c.padH, 0, -c.padH, 0);
@@ -103,28 +105,3 @@ void Chip::paintEvent(QPaintEvent *)
     p.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine, p.fontMetrics().elidedText(text(), Qt::ElideRight, inner.width()));
 }
 
-void Chip::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void Chip::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void Chip::focusInEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = KitPaint::isKeyboardFocus(event);
-    QAbstractButton::focusInEvent(event);
-}
-
-void Chip::focusOutEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = false;
-    QAbstractButton::focusOutEvent(event);
-}

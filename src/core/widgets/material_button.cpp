@@ -3,6 +3,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/circular_progress.h"
+#include "core/widgets/interaction_tracker.h"
 #include "core/widgets/kit_paint.h"
 
 #include <QFocusEvent>
@@ -17,6 +18,7 @@ MaterialButton::MaterialButton(Variant variant, const QString &text, QWidget *pa
     : QAbstractButton(parent)
     , m_variant(variant)
 {
+    m_interaction = new InteractionTracker(this);
     setText(text);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -146,7 +148,7 @@ void MaterialButton::paintEvent(QPaintEvent *)
     p.drawRoundedRect(box, radius, radius);
     if (enabled) {
         // State layer: the content colour at 8 % on hover and 12 % while pressed.
-        const qreal layer = isDown() ? 0.12 : (m_hovered ? 0.08 : 0.0);
+        const qreal layer = isDown() ? 0.12 : (m_interaction->hovered() ? 0.08 : 0.0);
         if (layer > 0) {
             p.setBrush(AppColors::withAlpha(content, layer));
             p.drawRoundedRect(box, radius, radius);
@@ -157,7 +159,7 @@ void MaterialButton::paintEvent(QPaintEvent *)
         p.setPen(QPen(outline, 1));
         p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     }
-    if (m_keyboardFocus && hasFocus())
+    if (m_interaction->keyboardFocus() && hasFocus())
         KitPaint::focusRing(p, box, radius, AppColors::withAlpha(t.palette.primary, t.dark ? 0.9 : 0.55));
 
     if (m_loading)
@@ -185,32 +187,6 @@ void MaterialButton::paintEvent(QPaintEvent *)
     p.setFont(font);
     p.setPen(content);
     p.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, label);
-}
-
-void MaterialButton::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void MaterialButton::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void MaterialButton::focusInEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = KitPaint::isKeyboardFocus(event);
-    QAbstractButton::focusInEvent(event);
-}
-
-void MaterialButton::focusOutEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = false;
-    QAbstractButton::focusOutEvent(event);
 }
 
 void MaterialButton::resizeEvent(QResizeEvent *event)
