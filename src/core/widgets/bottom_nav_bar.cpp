@@ -58,7 +58,7 @@ protected:
             p.drawRoundedRect(pill, pillHeight / 2.0, pillHeight / 2.0);
         }
         if (hasFocus() && m_interaction->keyboardFocus())
-            KitPaint::focusRing(p, pill, pillHeight / 2.0, AppColors::withAlpha(n.selectedIcon, 0.6));
+            KitPaint::focusRing(p, pill, pillHeight / 2.0);
         const QString icon = m_selected && !m_item.selectedIcon.isEmpty() ? m_item.selectedIcon : m_item.icon;
         MaterialIcon::paint(p, pill, icon, MaterialIcon::Style::Filled, navIconSize,
                             m_selected ? n.selectedIcon : n.unselectedIcon, isRightToLeft());

@@ -74,7 +74,7 @@ void Card::paintEvent(QPaintEvent *)
         p.drawRoundedRect(body, r, r);
     }
     if (m_clickable && m_interaction->keyboardFocus() && hasFocus())
-        KitPaint::focusRing(p, body, r, AppColors::withAlpha(t.palette.primary, t.dark ? 0.9 : 0.55));
+        KitPaint::focusRing(p, body, r);
 }
 
 void Card::mousePressEvent(QMouseEvent *event)

@@ -58,7 +58,7 @@ QSize Chip::sizeHint() const
     const ChipTokens &c = AppTheme::current().chip;
     const QFontMetricsF fm(c.label.font());
     const int w = 2 * c.padH + int(std::ceil(fm.horizontalAdvance(text()))) + 1 + (hasLeadingIcon() ? chipIcon + iconGap : 0);
-    return {w, chipHeight};
+    return {w + 2 * KitPaint::focusMargin, chipHeight + 2 * KitPaint::focusMargin};
 }
 
 QSize Chip::minimumSizeHint() const
@@ -73,7 +73,8 @@ void Chip::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool selected = isChecked();
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal m = KitPaint::focusMargin;
+    const QRectF box = QRectF(rect()).adjusted(m + 0.5, m + 0.5, -m - 0.5, -m - 0.5);
 
     QColor fill = selected ? (m_secondary ? c.secondarySelected : c.selected) : c.background;
     QColor label = selected ? c.selectedLabel : c.label.color;
@@ -90,9 +91,10 @@ void Chip::paintEvent(QPaintEvent *)
         p.drawRoundedRect(box, c.radius, c.radius);
     }
     if (m_interaction->keyboardFocus() && hasFocus())
-        KitPaint::focusRing(p, box, c.radius, AppColors::withAlpha(t.palette.primary, t.dark ? 0.9 : 0.55));
+        KitPaint::focusRing(p, box, c.radius);
 
-    QRect inner = rect().adjusted(c.padH, 0, -c.padH, 0);
+    const int fm = KitPaint::focusMargin;
+    QRect inner = rect().adjusted(c.padH + fm, 0, -c.padH - fm, 0);
     if (hasLeadingIcon()) {
         const QString icon = (m_showsCheckmark && selected) ? QStringLiteral("check") : m_iconName;
         const QRect iconRect = QStyle::visualRect(layoutDirection(), inner, QRect(inner.left(), 0, chipIcon, height()));

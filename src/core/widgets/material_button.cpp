@@ -92,13 +92,14 @@ QSize MaterialButton::sizeHint() const
 {
     if (m_variant == Variant::Icon)
         return {m_iconBoxSize, m_iconBoxSize};
+    const int ring = 2 * KitPaint::focusMargin;
     const QFontMetricsF fm(labelFont());
     const QMargins pad = padding();
     int w = int(std::ceil(fm.horizontalAdvance(text()))) + 1 + pad.left() + pad.right();
     if (!m_iconName.isEmpty())
         w += m_iconPixelSize + 8;
     const int h = std::max(int(std::ceil(fm.height())), m_iconName.isEmpty() ? 0 : m_iconPixelSize) + pad.top() + pad.bottom();
-    return {w, std::max(h, m_variant == Variant::Text ? 36 : 40)};
+    return {w + ring, std::max(h, m_variant == Variant::Text ? 36 : 40) + ring};
 }
 
 QSize MaterialButton::minimumSizeHint() const
@@ -112,7 +113,8 @@ void MaterialButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool enabled = isEnabled();
-    const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
+    const qreal m = KitPaint::focusMargin;
+    const QRectF box = QRectF(rect()).adjusted(m, m, -m, -m);
     const qreal radius = m_variant == Variant::Icon ? box.height() / 2 : t.button.radius;
 
     // Disabled colours follow Material: on-surface at 12 % (fill) and 38 % (content). A loading
@@ -160,7 +162,7 @@ void MaterialButton::paintEvent(QPaintEvent *)
         p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     }
     if (m_interaction->keyboardFocus() && hasFocus())
-        KitPaint::focusRing(p, box, radius, AppColors::withAlpha(t.palette.primary, t.dark ? 0.9 : 0.55));
+        KitPaint::focusRing(p, box, radius);
 
     if (m_loading)
         return;
@@ -173,7 +175,7 @@ void MaterialButton::paintEvent(QPaintEvent *)
     const int gap = 8;
     const int iconW = m_iconName.isEmpty() ? 0 : m_iconPixelSize + gap;
     const QMargins pad = padding();
-    const QRect inner = rect().marginsRemoved(pad);
+    const QRect inner = rect().marginsRemoved(pad + QMargins(int(m), int(m), int(m), int(m)));
     const QString label = fm.elidedText(text(), Qt::ElideRight, std::max(0, inner.width() - iconW));
     const int contentW = iconW + fm.horizontalAdvance(label);
     QRect group((width() - contentW) / 2, 0, contentW, height());

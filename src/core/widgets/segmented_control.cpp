@@ -114,7 +114,7 @@ void SegmentedControl::paintEvent(QPaintEvent *)
             p.drawRoundedRect(QRectF(seg), r, r);
         }
         if (selected && m_interaction->keyboardFocus() && hasFocus())
-            KitPaint::focusRing(p, seg, r, AppColors::withAlpha(t.palette.primary, 0.55));
+            KitPaint::focusRing(p, seg, r);
         const TextStyle &style = selected ? t.tab.selected : t.tab.unselected;
         const QColor color = selected ? t.palette.onPrimary : t.palette.mutedText;
         QFont font = style.font();

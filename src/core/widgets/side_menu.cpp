@@ -67,7 +67,7 @@ protected:
             p.drawRoundedRect(box, m.indicatorRadius, m.indicatorRadius);
         }
         if (hasFocus() && m_interaction->keyboardFocus())
-            KitPaint::focusRing(p, box.adjusted(1.5, 1.5, -1.5, -1.5), m.indicatorRadius, AppColors::withAlpha(t.palette.primary, 0.6));
+            KitPaint::focusRing(p, box.adjusted(3, 3, -3, -3), m.indicatorRadius - 3);
 
         const QRect iconRect = QStyle::visualRect(layoutDirection(), rect(), QRect(rowPadH, 0, rowIcon, height()));
         const QString icon = m_selected && !m_item.selectedIcon.isEmpty() ? m_item.selectedIcon : m_item.icon;
