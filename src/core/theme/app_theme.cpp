@@ -53,6 +53,7 @@ ThemeTokens makeLight()
     t.tab = {primary, {primary, 14, 600}, {muted, 14, 400}};
     t.progress = {primary, rgb(0xFFE5E7EB)};
     t.divider = border;
+    t.focusRing = AppColors::withAlpha(primary, 0.7);
     t.fabBackground = rgb(0xFFF66838);
     t.fabForeground = rgb(kWhite);
     t.text = {{text, 32, 700}, {text, 28, 700}, {text, 24, 600}, {text, 22, 600}, {text, 20, 600},
@@ -94,6 +95,7 @@ ThemeTokens makeDark()
     t.tab = {primary, {text, 14, 600}, {muted, 14, 400}};
     t.progress = {primary, border};
     t.divider = border;
+    t.focusRing = rgb(0xFF7DB3E8);
     t.fabBackground = rgb(0xFFF66838);
     t.fabForeground = rgb(kWhite);
     t.text = {{text, 32, 700}, {text, 28, 700}, {text, 24, 600}, {text, 22, 600}, {text, 20, 600},

@@ -178,6 +178,7 @@ struct ThemeTokens {
     TabTokens tab;
     ProgressTokens progress;
     QColor divider;
+    QColor focusRing; // keyboard-focus ring around controls
     QColor fabBackground;
     QColor fabForeground;
     TextStyles text;

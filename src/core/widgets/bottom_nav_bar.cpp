@@ -3,6 +3,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icon.h"
+#include "core/widgets/interaction_tracker.h"
 #include "core/widgets/kit_paint.h"
 
 #include <QAbstractButton>
@@ -52,12 +53,12 @@ protected:
         if (m_selected) {
             p.setBrush(n.indicator);
             p.drawRoundedRect(pill, pillHeight / 2.0, pillHeight / 2.0);
-        } else if (underMouse() || isDown()) {
+        } else if (m_interaction->hovered() || isDown()) {
             p.setBrush(AppColors::withAlpha(n.unselectedLabel, isDown() ? 0.12 : 0.06));
             p.drawRoundedRect(pill, pillHeight / 2.0, pillHeight / 2.0);
         }
-        if (hasFocus() && m_keyboardFocus)
-            KitPaint::focusRing(p, pill, pillHeight / 2.0, AppColors::withAlpha(n.selectedIcon, 0.6));
+        if (hasFocus() && m_interaction->keyboardFocus())
+            KitPaint::focusRing(p, pill, pillHeight / 2.0);
         const QString icon = m_selected && !m_item.selectedIcon.isEmpty() ? m_item.selectedIcon : m_item.icon;
         MaterialIcon::paint(p, pill, icon, MaterialIcon::Style::Filled, navIconSize,
                             m_selected ? n.selectedIcon : n.unselectedIcon, isRightToLeft());
@@ -71,16 +72,10 @@ protected:
                    p.fontMetrics().elidedText(m_item.label, Qt::ElideRight, labelRect.width()));
     }
 
-    void focusInEvent(QFocusEvent *event) override
-    {
-        m_keyboardFocus = KitPaint::isKeyboardFocus(event);
-        QAbstractButton::focusInEvent(event);
-    }
-
 private:
     NavItem m_item;
     bool m_selected = false;
-    bool m_keyboardFocus = false;
+    InteractionTracker *m_interaction = new InteractionTracker(this);
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/interaction_tracker.h"
 #include "core/widgets/kit_paint.h"
 
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 Card::Card(QWidget *parent)
     : QWidget(parent)
 {
+    m_interaction = new InteractionTracker(this);
     const CardTokens &c = AppTheme::current().card;
     m_outer = QMargins(c.marginH, c.marginV, c.marginH, c.marginV);
     applyMargins();
@@ -62,17 +64,17 @@ void Card::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF body = QRectF(bodyRect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal r = t.card.radius;
-    KitPaint::softShadow(p, body, r, t.card.shadow, t.card.elevation + (m_hovered && m_clickable ? 4 : 0));
+    KitPaint::softShadow(p, body, r, t.card.shadow, t.card.elevation + (m_interaction->hovered() && m_clickable ? 4 : 0));
     p.setPen(QPen(t.card.border, 1));
     p.setBrush(m_background.isValid() ? m_background : t.card.background);
     p.drawRoundedRect(body, r, r);
-    if (m_clickable && (m_hovered || m_pressed)) {
+    if (m_clickable && (m_interaction->hovered() || m_pressed)) {
         p.setPen(Qt::NoPen);
         p.setBrush(AppColors::withAlpha(t.palette.onSurface, m_pressed ? 0.08 : 0.04));
         p.drawRoundedRect(body, r, r);
     }
-    if (m_clickable && m_keyboardFocus && hasFocus())
-        KitPaint::focusRing(p, body, r, AppColors::withAlpha(t.palette.primary, t.dark ? 0.9 : 0.55));
+    if (m_clickable && m_interaction->keyboardFocus() && hasFocus())
+        KitPaint::focusRing(p, body, r);
 }
 
 void Card::mousePressEvent(QMouseEvent *event)
@@ -106,31 +108,3 @@ void Card::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-void Card::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void Card::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    m_pressed = false;
-    update();
-    QWidget::leaveEvent(event);
-}
-
-void Card::focusInEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = KitPaint::isKeyboardFocus(event);
-    update();
-    QWidget::focusInEvent(event);
-}
-
-void Card::focusOutEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = false;
-    update();
-    QWidget::focusOutEvent(event);
-}

@@ -5,6 +5,8 @@
 #include <QMargins>
 #include <QWidget>
 
+class InteractionTracker;
+
 class Card : public QWidget {
     Q_OBJECT
 public:
@@ -31,10 +33,6 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void applyMargins();
@@ -43,7 +41,6 @@ private:
     int m_padding = 16;
     QColor m_background;
     bool m_clickable = false;
-    bool m_hovered = false;
     bool m_pressed = false;
-    bool m_keyboardFocus = false;
+    InteractionTracker *m_interaction;
 };

@@ -3,6 +3,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icon.h"
+#include "core/widgets/interaction_tracker.h"
 #include "core/widgets/kit_paint.h"
 
 #include <QFocusEvent>
@@ -20,6 +21,7 @@ constexpr int iconGap = 6;
 Chip::Chip(const QString &text, QWidget *parent)
     : QAbstractButton(parent)
 {
+    m_interaction = new InteractionTracker(this);
     setText(text);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
@@ -56,7 +58,7 @@ QSize Chip::sizeHint() const
     const ChipTokens &c = AppTheme::current().chip;
     const QFontMetricsF fm(c.label.font());
     const int w = 2 * c.padH + int(std::ceil(fm.horizontalAdvance(text()))) + 1 + (hasLeadingIcon() ? chipIcon + iconGap : 0);
-    return {w, chipHeight};
+    return {w + 2 * KitPaint::focusMargin, chipHeight + 2 * KitPaint::focusMargin};
 }
 
 QSize Chip::minimumSizeHint() const
@@ -71,7 +73,8 @@ void Chip::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool selected = isChecked();
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal m = KitPaint::focusMargin;
+    const QRectF box = QRectF(rect()).adjusted(m + 0.5, m + 0.5, -m - 0.5, -m - 0.5);
 
     QColor fill = selected ? (m_secondary ? c.secondarySelected : c.selected) : c.background;
     QColor label = selected ? c.selectedLabel : c.label.color;
@@ -82,15 +85,16 @@ void Chip::paintEvent(QPaintEvent *)
     p.setPen(selected || c.border.alpha() == 0 ? Qt::NoPen : QPen(c.border, 1));
     p.setBrush(fill);
     p.drawRoundedRect(box, c.radius, c.radius);
-    if (isEnabled() && (m_hovered || isDown())) {
+    if (isEnabled() && (m_interaction->hovered() || isDown())) {
         p.setPen(Qt::NoPen);
         p.setBrush(AppColors::withAlpha(label, isDown() ? 0.12 : 0.08));
         p.drawRoundedRect(box, c.radius, c.radius);
     }
-    if (m_keyboardFocus && hasFocus())
-        KitPaint::focusRing(p, box, c.radius, AppColors::withAlpha(t.palette.primary, t.dark ? 0.9 : 0.55));
+    if (m_interaction->keyboardFocus() && hasFocus())
+        KitPaint::focusRing(p, box, c.radius);
 
-    QRect inner = rect().adjusted(c.padH, 0, -c.padH, 0);
+    const int fm = KitPaint::focusMargin;
+    QRect inner = rect().adjusted(c.padH + fm, 0, -c.padH - fm, 0);
     if (hasLeadingIcon()) {
         const QString icon = (m_showsCheckmark && selected) ? QStringLiteral("check") : m_iconName;
         const QRect iconRect = QStyle::visualRect(layoutDirection(), inner, QRect(inner.left(), 0, chipIcon, height()));
@@ -103,28 +107,3 @@ void Chip::paintEvent(QPaintEvent *)
     p.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine, p.fontMetrics().elidedText(text(), Qt::ElideRight, inner.width()));
 }
 
-void Chip::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void Chip::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void Chip::focusInEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = KitPaint::isKeyboardFocus(event);
-    QAbstractButton::focusInEvent(event);
-}
-
-void Chip::focusOutEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = false;
-    QAbstractButton::focusOutEvent(event);
-}

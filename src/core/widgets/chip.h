@@ -3,6 +3,8 @@
 // when selected; ChoiceChip is meant for one-of-many groups (QButtonGroup, exclusive).
 #include <QAbstractButton>
 
+class InteractionTracker;
+
 class Chip : public QAbstractButton {
     Q_OBJECT
 public:
@@ -19,10 +21,6 @@ public:
 protected:
     void setShowsCheckmark(bool shows) { m_showsCheckmark = shows; }
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     bool hasLeadingIcon() const;
@@ -30,6 +28,5 @@ private:
     QString m_iconName;
     bool m_secondary = false;
     bool m_showsCheckmark = false;
-    bool m_hovered = false;
-    bool m_keyboardFocus = false;
+    InteractionTracker *m_interaction;
 };

@@ -2,21 +2,17 @@
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/kit_paint.h"
+#include "core/widgets/loop_animation.h"
 
 #include <QPainter>
-#include <QVariantAnimation>
 
 #include <cmath>
 
 CircularProgress::CircularProgress(QWidget *parent)
     : QWidget(parent)
-    , m_animation(new QVariantAnimation(this))
+    , m_animation(new LoopAnimation(this, 1600))
 {
-    m_animation->setStartValue(0.0);
-    m_animation->setEndValue(1.0);
-    m_animation->setDuration(1600);
-    m_animation->setLoopCount(-1);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    m_animation->setWanted(true);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     KitPaint::followTheme(this);
@@ -25,7 +21,7 @@ CircularProgress::CircularProgress(QWidget *parent)
 void CircularProgress::setValue(qreal value)
 {
     m_value = value < 0 ? -1 : std::min<qreal>(value, 1.0);
-    syncAnimation();
+    m_animation->setWanted(isIndeterminate());
     update();
 }
 
@@ -94,31 +90,7 @@ void CircularProgress::paintEvent(QPaintEvent *)
     const int d = std::min({width(), height(), m_diameter});
     QRectF box(0, 0, d, d);
     box.moveCenter(QRectF(rect()).center());
-    const qreal phase = m_animation->currentValue().toReal();
+    const qreal phase = m_animation->phase();
     paintRing(p, box, m_strokeWidth, m_color.isValid() ? m_color : t.progress.indicator,
               m_trackVisible ? t.progress.track : QColor(), m_value, phase);
-}
-
-void CircularProgress::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    syncAnimation();
-}
-
-void CircularProgress::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    syncAnimation();
-}
-
-void CircularProgress::syncAnimation()
-{
-    const bool run = isIndeterminate() && isVisible();
-    if (run && m_animation->state() != QAbstractAnimation::Running) {
-        m_animation->start();
-        // Start where the arc is already long: the first frame reads as a spinner, not a dot.
-        m_animation->setCurrentTime(m_animation->duration() * 3 / 10);
-    }
-    else if (!run)
-        m_animation->stop();
 }

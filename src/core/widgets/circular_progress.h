@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QWidget>
 
-class QVariantAnimation;
+class LoopAnimation;
 
 class CircularProgress : public QWidget {
     Q_OBJECT
@@ -29,13 +29,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
-    void syncAnimation();
-
-    QVariantAnimation *m_animation;
+    LoopAnimation *m_animation;
     qreal m_value = -1;
     int m_diameter = 36;
     qreal m_strokeWidth = 4;

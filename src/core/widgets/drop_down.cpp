@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icon.h"
 #include "core/widgets/field_frame.h"
+#include "core/widgets/interaction_tracker.h"
 #include "core/widgets/kit_paint.h"
 
 #include <QActionGroup>
@@ -14,6 +15,7 @@ DropDown::DropDown(const QString &label, QWidget *parent)
     : QWidget(parent)
     , m_label(label)
 {
+    m_interaction = new InteractionTracker(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
@@ -112,7 +114,7 @@ void DropDown::paintEvent(QPaintEvent *)
     s.label = m_label;
     s.prefixIcon = m_prefixIcon;
     s.focused = hasFocus() || m_menuOpen;
-    s.hovered = m_hovered;
+    s.hovered = m_interaction->hovered();
     s.enabled = isEnabled();
     s.rightToLeft = rtl;
     s.floatProgress = m_current >= 0 ? 1.0 : 0.0;
@@ -160,28 +162,3 @@ void DropDown::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void DropDown::focusInEvent(QFocusEvent *event)
-{
-    update();
-    QWidget::focusInEvent(event);
-}
-
-void DropDown::focusOutEvent(QFocusEvent *event)
-{
-    update();
-    QWidget::focusOutEvent(event);
-}
-
-void DropDown::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void DropDown::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QWidget::leaveEvent(event);
-}

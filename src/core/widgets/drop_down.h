@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class InteractionTracker;
+
 class DropDown : public QWidget {
     Q_OBJECT
 public:
@@ -34,16 +36,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     QString m_label;
     QString m_prefixIcon;
     QStringList m_items;
     int m_current = -1;
-    bool m_hovered = false;
     bool m_menuOpen = false;
+    InteractionTracker *m_interaction;
 };

@@ -1,5 +1,6 @@
 #include "core/widgets/kit_paint.h"
 
+#include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
 
 #include <QFocusEvent>
@@ -32,13 +33,14 @@ void KitPaint::softShadow(QPainter &painter, const QRectF &rect, qreal radius, c
     painter.restore();
 }
 
-void KitPaint::focusRing(QPainter &painter, const QRectF &rect, qreal radius, const QColor &color)
+void KitPaint::focusRing(QPainter &painter, const QRectF &rect, qreal radius)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(color, 2));
-    painter.drawRoundedRect(rect.adjusted(-1.5, -1.5, 1.5, 1.5), radius + 1.5, radius + 1.5);
+    // Two pixels wide with a one-pixel gap, so it reads as a ring even around a filled shape.
+    painter.setPen(QPen(AppTheme::current().focusRing, 2));
+    painter.drawRoundedRect(rect.adjusted(-2, -2, 2, 2), radius + 2, radius + 2);
     painter.restore();
 }
 

@@ -15,8 +15,11 @@ void followTheme(QWidget *widget);
 // A soft drop shadow under a rounded rectangle, reaching `blur` pixels and falling slightly down.
 void softShadow(QPainter &painter, const QRectF &rect, qreal radius, const QColor &color, int blur);
 
-// The keyboard-focus ring drawn just outside a rounded rectangle.
-void focusRing(QPainter &painter, const QRectF &rect, qreal radius, const QColor &color);
+// Room a widget keeps around its shape for the focus ring.
+inline constexpr int focusMargin = 3;
+
+// The keyboard-focus ring drawn just outside a rounded rectangle (within focusMargin).
+void focusRing(QPainter &painter, const QRectF &rect, qreal radius);
 
 // Whether a focus change came from the keyboard (the ring shows only then, as on the web).
 bool isKeyboardFocus(const QFocusEvent *event);

@@ -2,21 +2,17 @@
 
 #include "core/theme/app_theme.h"
 #include "core/widgets/kit_paint.h"
+#include "core/widgets/loop_animation.h"
 
 #include <QPainter>
-#include <QVariantAnimation>
 
 #include <algorithm>
 
 LinearProgress::LinearProgress(QWidget *parent)
     : QWidget(parent)
-    , m_animation(new QVariantAnimation(this))
+    , m_animation(new LoopAnimation(this, 1800))
 {
-    m_animation->setStartValue(0.0);
-    m_animation->setEndValue(1.0);
-    m_animation->setDuration(1800);
-    m_animation->setLoopCount(-1);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    m_animation->setWanted(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     KitPaint::followTheme(this);
@@ -25,7 +21,7 @@ LinearProgress::LinearProgress(QWidget *parent)
 void LinearProgress::setValue(qreal value)
 {
     m_value = value < 0 ? -1 : std::min<qreal>(value, 1.0);
-    syncAnimation();
+    m_animation->setWanted(isIndeterminate());
     update();
 }
 
@@ -70,7 +66,7 @@ void LinearProgress::paintEvent(QPaintEvent *)
         to = m_value;
     } else {
         // Two segments per cycle, the second shorter, each sliding across the track.
-        const qreal phase = m_animation->currentValue().toReal();
+        const qreal phase = m_animation->phase();
         const qreal local = phase < 0.55 ? phase / 0.55 : (phase - 0.55) / 0.45;
         const qreal length = phase < 0.55 ? 0.55 : 0.3;
         const qreal eased = local * local * (3 - 2 * local);
@@ -87,25 +83,4 @@ void LinearProgress::paintEvent(QPaintEvent *)
         fill.moveRight(bar.right() - (fill.left() - bar.left()));
     p.setBrush(m_indicator.isValid() ? m_indicator : t.progress.indicator);
     p.drawRoundedRect(fill, radius, radius);
-}
-
-void LinearProgress::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    syncAnimation();
-}
-
-void LinearProgress::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    syncAnimation();
-}
-
-void LinearProgress::syncAnimation()
-{
-    const bool run = isIndeterminate() && isVisible();
-    if (run && m_animation->state() != QAbstractAnimation::Running)
-        m_animation->start();
-    else if (!run)
-        m_animation->stop();
 }

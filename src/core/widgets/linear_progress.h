@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QWidget>
 
-class QVariantAnimation;
+class LoopAnimation;
 
 class LinearProgress : public QWidget {
     Q_OBJECT
@@ -23,13 +23,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
 
 private:
-    void syncAnimation();
-
-    QVariantAnimation *m_animation;
+    LoopAnimation *m_animation;
     qreal m_value = -1;
     int m_barHeight = 4;
     QColor m_indicator;

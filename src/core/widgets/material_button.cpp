@@ -3,6 +3,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/circular_progress.h"
+#include "core/widgets/interaction_tracker.h"
 #include "core/widgets/kit_paint.h"
 
 #include <QFocusEvent>
@@ -17,6 +18,7 @@ MaterialButton::MaterialButton(Variant variant, const QString &text, QWidget *pa
     : QAbstractButton(parent)
     , m_variant(variant)
 {
+    m_interaction = new InteractionTracker(this);
     setText(text);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -90,13 +92,14 @@ QSize MaterialButton::sizeHint() const
 {
     if (m_variant == Variant::Icon)
         return {m_iconBoxSize, m_iconBoxSize};
+    const int ring = 2 * KitPaint::focusMargin;
     const QFontMetricsF fm(labelFont());
     const QMargins pad = padding();
     int w = int(std::ceil(fm.horizontalAdvance(text()))) + 1 + pad.left() + pad.right();
     if (!m_iconName.isEmpty())
         w += m_iconPixelSize + 8;
     const int h = std::max(int(std::ceil(fm.height())), m_iconName.isEmpty() ? 0 : m_iconPixelSize) + pad.top() + pad.bottom();
-    return {w, std::max(h, m_variant == Variant::Text ? 36 : 40)};
+    return {w + ring, std::max(h, m_variant == Variant::Text ? 36 : 40) + ring};
 }
 
 QSize MaterialButton::minimumSizeHint() const
@@ -110,7 +113,8 @@ void MaterialButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool enabled = isEnabled();
-    const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
+    const qreal m = KitPaint::focusMargin;
+    const QRectF box = QRectF(rect()).adjusted(m, m, -m, -m);
     const qreal radius = m_variant == Variant::Icon ? box.height() / 2 : t.button.radius;
 
     // Disabled colours follow Material: on-surface at 12 % (fill) and 38 % (content). A loading
@@ -146,7 +150,7 @@ void MaterialButton::paintEvent(QPaintEvent *)
     p.drawRoundedRect(box, radius, radius);
     if (enabled) {
         // State layer: the content colour at 8 % on hover and 12 % while pressed.
-        const qreal layer = isDown() ? 0.12 : (m_hovered ? 0.08 : 0.0);
+        const qreal layer = isDown() ? 0.12 : (m_interaction->hovered() ? 0.08 : 0.0);
         if (layer > 0) {
             p.setBrush(AppColors::withAlpha(content, layer));
             p.drawRoundedRect(box, radius, radius);
@@ -157,8 +161,8 @@ void MaterialButton::paintEvent(QPaintEvent *)
         p.setPen(QPen(outline, 1));
         p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     }
-    if (m_keyboardFocus && hasFocus())
-        KitPaint::focusRing(p, box, radius, AppColors::withAlpha(t.palette.primary, t.dark ? 0.9 : 0.55));
+    if (m_interaction->keyboardFocus() && hasFocus())
+        KitPaint::focusRing(p, box, radius);
 
     if (m_loading)
         return;
@@ -171,7 +175,7 @@ void MaterialButton::paintEvent(QPaintEvent *)
     const int gap = 8;
     const int iconW = m_iconName.isEmpty() ? 0 : m_iconPixelSize + gap;
     const QMargins pad = padding();
-    const QRect inner = rect().marginsRemoved(pad);
+    const QRect inner = rect().marginsRemoved(pad + QMargins(int(m), int(m), int(m), int(m)));
     const QString label = fm.elidedText(text(), Qt::ElideRight, std::max(0, inner.width() - iconW));
     const int contentW = iconW + fm.horizontalAdvance(label);
     QRect group((width() - contentW) / 2, 0, contentW, height());
@@ -185,32 +189,6 @@ void MaterialButton::paintEvent(QPaintEvent *)
     p.setFont(font);
     p.setPen(content);
     p.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, label);
-}
-
-void MaterialButton::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void MaterialButton::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void MaterialButton::focusInEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = KitPaint::isKeyboardFocus(event);
-    QAbstractButton::focusInEvent(event);
-}
-
-void MaterialButton::focusOutEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = false;
-    QAbstractButton::focusOutEvent(event);
 }
 
 void MaterialButton::resizeEvent(QResizeEvent *event)

@@ -6,6 +6,8 @@
 #include <QAbstractButton>
 #include <QColor>
 
+class InteractionTracker;
+
 class CircularProgress;
 
 class MaterialButton : public QAbstractButton {
@@ -34,10 +36,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -61,6 +59,5 @@ private:
     QColor m_onAccent;
     CircularProgress *m_spinner = nullptr;
     bool m_loading = false;
-    bool m_hovered = false;
-    bool m_keyboardFocus = false;
+    InteractionTracker *m_interaction;
 };

@@ -3,6 +3,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icon.h"
+#include "core/widgets/interaction_tracker.h"
 #include "core/widgets/kit_paint.h"
 
 #include <QFocusEvent>
@@ -24,6 +25,7 @@ constexpr int iconGap = 6;
 SegmentedControl::SegmentedControl(QWidget *parent)
     : QWidget(parent)
 {
+    m_interaction = new InteractionTracker(this);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
@@ -111,8 +113,8 @@ void SegmentedControl::paintEvent(QPaintEvent *)
             p.setBrush(AppColors::withAlpha(t.palette.onSurface, 0.06));
             p.drawRoundedRect(QRectF(seg), r, r);
         }
-        if (selected && m_keyboardFocus && hasFocus())
-            KitPaint::focusRing(p, seg, r, AppColors::withAlpha(t.palette.primary, 0.55));
+        if (selected && m_interaction->keyboardFocus() && hasFocus())
+            KitPaint::focusRing(p, seg, r);
         const TextStyle &style = selected ? t.tab.selected : t.tab.unselected;
         const QColor color = selected ? t.palette.onPrimary : t.palette.mutedText;
         QFont font = style.font();
@@ -178,16 +180,3 @@ void SegmentedControl::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void SegmentedControl::focusInEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = KitPaint::isKeyboardFocus(event);
-    update();
-    QWidget::focusInEvent(event);
-}
-
-void SegmentedControl::focusOutEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = false;
-    update();
-    QWidget::focusOutEvent(event);
-}

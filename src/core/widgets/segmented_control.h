@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class InteractionTracker;
+
 class SegmentedControl : public QWidget {
     Q_OBJECT
 public:
@@ -29,8 +31,6 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QRect segmentRect(int index) const;
@@ -39,5 +39,5 @@ private:
     QStringList m_icons;
     int m_current = -1;
     int m_hovered = -1;
-    bool m_keyboardFocus = false;
+    InteractionTracker *m_interaction;
 };

@@ -3,6 +3,7 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icon.h"
+#include "core/widgets/interaction_tracker.h"
 #include "core/widgets/kit_paint.h"
 
 #include <QAbstractButton>
@@ -61,12 +62,12 @@ protected:
         if (m_selected) {
             p.setBrush(m.indicator);
             p.drawRoundedRect(box, m.indicatorRadius, m.indicatorRadius);
-        } else if (underMouse() || isDown()) {
+        } else if (m_interaction->hovered() || isDown()) {
             p.setBrush(AppColors::withAlpha(m_danger ? m.danger : t.palette.onSurface, isDown() ? 0.10 : 0.05));
             p.drawRoundedRect(box, m.indicatorRadius, m.indicatorRadius);
         }
-        if (hasFocus() && m_keyboardFocus)
-            KitPaint::focusRing(p, box.adjusted(1.5, 1.5, -1.5, -1.5), m.indicatorRadius, AppColors::withAlpha(t.palette.primary, 0.6));
+        if (hasFocus() && m_interaction->keyboardFocus())
+            KitPaint::focusRing(p, box.adjusted(3, 3, -3, -3), m.indicatorRadius - 3);
 
         const QRect iconRect = QStyle::visualRect(layoutDirection(), rect(), QRect(rowPadH, 0, rowIcon, height()));
         const QString icon = m_selected && !m_item.selectedIcon.isEmpty() ? m_item.selectedIcon : m_item.icon;
@@ -82,17 +83,11 @@ protected:
                    p.fontMetrics().elidedText(m_item.label, Qt::ElideRight, textRect.width()));
     }
 
-    void focusInEvent(QFocusEvent *event) override
-    {
-        m_keyboardFocus = KitPaint::isKeyboardFocus(event);
-        QAbstractButton::focusInEvent(event);
-    }
-
 private:
     NavItem m_item;
     bool m_danger;
     bool m_selected = false;
-    bool m_keyboardFocus = false;
+    InteractionTracker *m_interaction = new InteractionTracker(this);
 };
 
 // The logo strip: an image, or the brand mark (school icon on a blue tile and the name).

@@ -2,10 +2,10 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
-#include "core/theme/material_icon.h"
+#include "core/widgets/icon_button.h"
 #include "core/widgets/kit_paint.h"
+#include "core/theme/theme_notifier.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
@@ -88,12 +88,20 @@ Snackbar::Snackbar(QWidget *window, const QString &text, const QColor &backgroun
     setAttribute(Qt::WA_DeleteOnClose);
     setAccessibleName(text);
     setAccessibleDescription(QStringLiteral("notice"));
+    m_close = new IconButton(QStringLiteral("close_rounded"), tr("Dismiss"), this);
+    m_close->setIconSizes(18, closeBox);
+    m_close->setFocusPolicy(Qt::TabFocus);
+    connect(m_close, &QAbstractButton::clicked, this, &Snackbar::dismiss);
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, this, &Snackbar::restyle);
+    restyle();
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &Snackbar::dismiss);
     m_animation->setDuration(180);
     m_animation->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_progress = v.toReal();
+        // The close button cannot fade with the painted notice: it shows once mostly opaque.
+        m_close->setVisible(m_progress > 0.5);
         place();
         update();
     });
@@ -104,7 +112,18 @@ Snackbar::Snackbar(QWidget *window, const QString &text, const QColor &backgroun
         }
     });
     window->installEventFilter(this);
-    KitPaint::followTheme(this);
+}
+
+QColor Snackbar::foreground() const
+{
+    // Coloured notices (success, failure) carry white text; the plain one uses the theme's.
+    return m_background.isValid() ? QColor(Qt::white) : AppTheme::current().snackbar.foreground;
+}
+
+void Snackbar::restyle()
+{
+    m_close->setIconColor(AppColors::withAlpha(foreground(), 0.85));
+    update();
 }
 
 void Snackbar::dismiss()
@@ -153,8 +172,7 @@ void Snackbar::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(m_progress);
     const QColor bg = m_background.isValid() ? m_background : t.snackbar.background;
-    // Coloured notices (success, failure) carry white text; the plain one uses the theme's.
-    const QColor fg = m_background.isValid() ? QColor(Qt::white) : t.snackbar.foreground;
+    const QColor fg = foreground();
     const QRectF box = QRectF(rect()).adjusted(4, 4, -4, -4);
     KitPaint::softShadow(p, box, t.snackbar.radius, QColor(0, 0, 0, t.dark ? 90 : 50), 6);
     p.setPen(Qt::NoPen);
@@ -165,14 +183,19 @@ void Snackbar::paintEvent(QPaintEvent *)
     p.setFont(noticeFont());
     p.setPen(fg);
     p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextWordWrap, m_text);
-    MaterialIcon::paint(p, closeRect(), QStringLiteral("close"), MaterialIcon::Style::Round, 18,
-                        AppColors::withAlpha(fg, 0.8));
 }
 
-void Snackbar::mousePressEvent(QMouseEvent *event)
+void Snackbar::resizeEvent(QResizeEvent *event)
 {
-    if (closeRect().contains(event->position().toPoint()))
-        dismiss();
+    QWidget::resizeEvent(event);
+    m_close->setGeometry(closeRect());
+}
+
+void Snackbar::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        m_close->setGeometry(closeRect());
 }
 
 bool Snackbar::eventFilter(QObject *watched, QEvent *event)

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QWidget>
 
+class IconButton;
 class QTimer;
 class QVariantAnimation;
 
@@ -30,16 +31,20 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Snackbar(QWidget *window, const QString &text, const QColor &background);
     void place();
+    void restyle();
+    QColor foreground() const;
     QRect closeRect() const;
 
     QString m_text;
     QColor m_background;
+    IconButton *m_close;
     QTimer *m_timer;
     QVariantAnimation *m_animation;
     qreal m_progress = 0;

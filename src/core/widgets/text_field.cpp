@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
 #include "core/widgets/icon_button.h"
+#include "core/widgets/interaction_tracker.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -14,6 +15,7 @@ TextField::TextField(const QString &label, QWidget *parent)
     , m_floatAnimation(new QVariantAnimation(this))
     , m_label(label)
 {
+    m_interaction = new InteractionTracker(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::IBeamCursor);
@@ -225,7 +227,7 @@ void TextField::paintEvent(QPaintEvent *)
     s.prefixIcon = m_prefixIcon;
     s.focused = m_edit->hasFocus();
     s.error = !m_error.isEmpty();
-    s.hovered = m_hovered;
+    s.hovered = m_interaction->hovered();
     s.enabled = isEnabled();
     s.rightToLeft = isRightToLeft();
     s.floatProgress = m_float;
@@ -263,16 +265,3 @@ void TextField::mousePressEvent(QMouseEvent *event)
     QWidget::mousePressEvent(event);
 }
 
-void TextField::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void TextField::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QWidget::leaveEvent(event);
-}

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class InteractionTracker;
+
 class IconButton;
 class QVariantAnimation;
 
@@ -64,8 +66,6 @@ protected:
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     void layoutChildren();
@@ -85,5 +85,5 @@ private:
     qreal m_float = 0;
     bool m_passwordToggle = false;
     bool m_liveValidation = false;
-    bool m_hovered = false;
+    InteractionTracker *m_interaction;
 };

@@ -4,6 +4,7 @@
 #include "core/theme/material_icon.h"
 #include "core/theme/theme_notifier.h"
 #include "core/widgets/filled_button.h"
+#include "core/widgets/styled_label.h"
 
 #include <QFontInfo>
 #include <QGlyphRun>
@@ -104,6 +105,21 @@ TEST(Theme, SwitchNotifiesOnlyOnChange)
     AppTheme::setDark(false);
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(AppTheme::current().palette.primary, QColor::fromRgba(0xFF0F4376));
+}
+
+TEST(Theme, LabelsTakeTheNewThemeColoursOnASwitch)
+{
+    AppTheme::setDark(false);
+    StyledLabel title(&TextStyles::titleLarge, QStringLiteral("Courses"));
+    StyledLabel muted(&TextStyles::bodyMedium, QStringLiteral("No courses yet"));
+    muted.setPaletteColor(&ThemePalette::mutedText);
+    EXPECT_EQ(title.palette().color(QPalette::WindowText), QColor::fromRgba(0xFF1E293B));
+    AppTheme::setDark(true);
+    EXPECT_EQ(title.palette().color(QPalette::WindowText), AppTheme::dark().text.titleLarge.color);
+    EXPECT_EQ(muted.palette().color(QPalette::WindowText), QColor::fromRgba(0xFF94A3B8));
+    AppTheme::setDark(false);
+    EXPECT_EQ(muted.palette().color(QPalette::WindowText), QColor::fromRgba(0xFF64748B));
+    EXPECT_EQ(title.font().pixelSize(), 16);
 }
 
 TEST(Theme, TileBackgroundFollowsTheScheme)
