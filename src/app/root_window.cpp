@@ -27,8 +27,10 @@ void RootWindow::setPage(QWidget *page)
 {
     if (m_page == page)
         return;
-    if (m_page)
+    if (m_page) {
+        m_page->hide();
         m_page->deleteLater();
+    }
     m_page = page;
     if (page) {
         page->setParent(this);

@@ -1,66 +1,105 @@
 #include "app/velmora_app.h"
 
+#include "app/app_pages.h"
 #include "app/root_window.h"
-
+#include "app/router_view.h"
+#include "core/localization/app_localizations.h"
+#include "core/router/app_router.h"
 #include "core/services/api_service.h"
 #include "core/services/storage_service.h"
 #include "core/state/provider_registry.h"
+#include "core/theme/app_fonts.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/system_theme_watcher.h"
 #include "features/auth/providers/auth_provider.h"
+#include "features/settings/providers/settings_provider.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QWidget>
-#include <QCoroTask>
 
 #include <cstdio>
-#include <memory>
 
-namespace {
+VelmoraApp::VelmoraApp() : m_registry(std::make_unique<ProviderRegistry>()) {}
 
-// Starts each step only after the one before it has finished.
-QCoro::Task<void> startUp(StorageService &storage, ProviderRegistry &registry, std::unique_ptr<RootWindow> &window)
+VelmoraApp::~VelmoraApp()
 {
-    co_await storage.init();
-    const std::optional<QString> savedLanguage = storage.getLanguage();
-    Q_UNUSED(savedLanguage);
-    storage.clearBaseUrl();
-
-    auto *auth = new AuthProvider(storage, qApp);
-    registry.place(auth);
-
-    window = std::make_unique<RootWindow>();
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
-    window->show();
-    window->activateWindow();
+    // Windows and pages go first: they watch the state objects below.
+    m_window.reset();
+    if (ProviderRegistry::global() == m_registry.get())
+        ProviderRegistry::setGlobal(nullptr);
+    m_router.reset();
+    m_settings.reset();
+    m_auth.reset();
 }
 
-// A failure in window set-up or in opening the preferences stops start-up with a clear line.
-QCoro::Task<void> startUpOrQuit(StorageService &storage, ProviderRegistry &registry, std::unique_ptr<RootWindow> &window)
-{
-    try {
-        co_await startUp(storage, registry, window);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "Start-up failed: %s\n", e.what());
-        QCoreApplication::exit(1);
-    }
-}
-
-} // namespace
-
-int VelmoraApp::run(QApplication &app)
+void VelmoraApp::prepare(QApplication &app)
 {
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
-    apiService(); // created before anything can ask for it
+    QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
+    apiService(); // the one client exists before anything can ask for it
+    if (!AppFonts::load())
+        std::fprintf(stderr, "[theme] The embedded fonts could not be loaded; using system fonts.\n");
+    AppTheme::install(app);
+}
 
-    StorageService storage(std::make_unique<KeychainSecretStore>());
-    ProviderRegistry registry;
-    ProviderRegistry::setGlobal(&registry);
-    std::unique_ptr<RootWindow> window;
+// Turns the settings into the running theme, language and reading direction. Widgets follow the
+// theme through ThemeNotifier and the language through SettingsProvider's notification.
+void VelmoraApp::applySettings()
+{
+    AppLocalizations::setCurrentLanguage(m_settings->languageCode());
+    QGuiApplication::setLayoutDirection(AppLocalizations::current().layoutDirection());
+    AppTheme::setDark(m_settings->isDark(m_systemTheme->isDark()));
+}
 
-    QCoro::connect(startUpOrQuit(storage, registry, window), &app, [] {});
+QCoro::Task<void> VelmoraApp::start(std::unique_ptr<StorageService> storage)
+{
+    // Open local storage; the first thing read is the interface language.
+    m_storage = std::move(storage);
+    co_await m_storage->init();
+    const QString savedLanguage = m_storage->getLanguage().value_or(QStringLiteral("en"));
+    // A server address saved by older versions is never honoured.
+    m_storage->clearBaseUrl();
+
+    m_auth = std::make_unique<AuthProvider>(*m_storage);
+    m_router = AppRouter::create(*m_auth);
+
+    m_settings = std::make_unique<SettingsProvider>(savedLanguage, *m_storage);
+    m_systemTheme = std::make_unique<SystemThemeWatcher>();
+    m_registry->place(m_settings.get());
+    m_registry->place(m_auth.get());
+    m_registry->place(m_router.get());
+    ProviderRegistry::setGlobal(m_registry.get());
+
+    // The first frame already speaks the saved language.
+    applySettings();
+    QObject::connect(m_settings.get(), &Notifier::changed, m_settings.get(), [this] { applySettings(); });
+    QObject::connect(m_systemTheme.get(), &SystemThemeWatcher::changed, m_settings.get(), [this] { applySettings(); });
+
+    m_window = std::make_unique<RootWindow>();
+    m_window->setPage(new RouterView(*m_router, app_pages::build, app_pages::buildShell));
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        m_window->move(screen->availableGeometry().center() - m_window->rect().center());
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+int VelmoraApp::run(QApplication &app)
+{
+    prepare(app);
+    VelmoraApp root;
+    auto startOrQuit = [](VelmoraApp *root) -> QCoro::Task<void> {
+        // A failure in opening the preferences or building the window stops start-up with a clear line.
+        try {
+            co_await root->start(std::make_unique<StorageService>(std::make_unique<KeychainSecretStore>()));
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "Start-up failed: %s\n", e.what());
+            QCoreApplication::exit(1);
+        }
+    };
+    QCoro::connect(startOrQuit(&root), &app, [] {});
     return app.exec();
 }

@@ -1,7 +1,46 @@
 #pragma once
-// Start-up: the window, local storage, the session state and the shared state objects, in order.
-class QApplication;
+// Start-up and the application root: local storage, the session, the router, the settings turned
+// into theme, language and reading direction, and the one window.
+#include <QCoroTask>
 
-namespace VelmoraApp {
-int run(QApplication &app);
-}
+#include <memory>
+
+class AuthProvider;
+class ProviderRegistry;
+class QApplication;
+class RootWindow;
+class Router;
+class SettingsProvider;
+class StorageService;
+class SystemThemeWatcher;
+
+class VelmoraApp {
+public:
+    VelmoraApp();
+    ~VelmoraApp();
+
+    // The steps of start-up, strictly in order; the storage is the program's own or a test's.
+    QCoro::Task<void> start(std::unique_ptr<StorageService> storage);
+
+    StorageService *storage() const { return m_storage.get(); }
+    AuthProvider *auth() const { return m_auth.get(); }
+    SettingsProvider *settings() const { return m_settings.get(); }
+    Router *router() const { return m_router.get(); }
+    RootWindow *window() const { return m_window.get(); }
+
+    // Application-wide set-up before any window: names, fonts, theme.
+    static void prepare(QApplication &app);
+    // The program: prepare, start with the system's secret store, run the event loop.
+    static int run(QApplication &app);
+
+private:
+    void applySettings();
+
+    std::unique_ptr<StorageService> m_storage;
+    std::unique_ptr<ProviderRegistry> m_registry;
+    std::unique_ptr<AuthProvider> m_auth;
+    std::unique_ptr<SettingsProvider> m_settings;
+    std::unique_ptr<SystemThemeWatcher> m_systemTheme;
+    std::unique_ptr<Router> m_router;
+    std::unique_ptr<RootWindow> m_window;
+};

@@ -92,8 +92,10 @@ void AdaptiveScaffold::setChild(QWidget *child)
 {
     if (m_child == child)
         return;
-    if (m_child)
+    if (m_child) {
+        m_child->hide(); // gone from view now, deleted once the current event is done
         m_child->deleteLater();
+    }
     m_child = child;
     if (child) {
         child->setParent(this);

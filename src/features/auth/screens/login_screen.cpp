@@ -64,6 +64,7 @@ LoginScreen::LoginScreen(QWidget *parent)
     });
     m_password->setPrefixIcon(QStringLiteral("lock"));
     m_password->setPasswordToggle(true);
+    m_password->setEchoHidden(true);
     m_password->setValidator([](const QString &t) {
         const QString key = auth_validators::signInPassword(t);
         return key.isEmpty() ? QString() : tr_(key);

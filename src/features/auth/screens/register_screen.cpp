@@ -105,10 +105,12 @@ RegisterScreen::RegisterScreen(QWidget *parent)
 
     m_password->setPrefixIcon(QStringLiteral("lock"));
     m_password->setPasswordToggle(true);
+    m_password->setEchoHidden(true);
     m_password->setValidator(keyed(auth_validators::registerPassword));
     form->addWidget(m_password);
     m_confirm->setPrefixIcon(QStringLiteral("lock"));
     m_confirm->setPasswordToggle(true);
+    m_confirm->setEchoHidden(true);
     m_confirm->setValidator([this](const QString &t) {
         const QString key = auth_validators::confirmation(t, m_password->text());
         return key.isEmpty() ? QString() : tr_(key);

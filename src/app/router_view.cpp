@@ -1,0 +1,94 @@
+#include "app/router_view.h"
+
+#include "core/router/router.h"
+#include "core/widgets/adaptive_scaffold.h"
+
+#include <QAction>
+#include <QMouseEvent>
+#include <QStackedLayout>
+
+RouterView::RouterView(Router &router, PageFactory pages, ShellFactory shells, QWidget *parent)
+    : QWidget(parent), m_router(router), m_pages(std::move(pages)), m_shells(std::move(shells)),
+      m_stack(new QStackedLayout(this))
+{
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    connect(&router, &Router::locationChanged, this, &RouterView::sync);
+
+    // Back: Alt+Left (the mouse's back button is handled below).
+    auto *back = new QAction(this);
+    back->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+    back->setShortcutContext(Qt::WindowShortcut);
+    connect(back, &QAction::triggered, this, [this] { m_router.back(); });
+    addAction(back);
+    sync();
+}
+
+QWidget *RouterView::currentPage() const { return m_levels.empty() ? nullptr : m_levels.back().page.data(); }
+QWidget *RouterView::currentTopLevel() const { return m_levels.empty() ? nullptr : m_levels.back().top.data(); }
+
+void RouterView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::BackButton) {
+        m_router.back();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+RouterView::Level RouterView::build(const RouteMatch &match, Level *reuse)
+{
+    Level level{match, {}, {}};
+    QWidget *page = m_pages(match);
+    level.page = page;
+    if (match.shell.isEmpty()) {
+        level.top = page;
+        return level;
+    }
+    auto *shell = reuse ? qobject_cast<AdaptiveScaffold *>(reuse->top.data()) : nullptr;
+    if (!shell)
+        shell = m_shells(match.shell);
+    shell->setChild(page);
+    shell->setLocation(match.path);
+    level.top = shell;
+    return level;
+}
+
+void RouterView::sync()
+{
+    const QList<RouteMatch> stack = m_router.stack();
+    std::vector<Level> next;
+    next.reserve(stack.size());
+    bool diverged = false;
+    for (qsizetype i = 0; i < stack.size(); ++i) {
+        const RouteMatch &m = stack[i];
+        Level *old = size_t(i) < m_levels.size() ? &m_levels[size_t(i)] : nullptr;
+        if (!diverged && old && old->top && old->page && old->match.location == m.location
+            && old->match.notFound == m.notFound) {
+            next.push_back(*old);
+            continue;
+        }
+        // Staying inside the same shell keeps the shell and changes only its page.
+        const bool sameShell = !diverged && old && old->top && !m.shell.isEmpty() && old->match.shell == m.shell;
+        next.push_back(build(m, sameShell ? old : nullptr));
+        diverged = true;
+        if (old && old->top && old->top != next.back().top) {
+            old->top->hide();
+            old->top->deleteLater();
+        }
+    }
+    for (size_t i = next.size(); i < m_levels.size(); ++i)
+        if (m_levels[i].top) {
+            m_levels[i].top->hide();
+            m_levels[i].top->deleteLater();
+        }
+    // Pages are deleted later, never inside the click that navigated away from them.
+    for (Level &l : next) {
+        if (l.top && m_stack->indexOf(l.top) < 0)
+            m_stack->addWidget(l.top);
+    }
+    m_levels = std::move(next);
+    if (!m_levels.empty() && m_levels.back().top) {
+        m_stack->setCurrentWidget(m_levels.back().top);
+        m_levels.back().top->setFocus();
+    }
+}

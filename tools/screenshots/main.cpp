@@ -1,0 +1,201 @@
+// Drives the real program against a running dev server and saves what it shows:
+//   velmora_screenshots --origin http://127.0.0.1:PORT --out docs/screenshots
+// Each scene starts the program afresh with its own preferences and an in-memory secret store.
+#include "app/root_window.h"
+#include "app/router_view.h"
+#include "app/velmora_app.h"
+#include "core/config/app_config.h"
+#include "core/router/router.h"
+#include "core/services/storage_service.h"
+#include "core/widgets/adaptive_scaffold.h"
+#include "core/widgets/filled_button.h"
+#include "core/widgets/text_field.h"
+#include "features/auth/providers/auth_provider.h"
+#include "features/auth/screens/register_screen.h"
+#include "features/splash/screens/splash_screen.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+QString g_out;
+
+void pump(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(5);
+    }
+}
+
+bool waitUntil(const std::function<bool()> &done, int ms = 8000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+template<typename T>
+T run(QCoro::Task<T> task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+
+struct Scene {
+    QTemporaryDir dir;
+    std::unique_ptr<VelmoraApp> app = std::make_unique<VelmoraApp>();
+
+    Scene(const char *language, const char *theme, QSize size)
+    {
+        const QString prefs = dir.filePath(QStringLiteral("preferences.json"));
+        {
+            StorageService seed(std::make_unique<MemorySecretStore>(), prefs);
+            run(seed.init());
+            seed.setLanguage(QString::fromLatin1(language));
+            seed.setThemeMode(QString::fromLatin1(theme));
+        }
+        run(app->start(std::make_unique<StorageService>(std::make_unique<MemorySecretStore>(), prefs)));
+        app->window()->resize(size);
+        waitUntil([&] { return app->router()->location() == QLatin1String("/login"); });
+        pump(300);
+    }
+
+    void signIn(const char *user, const char *password)
+    {
+        const bool ok = run(app->auth()->login(QString::fromLatin1(user), QString::fromLatin1(password)));
+        if (!ok)
+            std::fprintf(stderr, "sign-in as %s failed: %s\n", user, qUtf8Printable(app->auth()->error().value_or(QString())));
+        app->router()->go(app->auth()->roleHome());
+        pump(400);
+    }
+
+    void save(const char *name)
+    {
+        pump(350); // let entrance animations finish
+        const QString path = g_out + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png");
+        if (!app->window()->grab().save(path))
+            std::fprintf(stderr, "could not write %s\n", qUtf8Printable(path));
+        else
+            std::printf("%s\n", qUtf8Printable(path));
+    }
+
+    template<typename W>
+    W *find() const
+    {
+        return app->window()->findChild<W *>();
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication qapp(argc, argv);
+    VelmoraApp::prepare(qapp);
+    const QStringList args = QCoreApplication::arguments();
+    const int o = int(args.indexOf(QStringLiteral("--origin")));
+    const int d = int(args.indexOf(QStringLiteral("--out")));
+    if (o < 0 || d < 0 || o + 1 >= args.size() || d + 1 >= args.size()) {
+        std::fprintf(stderr, "usage: velmora_screenshots --origin URL --out DIR\n");
+        return 2;
+    }
+    AppConfig::setServerOriginForTesting(args[o + 1]);
+    g_out = args[d + 1];
+    QDir().mkpath(g_out);
+    SplashScreen::setDelays(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+    const QSize wide(1280, 820), narrow(600, 820);
+
+    {
+        Scene s("en", "light", wide);
+        s.save("signin_light");
+    }
+    {
+        Scene s("en", "dark", wide);
+        s.save("signin_dark");
+    }
+    {
+        Scene s("fa", "light", wide);
+        s.save("signin_fa");
+    }
+    {
+        Scene s("en", "light", QSize(1000, 900));
+        s.app->router()->go(u"/register");
+        pump(300);
+        if (auto *reg = s.find<RegisterScreen>()) {
+            reg->field("username")->setText(QStringLiteral("ab"));
+            reg->field("email")->setText(QStringLiteral("student.example.com"));
+            reg->field("password")->setText(QStringLiteral("12345"));
+            reg->field("confirm")->setText(QStringLiteral("123456"));
+            reg->submit();
+        }
+        s.save("register_validation");
+    }
+    {
+        Scene s("en", "light", wide);
+        s.signIn("student", "student123");
+        s.save("student_wide");
+        s.app->window()->resize(narrow);
+        s.save("student_narrow");
+        s.app->router()->go(u"/more");
+        s.save("more_narrow");
+        s.app->window()->resize(wide);
+        s.app->router()->go(u"/dashboard");
+        s.save("student_back_wide");
+        if (qEnvironmentVariableIsSet("VELMORA_SHOTS_DEBUG")) {
+            std::function<void(QWidget *, int)> dump = [&](QWidget *w, int depth) {
+                if (depth > 3)
+                    return;
+                std::fprintf(stderr, "%*s%s %s vis=%d geo=%d,%d %dx%d\n", depth * 2, "", w->metaObject()->className(),
+                             qUtf8Printable(w->objectName()), w->isVisible(), w->x(), w->y(), w->width(), w->height());
+                for (QObject *c : w->children())
+                    if (auto *cw = qobject_cast<QWidget *>(c))
+                        dump(cw, depth + 1);
+            };
+            dump(s.app->window(), 0);
+        }
+        if (auto *shell = s.find<AdaptiveScaffold>())
+            shell->confirmLogout();
+        s.save("signout_dialog");
+    }
+    {
+        Scene s("en", "dark", wide);
+        s.signIn("student", "student123");
+        s.app->router()->go(u"/more/exams");
+        s.save("student_wide_dark");
+    }
+    {
+        Scene s("ur", "light", wide);
+        s.signIn("student", "student123");
+        s.save("student_wide_ur");
+    }
+    {
+        Scene s("en", "light", wide);
+        s.signIn("teacher", "teacher123");
+        s.save("teacher_wide");
+        s.app->window()->resize(narrow);
+        s.app->router()->go(u"/teacher/messages");
+        s.save("teacher_narrow");
+    }
+    {
+        Scene s("en", "light", wide);
+        s.app->router()->go(u"/nowhere");
+        s.save("not_found");
+    }
+    return 0;
+}
