@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -40,9 +41,8 @@ void VelmoraApp::prepare(QApplication &app)
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
     apiService(); // the one client exists before anything can ask for it
-    if (!AppFonts::load())
-        std::fprintf(stderr, "[theme] The embedded fonts could not be loaded; using system fonts.\n");
-    AppTheme::install(app);
+    AppTheme::install(app); // with the faces of the first frame; the rest follow it
+
 }
 
 // Turns the settings into the running theme, language and reading direction. Widgets follow the
@@ -67,7 +67,8 @@ QCoro::Task<void> VelmoraApp::start(std::unique_ptr<StorageService> storage)
     m_router = AppRouter::create(*m_auth);
 
     m_settings = std::make_unique<SettingsProvider>(savedLanguage, *m_storage);
-    m_systemTheme = std::make_unique<SystemThemeWatcher>();
+    // The splash looks the same in both themes, so the portal can answer after the first frame.
+    m_systemTheme = std::make_unique<SystemThemeWatcher>(nullptr, 200);
     m_registry->place(m_settings.get());
     m_registry->place(m_auth.get());
     m_registry->place(m_router.get());
@@ -85,6 +86,8 @@ QCoro::Task<void> VelmoraApp::start(std::unique_ptr<StorageService> storage)
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+    // The remaining font faces, once the first frame is up (the splash draws none of them).
+    QTimer::singleShot(150, m_window.get(), [] { AppFonts::load(); });
 }
 
 int VelmoraApp::run(QApplication &app)

@@ -4,6 +4,7 @@
 // --crop x,y,w,h keeps a part of it.
 #include "gallery_page.h"
 
+#include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ int main(int argc, char **argv)
     parser.process(app);
 
     AppTheme::install(app);
+    AppFonts::load();
     AppTheme::setDark(parser.isSet(dark));
     if (parser.isSet(rtl))
         QApplication::setLayoutDirection(Qt::RightToLeft);

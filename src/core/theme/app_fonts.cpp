@@ -1,30 +1,48 @@
 #include "core/theme/app_fonts.h"
 
 #include <QFontDatabase>
-#include <QStringList>
+#include <QString>
 
+#include <array>
 #include <cstdio>
 
-bool AppFonts::load()
+namespace AppFonts {
+
+namespace {
+constexpr std::array<const char *, 7> kFiles = {
+    ":/fonts/Inter-Regular.ttf",   ":/fonts/Inter-Medium.ttf",           ":/fonts/Inter-SemiBold.ttf",
+    ":/fonts/Inter-Bold.ttf",      ":/fonts/material-icons.ttf",         ":/fonts/material-icons-outlined.ttf",
+    ":/fonts/material-icons-round.ttf",
+};
+// 0: not tried yet, 1: registered, -1: failed.
+std::array<int, kFiles.size()> g_state{};
+} // namespace
+
+bool ensure(Face face)
 {
-    static const bool loaded = [] {
-        const QStringList files = {
-            QStringLiteral(":/fonts/Inter-Regular.woff2"),
-            QStringLiteral(":/fonts/Inter-Medium.woff2"),
-            QStringLiteral(":/fonts/Inter-SemiBold.woff2"),
-            QStringLiteral(":/fonts/Inter-Bold.woff2"),
-            QStringLiteral(":/fonts/material-icons.woff2"),
-            QStringLiteral(":/fonts/material-icons-outlined.woff2"),
-            QStringLiteral(":/fonts/material-icons-round.woff2"),
-        };
-        bool ok = true;
-        for (const QString &file : files) {
-            if (QFontDatabase::addApplicationFont(file) < 0) {
-                std::fprintf(stderr, "Font not loaded: %s\n", qPrintable(file));
-                ok = false;
-            }
-        }
-        return ok;
-    }();
-    return loaded;
+    const auto i = std::size_t(face);
+    if (g_state[i] == 0) {
+        const QString file = QString::fromLatin1(kFiles[i]);
+        g_state[i] = QFontDatabase::addApplicationFont(file) >= 0 ? 1 : -1;
+        if (g_state[i] < 0)
+            std::fprintf(stderr, "[theme] Font not loaded: %s\n", kFiles[i]);
+    }
+    return g_state[i] > 0;
 }
+
+bool loadFirstFrame()
+{
+    const bool regular = ensure(Face::InterRegular);
+    const bool bold = ensure(Face::InterBold);
+    return regular && bold;
+}
+
+bool load()
+{
+    bool ok = true;
+    for (std::size_t i = 0; i < kFiles.size(); ++i)
+        ok = ensure(Face(i)) && ok;
+    return ok;
+}
+
+} // namespace AppFonts

@@ -218,7 +218,7 @@ QString AppTheme::styleSheet(const ThemeTokens &t)
 
 void AppTheme::install(QApplication &app)
 {
-    AppFonts::load();
+    AppFonts::loadFirstFrame();
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(style);
     QFont base = light().text.bodyMedium.font();

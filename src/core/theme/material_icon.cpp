@@ -39,7 +39,9 @@ MaterialIcon::Name MaterialIcon::resolve(const QString &name, Style fallback)
 
 QFont MaterialIcon::font(Style style, int pixelSize)
 {
-    AppFonts::load();
+    AppFonts::ensure(style == Style::Outlined ? AppFonts::Face::IconsOutlined
+                     : style == Style::Round  ? AppFonts::Face::IconsRound
+                                              : AppFonts::Face::IconsFilled);
     QFont f(family(style));
     f.setPixelSize(pixelSize);
     f.setStyleStrategy(QFont::NoFontMerging);

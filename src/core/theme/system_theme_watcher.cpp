@@ -54,12 +54,15 @@ private:
 };
 #endif
 
-SystemThemeWatcher::SystemThemeWatcher(QObject *parent) : QObject(parent)
+SystemThemeWatcher::SystemThemeWatcher(QObject *parent, int portalDelayMs) : QObject(parent)
 {
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(this);
     m_isDark = paletteIsDark();
-    watchPortal();
+    if (portalDelayMs < 0)
+        watchPortal();
+    else
+        QTimer::singleShot(portalDelayMs, this, &SystemThemeWatcher::watchPortal);
 #ifdef Q_OS_WIN
     m_registryTimer = new QTimer(this);
     m_registryTimer->setInterval(kRegistryPollMs);

@@ -13,7 +13,10 @@ class QTimer;
 class SystemThemeWatcher : public QObject {
     Q_OBJECT
 public:
-    explicit SystemThemeWatcher(QObject *parent = nullptr);
+    // Connecting to the session bus costs about as much as the rest of start-up, so the program
+    // asks the portal a moment after its first frame (`portalDelayMs`); until then, and wherever
+    // the portal says nothing, the palette decides.
+    explicit SystemThemeWatcher(QObject *parent = nullptr, int portalDelayMs = -1);
     ~SystemThemeWatcher() override;
 
     bool isDark() const { return m_isDark; }
