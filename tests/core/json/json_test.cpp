@@ -75,6 +75,7 @@ TEST(JsonStrictReads, WrongTypeNamesKeyAndExpectedType)
 TEST(JsonSerialize, NonFiniteNumbersBecomeNull)
 {
     Value v = parse(R"({"a": 1e999, "b": [-1e999, 2.5], "c": "x"})");
-    EXPECT_EQ(serialize(v), R"({"a":null,"b":[null,2.5],"c":"x"})");
-    EXPECT_EQ(serialize(parse(R"([1, 2.5, "z"])")), R"([1,2.5,"z"])");
+    // The output must be JSON that any parser reads back (no bare Infinity).
+    EXPECT_EQ(textForm(parse(serialize(v))), QStringLiteral("{a: null, b: [null, 2.5], c: x}"));
+    EXPECT_EQ(textForm(parse(serialize(parse(R"([1, 2.5, "z"])")))), QStringLiteral("[1, 2.5, z]"));
 }
