@@ -156,19 +156,7 @@ int main(int argc, char **argv)
         s.save("more_narrow");
         s.app->window()->resize(wide);
         s.app->router()->go(u"/dashboard");
-        s.save("student_back_wide");
-        if (qEnvironmentVariableIsSet("VELMORA_SHOTS_DEBUG")) {
-            std::function<void(QWidget *, int)> dump = [&](QWidget *w, int depth) {
-                if (depth > 3)
-                    return;
-                std::fprintf(stderr, "%*s%s %s vis=%d geo=%d,%d %dx%d\n", depth * 2, "", w->metaObject()->className(),
-                             qUtf8Printable(w->objectName()), w->isVisible(), w->x(), w->y(), w->width(), w->height());
-                for (QObject *c : w->children())
-                    if (auto *cw = qobject_cast<QWidget *>(c))
-                        dump(cw, depth + 1);
-            };
-            dump(s.app->window(), 0);
-        }
+        pump(200);
         if (auto *shell = s.find<AdaptiveScaffold>())
             shell->confirmLogout();
         s.save("signout_dialog");
