@@ -27,12 +27,20 @@ PillColors pillColors()
                               : PillColors{QColor(0xFFF1F5F9), QColor(0xFFE2E8F0)};
 }
 
-void paintFocusRing(QPainter &p, const QRectF &r, qreal radius)
+// The shared background of the picker and the toggle: fill, 1-pixel border, focus ring.
+void paintPill(QPainter &p, const QWidget &w, qreal radius)
 {
-    QPen pen(AppTheme::current().palette.primary, 2);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(r.adjusted(1, 1, -1, -1), radius, radius);
+    p.setRenderHint(QPainter::Antialiasing);
+    const PillColors c = pillColors();
+    const QRectF r = QRectF(w.rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(c.border, 1));
+    p.setBrush(c.fill);
+    p.drawRoundedRect(r, radius, radius);
+    if (w.hasFocus()) {
+        p.setPen(QPen(AppTheme::current().palette.primary, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(r.adjusted(1, 1, -1, -1), radius, radius);
+    }
 }
 
 const struct {
@@ -117,14 +125,7 @@ void AuthLanguagePicker::openMenu()
 void AuthLanguagePicker::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const PillColors c = pillColors();
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(c.border, 1));
-    p.setBrush(c.fill);
-    p.drawRoundedRect(r, 18, 18);
-    if (hasFocus())
-        paintFocusRing(p, r, 18);
+    paintPill(p, *this, 18);
     const ThemeTokens &t = AppTheme::current();
     const bool rtl = isRightToLeft();
     auto visual = [&](QRect logical) { return QStyle::visualRect(layoutDirection(), rect(), logical); };
@@ -172,14 +173,7 @@ void AuthThemeToggle::toggle()
 void AuthThemeToggle::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const PillColors c = pillColors();
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(c.border, 1));
-    p.setBrush(c.fill);
-    p.drawEllipse(r);
-    if (hasFocus())
-        paintFocusRing(p, r, r.height() / 2);
+    paintPill(p, *this, height() / 2.0);
     MaterialIcon::paint(p, QRectF(rect()), iconName(), MaterialIcon::Style::Outlined, 20,
                         AppTheme::current().palette.onSurface);
 }

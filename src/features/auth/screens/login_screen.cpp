@@ -79,18 +79,8 @@ LoginScreen::LoginScreen(QWidget *parent)
     form->addSpacing(4);
     form->addWidget(m_submit);
 
-    auto *row = new QHBoxLayout;
-    row->setSpacing(2);
-    row->addStretch(1);
     m_noAccount->setPaletteColor(&ThemePalette::mutedText);
-    row->addWidget(m_noAccount);
-    row->addWidget(m_register);
-    row->addStretch(1);
-    form->addLayout(row);
-    connect(m_register, &QAbstractButton::clicked, this, [] {
-        if (auto *router = provider<Router>())
-            router->go(u"/register");
-    });
+    frame->addSwitchRow(m_noAccount, m_register, QStringLiteral("/register"));
     form->addWidget(new AppVersionLabel);
 
     setTabOrder(m_username->lineEdit(), m_password->lineEdit());

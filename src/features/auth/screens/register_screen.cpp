@@ -130,18 +130,8 @@ RegisterScreen::RegisterScreen(QWidget *parent)
     form->addSpacing(4);
     form->addWidget(m_submit);
 
-    auto *row = new QHBoxLayout;
-    row->setSpacing(2);
-    row->addStretch(1);
     m_haveAccount->setPaletteColor(&ThemePalette::mutedText);
-    row->addWidget(m_haveAccount);
-    row->addWidget(m_login);
-    row->addStretch(1);
-    form->addLayout(row);
-    connect(m_login, &QAbstractButton::clicked, this, [] {
-        if (auto *router = provider<Router>())
-            router->go(u"/login");
-    });
+    frame->addSwitchRow(m_haveAccount, m_login, QStringLiteral("/login"));
 
     if (m_auth)
         connect(m_auth, &Notifier::changed, this, &RegisterScreen::syncSession);

@@ -1,10 +1,13 @@
 #include "features/auth/widgets/auth_page_frame.h"
 
+#include "core/router/router.h"
+#include "core/state/provider_registry.h"
 #include "core/theme/app_colors.h"
 #include "core/widgets/auth_extras.h"
 #include "core/widgets/card.h"
 #include "core/widgets/icon_label.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -48,6 +51,21 @@ AuthPageFrame::AuthPageFrame(int maxCardWidth, QWidget *parent)
     body->addLayout(top);
     body->addLayout(m_cardLayout);
     m_cardLayout->setSpacing(14);
+}
+
+void AuthPageFrame::addSwitchRow(QWidget *question, QAbstractButton *link, const QString &location)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(2);
+    row->addStretch(1);
+    row->addWidget(question);
+    row->addWidget(link);
+    row->addStretch(1);
+    m_cardLayout->addLayout(row);
+    connect(link, &QAbstractButton::clicked, this, [location] {
+        if (auto *router = provider<Router>())
+            router->go(location);
+    });
 }
 
 void AuthPageFrame::paintEvent(QPaintEvent *)

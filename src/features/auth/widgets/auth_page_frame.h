@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class Card;
+class QAbstractButton;
 class QLabel;
 class QVBoxLayout;
 
@@ -12,6 +13,8 @@ class AuthPageFrame : public QWidget {
 public:
     AuthPageFrame(int maxCardWidth, QWidget *parent = nullptr);
     QVBoxLayout *cardLayout() const { return m_cardLayout; }
+    // The centred "question + link" row under the submit button; the link goes to `location`.
+    void addSwitchRow(QWidget *question, QAbstractButton *link, const QString &location);
     Card *card() const { return m_card; }
 
 protected:
