@@ -1,6 +1,7 @@
 #include "core/json/json.h"
 
 #include <boost/json/parse.hpp>
+#include <boost/json/parser.hpp>
 #include <boost/json/serialize.hpp>
 
 #include <algorithm>
@@ -103,13 +104,22 @@ void appendText(QString &out, const Value &v)
 
 Value parse(std::string_view text)
 {
+    // The parser keeps its working stack between documents; everything runs on the UI thread, and
+    // thread_local keeps it correct should that ever change.
+    thread_local boost::json::parser parser = [] {
+        boost::json::parse_options opts;
+        opts.max_depth = 256; // deep nesting from a hostile server must not exhaust the stack
+        return boost::json::parser({}, opts);
+    }();
+    // Default storage on purpose: an arena per document measured slower (fresh pages for every
+    // large answer) than the allocator's reuse of freed nodes.
+    parser.reset();
     boost::system::error_code ec;
-    boost::json::parse_options opts;
-    opts.max_depth = 256; // deep nesting from a hostile server must not exhaust the stack
-    Value v = boost::json::parse(text, ec, {}, opts);
-    if (ec)
-        throw JsonError("invalid JSON: " + ec.message());
-    return v;
+    parser.write(text.data(), text.size(), ec);
+    if (!ec)
+        return parser.release();
+    parser.reset();
+    throw JsonError("invalid JSON: " + ec.message());
 }
 
 namespace {

@@ -131,23 +131,23 @@ vjson::Value handleResponse(int status, const QByteArray &contentType, const QBy
         cs = Cs::Ascii;
     }
 
-    std::string utf8;
+    // UTF-8 and ASCII bodies go to the parser in place; only Latin-1 needs converting.
+    std::string_view utf8(body.constData(), std::size_t(body.size()));
+    std::string converted;
     switch (cs) {
-    case Cs::Utf8: {
-        // The JSON parser rejects malformed UTF-8 itself, so the bytes go to it unchanged.
-        utf8.assign(body.constData(), std::size_t(body.size()));
-        if (utf8.size() >= 3 && utf8.compare(0, 3, "\xEF\xBB\xBF") == 0)
-            utf8.erase(0, 3); // a byte-order mark is not part of the text
+    case Cs::Utf8:
+        // The JSON parser rejects malformed UTF-8 itself; a byte-order mark is not part of the text.
+        if (utf8.substr(0, 3) == "\xEF\xBB\xBF")
+            utf8.remove_prefix(3);
         break;
-    }
     case Cs::Ascii:
-        for (char c : body)
+        for (char c : utf8)
             if (static_cast<unsigned char>(c) > 127)
                 throw ApiException(QStringLiteral("Invalid response format"));
-        utf8.assign(body.constData(), std::size_t(body.size()));
         break;
     case Cs::Latin1:
-        utf8 = QString::fromLatin1(body).toStdString();
+        converted = QString::fromLatin1(body).toStdString();
+        utf8 = converted;
         break;
     }
 
