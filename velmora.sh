@@ -77,6 +77,7 @@ case "$cmd" in
     node devserver/server.js --port 8787 &
     server=$!
     trap 'kill $server 2>/dev/null || true' EXIT
+    trap 'exit 130' INT TERM
     wait_for_port 8787
     "$BUILD_DIR/src/velmora" ;;
   *)

@@ -4,6 +4,7 @@
 #include "core/widgets/adaptive_scaffold.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMouseEvent>
 #include <QStackedLayout>
 
@@ -20,19 +21,25 @@ RouterView::RouterView(Router &router, PageFactory pages, ShellFactory shells, Q
     back->setShortcutContext(Qt::WindowShortcut);
     connect(back, &QAction::triggered, this, [this] { m_router.back(); });
     addAction(back);
+    qApp->installEventFilter(this);
     sync();
 }
 
 QWidget *RouterView::currentPage() const { return m_levels.empty() ? nullptr : m_levels.back().page.data(); }
 QWidget *RouterView::currentTopLevel() const { return m_levels.empty() ? nullptr : m_levels.back().top.data(); }
 
-void RouterView::mousePressEvent(QMouseEvent *event)
+bool RouterView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->button() == Qt::BackButton) {
-        m_router.back();
-        return;
+    // The mouse's back button goes back wherever it is pressed in this window, even over a
+    // widget that takes ordinary clicks itself.
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::BackButton) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w->window() == window()) {
+            m_router.back();
+            return true;
+        }
     }
-    QWidget::mousePressEvent(event);
+    return QWidget::eventFilter(watched, event);
 }
 
 RouterView::Level RouterView::build(const RouteMatch &match, Level *reuse)

@@ -27,7 +27,7 @@ public:
     QWidget *currentTopLevel() const;
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Level {

@@ -201,6 +201,13 @@ TEST_F(AppFlow, PushedPageReturnsOnBack)
     QTest::keyClick(app->window(), Qt::Key_Left, Qt::AltModifier);
     ASSERT_TRUE(waitUntil([&] { return location() == QLatin1String("/more"); }));
     EXPECT_EQ(page(), more.data()); // the page below was kept as it was
+
+    // The mouse's back button works too, over any widget of the page.
+    QCoro::connect(app->router()->push(QStringLiteral("/global-test")), app->router(), [](const QVariant &) {});
+    ASSERT_TRUE(waitUntil([&] { return location() == QLatin1String("/global-test"); }));
+    QWidget *inside = page()->childAt(page()->width() / 2, 20) ? page()->childAt(page()->width() / 2, 20) : page();
+    QTest::mousePress(inside, Qt::BackButton);
+    ASSERT_TRUE(waitUntil([&] { return location() == QLatin1String("/more"); }));
 }
 
 TEST_F(AppFlow, LanguageChangeAppliesToTheOpenWindowAtOnce)
