@@ -3,6 +3,9 @@
 #include "core/widgets/app_title_bar.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QPropertyAnimation>
 #include <QMouseEvent>
 #include <QWindow>
 
@@ -55,6 +58,25 @@ void RootWindow::layoutLayers()
     m_controls->move(width() - m_controls->width(), 0);
     m_dragBar->raise();
     m_controls->raise();
+}
+
+void RootWindow::crossFade(std::chrono::milliseconds duration)
+{
+    auto *snapshot = new QLabel(this);
+    snapshot->setPixmap(grab());
+    snapshot->setGeometry(rect());
+    snapshot->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *opacity = new QGraphicsOpacityEffect(snapshot);
+    snapshot->setGraphicsEffect(opacity);
+    snapshot->show();
+    snapshot->raise();
+    auto *fade = new QPropertyAnimation(opacity, "opacity", snapshot);
+    fade->setDuration(int(duration.count()));
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    fade->setEasingCurve(QEasingCurve::OutCubic);
+    connect(fade, &QPropertyAnimation::finished, snapshot, &QObject::deleteLater);
+    fade->start();
 }
 
 Qt::Edges RootWindow::edgesAt(const QPoint &pos) const

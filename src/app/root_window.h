@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
+
 class WindowControls;
 class WindowTopDragBar;
 
@@ -17,6 +19,10 @@ public:
     void setPage(QWidget *page);
     QWidget *page() const { return m_page; }
     WindowControls *controls() const { return m_controls; }
+
+    // Covers the window with a picture of what it shows now and fades that out over `duration`,
+    // so a change of the whole look (the theme) animates instead of jumping.
+    void crossFade(std::chrono::milliseconds duration);
 
     // The window edges a point (window coordinates) lies on, for resizing.
     Qt::Edges edgesAt(const QPoint &pos) const;

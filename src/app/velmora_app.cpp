@@ -51,7 +51,10 @@ void VelmoraApp::applySettings()
 {
     AppLocalizations::setCurrentLanguage(m_settings->languageCode());
     QGuiApplication::setLayoutDirection(AppLocalizations::current().layoutDirection());
-    AppTheme::setDark(m_settings->isDark(m_systemTheme->isDark()));
+    const bool dark = m_settings->isDark(m_systemTheme->isDark());
+    if (dark != AppTheme::isDark() && m_window && m_window->isVisible())
+        m_window->crossFade(std::chrono::milliseconds(200)); // the old look fades into the new one
+    AppTheme::setDark(dark);
 }
 
 QCoro::Task<void> VelmoraApp::start(std::unique_ptr<StorageService> storage)

@@ -90,3 +90,26 @@ TEST(WindowControls, CloseButtonClosesTheWindow)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RootWindow, CrossFadeCoversTheWindowThenGoes)
+{
+    RootWindow w;
+    w.setPage(new QLabel(QStringLiteral("page")));
+    w.show();
+    QApplication::processEvents();
+    w.crossFade(std::chrono::milliseconds(50));
+    auto labels = w.findChildren<QLabel *>();
+    const auto isSnapshot = [](QLabel *l) { return !l->pixmap().isNull(); };
+    auto snapshot = std::find_if(labels.begin(), labels.end(), isSnapshot);
+    ASSERT_NE(snapshot, labels.end());
+    EXPECT_EQ((*snapshot)->geometry(), w.rect());
+    EXPECT_TRUE((*snapshot)->testAttribute(Qt::WA_TransparentForMouseEvents)); // never blocks a click
+    QTest::qWait(200);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    labels = w.findChildren<QLabel *>();
+    EXPECT_EQ(std::find_if(labels.begin(), labels.end(), isSnapshot), labels.end());
+}
+
+} // namespace
