@@ -9,8 +9,8 @@ ROOT=$PWD
 BUILD_DIR=${VELMORA_BUILD_DIR:-$ROOT/build}
 
 APT_PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-tools-dev qt6-l10n-tools
+  build-essential cmake ninja-build ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-websockets-dev
   qcoro-qt6-dev qtkeychain-qt6-dev libboost-json1.81-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libxkbcommon-dev
