@@ -97,8 +97,12 @@ QCoro::Task<QVariant> Router::push(QString location)
     auto slot = std::make_shared<PopSlot>();
     m_stack.push_back(Entry{resolve(location), slot});
     Q_EMIT locationChanged();
-    // Nothing below touches the router: it may be gone by the time the page is popped.
-    co_return co_await PopAwaiter{std::move(slot)};
+    // Nothing below touches the router: it may be gone by the time the page is popped. The awaiter
+    // is a named local on purpose: g++ 12 destroys a temporary awaiter inside `co_return co_await`
+    // twice (found by AddressSanitizer).
+    PopAwaiter awaiter{std::move(slot)};
+    QVariant result = co_await awaiter;
+    co_return result;
 }
 
 bool Router::pop(QVariant result)

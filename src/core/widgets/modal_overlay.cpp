@@ -134,7 +134,9 @@ QCoro::Task<int> ModalOverlay::result()
 {
     if (m_finished)
         co_return m_result;
-    co_return co_await FinishedAwaiter{this};
+    // A named awaiter: g++ 12 mishandles temporaries awaited inside `co_return`.
+    FinishedAwaiter awaiter{this};
+    co_return co_await awaiter;
 }
 
 void ModalOverlay::done(int result)
