@@ -3,17 +3,15 @@
 #include "core/router/router.h"
 #include "core/state/provider_registry.h"
 #include "core/theme/app_theme.h"
-#include "core/theme/theme_notifier.h"
 #include "core/widgets/filled_button.h"
 #include "core/widgets/icon_label.h"
 #include "core/widgets/page_header.h"
 #include "core/widgets/styled_label.h"
 #include "features/auth/providers/auth_provider.h"
 
-#include <QPainter>
 #include <QVBoxLayout>
 
-NotFoundPage::NotFoundPage(const QString &location, QWidget *parent) : QWidget(parent)
+NotFoundPage::NotFoundPage(const QString &location, QWidget *parent) : PageBackground(parent)
 {
     auto *column = new QVBoxLayout(this);
     column->setSpacing(12);
@@ -38,12 +36,10 @@ NotFoundPage::NotFoundPage(const QString &location, QWidget *parent) : QWidget(p
     });
     column->addWidget(home, 0, Qt::AlignHCenter);
     column->addStretch(1);
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, this, qOverload<>(&QWidget::update));
 }
 
-void NotFoundPage::paintEvent(QPaintEvent *) { QPainter(this).fillRect(rect(), AppTheme::current().palette.background); }
-
-PlaceholderPage::PlaceholderPage(const QString &title, bool back, QWidget *parent) : QWidget(parent), m_title(title)
+PlaceholderPage::PlaceholderPage(const QString &title, bool back, QWidget *parent)
+    : PageBackground(parent), m_title(title)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -56,10 +52,4 @@ PlaceholderPage::PlaceholderPage(const QString &title, bool back, QWidget *paren
     column->addWidget(header);
     column->addStretch(1);
     setAccessibleName(title);
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, this, qOverload<>(&QWidget::update));
-}
-
-void PlaceholderPage::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), AppTheme::current().palette.background);
 }

@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icon.h"
 #include "core/theme/theme_notifier.h"
+#include "core/widgets/kit_paint.h"
 #include "features/settings/providers/settings_provider.h"
 
 #include <QCoreApplication>
@@ -36,11 +37,10 @@ void paintPill(QPainter &p, const QWidget &w, qreal radius)
     p.setPen(QPen(c.border, 1));
     p.setBrush(c.fill);
     p.drawRoundedRect(r, radius, radius);
-    if (w.hasFocus()) {
-        p.setPen(QPen(AppTheme::current().palette.primary, 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(r.adjusted(1, 1, -1, -1), radius, radius);
-    }
+    if (w.hasFocus())
+        KitPaint::focusRing(p, r.adjusted(KitPaint::focusMargin, KitPaint::focusMargin, -KitPaint::focusMargin,
+                                          -KitPaint::focusMargin),
+                            radius - KitPaint::focusMargin);
 }
 
 const struct {
@@ -60,7 +60,7 @@ AuthLanguagePicker::AuthLanguagePicker(QWidget *parent)
     connect(this, &QAbstractButton::clicked, this, &AuthLanguagePicker::openMenu);
     if (m_settings)
         connect(m_settings, &Notifier::changed, this, &AuthLanguagePicker::sync);
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, this, qOverload<>(&QWidget::update));
+    KitPaint::followTheme(this);
     sync();
 }
 
@@ -183,8 +183,7 @@ AppVersionLabel::AppVersionLabel(QWidget *parent) : QLabel(parent)
     setText(versionText());
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignCenter);
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, this, &AppVersionLabel::applyStyle);
-    applyStyle();
+    applyStyle(); // fixed colours: the same in both themes
 }
 
 QString AppVersionLabel::versionText()

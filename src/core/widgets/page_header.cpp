@@ -16,7 +16,6 @@ PageHeader::PageHeader(const QString &title, QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 0, 8);
     row->setSpacing(8);
-    m_back->setAccessibleName(QStringLiteral("Back"));
     m_back->hide();
     connect(m_back, &QAbstractButton::clicked, this, &PageHeader::backRequested);
     row->addWidget(m_back);
@@ -25,10 +24,9 @@ PageHeader::PageHeader(const QString &title, QWidget *parent)
     row->addWidget(m_title, 1);
     row->addLayout(m_actions);
     row->addSpacing(200);
+    // The title's style follows the theme by itself; the back arrow takes the text colour.
     auto applyTheme = [this] {
-        const ThemeTokens &t = AppTheme::current();
-        m_title->setColorOverride(t.palette.onSurface);
-        m_back->setIconColor(t.palette.onSurface);
+        m_back->setIconColor(AppTheme::current().palette.onSurface);
         update();
     };
     connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, this, applyTheme);

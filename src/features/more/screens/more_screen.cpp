@@ -4,10 +4,10 @@
 #include "core/router/router.h"
 #include "core/state/provider_registry.h"
 #include "core/theme/app_theme.h"
-#include "core/theme/theme_notifier.h"
 #include "core/widgets/avatar_circle.h"
 #include "core/widgets/card.h"
 #include "core/widgets/icon_label.h"
+#include "core/widgets/page_background.h"
 #include "core/widgets/page_header.h"
 #include "core/widgets/styled_label.h"
 #include "features/auth/providers/auth_provider.h"
@@ -15,7 +15,6 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QCoroTask>
@@ -82,11 +81,6 @@ Card *tileCard(const QString &icon, const QString &title, const QString &subtitl
     return card;
 }
 
-class PageBackground : public QWidget {
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), AppTheme::current().palette.background); }
-};
-
 } // namespace
 
 MoreScreen::MoreScreen(QWidget *parent) : QWidget(parent), m_list(new QVBoxLayout), m_header(new PageHeader)
@@ -111,7 +105,6 @@ MoreScreen::MoreScreen(QWidget *parent) : QWidget(parent), m_list(new QVBoxLayou
     centre->addStretch(1);
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
-    connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, content, qOverload<>(&QWidget::update));
 
     if (auto *settings = provider<SettingsProvider>())
         connect(settings, &Notifier::changed, this, &MoreScreen::rebuild);
