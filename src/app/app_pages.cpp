@@ -1,81 +1,104 @@
 #include "app/app_pages.h"
 
 #include "app/simple_pages.h"
-#include "core/localization/app_localizations.h"
 #include "core/router/app_router.h"
 #include "core/router/destinations.h"
-#include "features/auth/screens/login_screen.h"
-#include "features/auth/screens/register_screen.h"
+#include "core/router/page_registry.h"
+#include "core/router/routes.h"
 #include "features/main/screens/main_screen.h"
-#include "features/more/screens/more_screen.h"
-#include "features/splash/screens/splash_screen.h"
 
 namespace app_pages {
 
 namespace {
 
-struct Title {
-    QStringView route;
-    const char16_t *key;     // localization key, or
-    const char16_t *english; // a fixed English title
-};
+namespace p = routes::pattern;
 
-const Title kTitles[] = {
-    {RouteName::dashboard, u"nav_dashboard", nullptr},
-    {RouteName::courses, u"courses_text", nullptr},
-    {RouteName::planner, u"planner_title", nullptr},
-    {RouteName::messages, u"messages_title", nullptr},
-    {RouteName::profile, u"profile_title", nullptr},
-    {RouteName::settings, u"settings", nullptr},
-    {RouteName::exams, u"my_exams", nullptr},
-    {RouteName::reports, u"reports_title", nullptr},
-    {RouteName::requests, u"connection_requests_title", nullptr},
-    {RouteName::bookmarks, u"bookmarks_title", nullptr},
-    {RouteName::conversation, u"messages_title", nullptr},
-    {RouteName::assignedTest, u"assigned_test", nullptr},
-    {RouteName::examTake, u"exam", nullptr},
-    {RouteName::examResults, u"exam_results_title", nullptr},
-    {RouteName::course, u"course", nullptr},
-    {RouteName::topic, u"topic", nullptr},
-    {RouteName::browseTopics, u"browse_all_topics", nullptr},
-    {RouteName::globalTest, nullptr, u"Global Test"},
-    {RouteName::virtualBoard, nullptr, u"Virtual Board"},
-    {RouteName::eduProfile, nullptr, u"Profile"},
-};
+// Every route the program answers, with the title its placeholder carries until the feature that owns
+// the route registers its screen (a feature's registration replaces the entry here).
+void addPlaceholders(PageRegistry &pages)
+{
+    const QString student = ShellName::student.toString();
+    struct Row {
+        QStringView name;
+        QStringView pattern;
+        QString shell;
+        std::function<QString(const RouteMatch &)> title;
+        QStringList integerParams;
+        QHash<QString, QString> queryDefaults;
+    };
+    const Row rows[] = {
+        {RouteName::dashboard, p::dashboard, student, localizedTitle(u"nav_dashboard")},
+        {RouteName::courses, p::courses, student, localizedTitle(u"courses_text")},
+        {RouteName::planner, p::planner, student, localizedTitle(u"planner_title")},
+        {RouteName::messages, p::messages, student, localizedTitle(u"messages_title")},
+        {RouteName::profile, p::profile, student, localizedTitle(u"profile_title")},
+        {RouteName::settings, p::settings, student, localizedTitle(u"settings")},
+        {RouteName::exams, p::exams, student, localizedTitle(u"my_exams")},
+        {RouteName::reports, p::reports, student, localizedTitle(u"reports_title")},
+        {RouteName::requests, p::requests, student, localizedTitle(u"connection_requests_title")},
+        {RouteName::bookmarks, p::bookmarks, student, localizedTitle(u"bookmarks_title")},
+        {RouteName::conversation, p::conversation, {}, localizedTitle(u"messages_title"), {QStringLiteral("id")}},
+        {RouteName::assignedTest, p::assignedTest, {}, localizedTitle(u"assigned_test"), {QStringLiteral("planItemId")}},
+        {RouteName::examTake, p::examTake, {}, localizedTitle(u"exam")},
+        {RouteName::examResults, p::examResults, {}, localizedTitle(u"exam_results_title")},
+        {RouteName::globalTest, p::globalTest, {}, fixedTitle(u"Global Test")},
+        {RouteName::virtualBoard, p::virtualBoard, {}, fixedTitle(u"Virtual Board"), {QStringLiteral("nodeId")},
+         {{QStringLiteral("lang"), QStringLiteral("en")}}},
+        {RouteName::course, p::course, {}, localizedTitle(u"course"), {QStringLiteral("courseId")}},
+        {RouteName::topic, p::topic, {}, localizedTitle(u"topic"), {QStringLiteral("nodeId")}},
+        {RouteName::browseTopics, p::browseTopics, {}, localizedTitle(u"browse_all_topics")},
+    };
+    for (const Row &r : rows)
+        pages.add({r.name.toString(), r.pattern.toString(), r.shell, r.integerParams, r.queryDefaults, r.title, {}});
+
+    // The parent, teacher and school areas: the role's home and four pages below it.
+    for (Role role : kEducatorRoles) {
+        const QString shell = ShellName::of(role).toString();
+        pages.add({RouteName::roleHome.toString(), routes::roleHome(role), shell, {}, {}, {}, {}});
+        pages.add({RouteName::messages.toString(), routes::rolePage(role, p::roleMessages), shell, {}, {}, {}, {}});
+        pages.add({RouteName::reports.toString(), routes::rolePage(role, p::roleReports), shell, {}, {}, {}, {}});
+        pages.add({RouteName::eduProfile.toString(), routes::rolePage(role, p::roleProfile), shell, {}, {}, fixedTitle(u"Profile"), {}});
+        pages.add({RouteName::settings.toString(), routes::rolePage(role, p::roleSettings), shell, {}, {}, {}, {}});
+    }
+}
+
+PageRegistry makeRegistry()
+{
+    PageRegistry pages;
+    addPlaceholders(pages);
+    pages.addEnlisted();
+    return pages;
+}
 
 } // namespace
 
+const PageRegistry &registry()
+{
+    static const PageRegistry pages = makeRegistry();
+    return pages;
+}
+
+RouteTable routeTable() { return registry().routeTable(AppRouter::shellOrder()); }
+
 QString titleOf(const RouteMatch &match)
 {
-    if (match.name == RouteName::roleHome) {
-        const QList<AppDestination> d = Destinations::roleShell(match.shell);
-        return d.isEmpty() ? QString() : d.first().label;
-    }
     if (!match.shell.isEmpty() && match.shell != ShellName::student) {
         // Role shells carry fixed English labels for their destinations.
         for (const AppDestination &d : Destinations::roleShell(match.shell))
             if (d.route == match.path)
                 return d.label;
     }
-    for (const Title &t : kTitles) {
-        if (match.name == t.route)
-            return t.key ? AppLocalizations::current().get(t.key) : QString::fromUtf16(t.english);
-    }
-    return match.name;
+    const PageDef *def = registry().find(match.shell, match.name);
+    return def && def->title ? def->title(match) : match.name;
 }
 
 QWidget *build(const RouteMatch &match)
 {
     if (match.notFound)
         return new NotFoundPage(match.location);
-    if (match.name == RouteName::splash)
-        return new SplashScreen;
-    if (match.name == RouteName::login)
-        return new LoginScreen;
-    if (match.name == RouteName::registration)
-        return new RegisterScreen;
-    if (match.name == RouteName::more)
-        return new MoreScreen;
+    const PageDef *def = registry().find(match.shell, match.name);
+    if (def && def->build)
+        return def->build(match);
     // Pages outside the shells open on top of others and offer a way back.
     return new PlaceholderPage(titleOf(match), match.shell.isEmpty());
 }

@@ -1,6 +1,6 @@
 #include "app/router_view.h"
 
-#include "core/router/router.h"
+#include "core/router/app_router.h"
 #include "core/widgets/adaptive_scaffold.h"
 
 #include <QAction>
@@ -19,7 +19,7 @@ RouterView::RouterView(Router &router, PageFactory pages, ShellFactory shells, Q
     auto *back = new QAction(this);
     back->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
     back->setShortcutContext(Qt::WindowShortcut);
-    connect(back, &QAction::triggered, this, [this] { m_router.back(); });
+    connect(back, &QAction::triggered, this, [this] { AppRouter::back(m_router); });
     addAction(back);
     qApp->installEventFilter(this);
     sync();
@@ -35,7 +35,7 @@ bool RouterView::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::BackButton) {
         auto *w = qobject_cast<QWidget *>(watched);
         if (w && w->window() == window()) {
-            m_router.back();
+            AppRouter::back(m_router);
             return true;
         }
     }

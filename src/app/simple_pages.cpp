@@ -1,6 +1,7 @@
 #include "app/simple_pages.h"
+#include "core/router/routes.h"
 
-#include "core/router/router.h"
+#include "core/router/app_router.h"
 #include "core/state/provider_registry.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/filled_button.h"
@@ -32,7 +33,7 @@ NotFoundPage::NotFoundPage(const QString &location, QWidget *parent) : PageBackg
         auto *router = provider<Router>();
         auto *auth = provider<AuthProvider>();
         if (router)
-            router->go(auth ? auth->roleHome() : QStringLiteral("/dashboard"));
+            router->go(auth ? auth->roleHome() : routes::dashboard());
     });
     column->addWidget(home, 0, Qt::AlignHCenter);
     column->addStretch(1);
@@ -47,7 +48,7 @@ PlaceholderPage::PlaceholderPage(const QString &title, bool back, QWidget *paren
     header->setBackVisible(back);
     connect(header, &PageHeader::backRequested, this, [] {
         if (auto *router = provider<Router>())
-            router->back();
+            AppRouter::back(*router);
     });
     column->addWidget(header);
     column->addStretch(1);

@@ -7,6 +7,8 @@
 #include "core/router/app_router.h"
 #include "core/services/api_service.h"
 #include "core/services/storage_service.h"
+#include "core/state/detached.h"
+#include "core/widgets/adaptive_scaffold.h"
 #include "core/state/provider_registry.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
@@ -16,6 +18,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -67,7 +70,9 @@ QCoro::Task<void> VelmoraApp::start(std::unique_ptr<StorageService> storage)
     m_storage->clearBaseUrl();
 
     m_auth = std::make_unique<AuthProvider>(*m_storage);
-    m_router = AppRouter::create(*m_auth);
+    QPointer<AuthProvider> session(m_auth.get());
+    m_router = AppRouter::create(app_pages::routeTable(), *m_auth,
+                                 [session] { return session ? session->sessionView() : SessionView{}; });
 
     m_settings = std::make_unique<SettingsProvider>(savedLanguage, *m_storage);
     // The splash looks the same in both themes, so the portal can answer after the first frame.
@@ -83,7 +88,15 @@ QCoro::Task<void> VelmoraApp::start(std::unique_ptr<StorageService> storage)
     QObject::connect(m_systemTheme.get(), &SystemThemeWatcher::changed, m_settings.get(), [this] { applySettings(); });
 
     m_window = std::make_unique<RootWindow>();
-    m_window->setPage(new RouterView(*m_router, app_pages::build, app_pages::buildShell));
+    auto buildShell = [session](const QString &name) {
+        AdaptiveScaffold *shell = app_pages::buildShell(name);
+        QObject::connect(shell, &AdaptiveScaffold::signOutRequested, shell, [session] {
+            if (session)
+                startDetached(session->logout(), session, QStringLiteral("Sign-out"));
+        });
+        return shell;
+    };
+    m_window->setPage(new RouterView(*m_router, app_pages::build, buildShell));
     if (QScreen *screen = QGuiApplication::primaryScreen())
         m_window->move(screen->availableGeometry().center() - m_window->rect().center());
     m_window->show();

@@ -10,7 +10,7 @@
 #include "core/services/storage_service.h"
 #include "core/widgets/adaptive_scaffold.h"
 #include "core/widgets/app_title_bar.h"
-#include "core/widgets/auth_extras.h"
+#include "features/auth/widgets/auth_extras.h"
 #include "core/widgets/dialog.h"
 #include "core/widgets/filled_button.h"
 #include "core/widgets/material_button.h"

@@ -1,13 +1,14 @@
 #pragma once
-// The program's route table and the router built on the session state. The user interface maps each
-// (shell, route name) below to its page.
+// The names of the program's routes and shells, and the router built on the session state. Each
+// feature registers the pages of its routes (see page_registry.h); the application collects them.
+#include "core/models/role.h"
 #include "core/router/router.h"
 
 #include <QStringView>
 
 #include <memory>
 
-class AuthProvider;
+class Notifier;
 
 namespace RouteName {
 // Outside any shell.
@@ -45,19 +46,22 @@ inline constexpr QStringView student = u"student";
 inline constexpr QStringView parent = u"parent";
 inline constexpr QStringView teacher = u"teacher";
 inline constexpr QStringView school = u"school";
+// Every signed-in area has a shell named after its role.
+inline QStringView of(Role role) { return roleText(role); }
 } // namespace ShellName
 
 namespace AppRouter {
 
 inline constexpr QStringView kInitialLocation = u"/splash";
 
-// Splash, sign-in and registration, the student shell, the parent, teacher and school shells, then
-// the pages that fill the whole window.
-RouteTable routeTable();
+// The shells in the order the route table lists them.
+QStringList shellOrder();
 
-SessionView sessionOf(const AuthProvider &auth);
+// Back one page; a page outside the shells with nothing below it (opened with go(), such as the global
+// test from the side menu) goes to the home of the user's role instead, so that no page is a dead end.
+void back(Router &router);
 
 // The router re-checks the current location every time the session notifies.
-std::unique_ptr<Router> create(AuthProvider &auth);
+std::unique_ptr<Router> create(RouteTable routes, Notifier &session, Router::SessionSource view);
 
 } // namespace AppRouter

@@ -1,6 +1,7 @@
 #include "core/router/destinations.h"
 
 #include "core/localization/app_localizations.h"
+#include "core/router/routes.h"
 
 namespace {
 
@@ -13,44 +14,50 @@ NavIcon round(const char *name) { return {QString::fromLatin1(name), IconStyle::
 QList<AppDestination> Destinations::studentPrimary(const AppLocalizations &texts)
 {
     return {
-        {QStringLiteral("/dashboard"), outlined("dashboard"), filled("dashboard"), texts.get(u"nav_dashboard")},
-        {QStringLiteral("/courses"), outlined("library_books"), filled("library_books"), texts.get(u"courses_text")},
-        {QStringLiteral("/planner"), outlined("event_note"), filled("event_note"), texts.get(u"nav_planner")},
-        {QStringLiteral("/messages"), filled("chat_bubble_outline"), filled("chat_bubble"), texts.get(u"nav_messages")},
+        {routes::dashboard(), outlined("dashboard"), filled("dashboard"), texts.get(u"nav_dashboard")},
+        {routes::courses(), outlined("library_books"), filled("library_books"), texts.get(u"courses_text")},
+        {routes::planner(), outlined("event_note"), filled("event_note"), texts.get(u"nav_planner")},
+        {routes::messages(), filled("chat_bubble_outline"), filled("chat_bubble"), texts.get(u"nav_messages")},
     };
 }
 
 QList<AppDestination> Destinations::studentSecondary(const AppLocalizations &texts)
 {
     return {
-        {QStringLiteral("/more/exams"), outlined("assignment"), filled("assignment"), texts.get(u"my_exams")},
-        {QStringLiteral("/global-test"), outlined("travel_explore"), filled("travel_explore"), texts.get(u"global_test")},
-        {QStringLiteral("/more/reports"), outlined("insert_chart"), filled("insert_chart"), texts.get(u"reports_title")},
-        {QStringLiteral("/more/requests"), outlined("group_add"), filled("group_add"), texts.get(u"connection_requests_title")},
-        {QStringLiteral("/more/profile"), filled("person_outline"), filled("person"), texts.get(u"profile_title")},
-        {QStringLiteral("/more/settings"), outlined("settings"), filled("settings"), texts.get(u"settings")},
+        {routes::exams(), outlined("assignment"), filled("assignment"), texts.get(u"my_exams")},
+        {routes::globalTest(), outlined("travel_explore"), filled("travel_explore"), texts.get(u"global_test")},
+        {routes::reports(), outlined("insert_chart"), filled("insert_chart"), texts.get(u"reports_title")},
+        {routes::requests(), outlined("group_add"), filled("group_add"), texts.get(u"connection_requests_title")},
+        {routes::profile(), filled("person_outline"), filled("person"), texts.get(u"profile_title")},
+        {routes::settings(), outlined("settings"), filled("settings"), texts.get(u"settings")},
     };
 }
 
 QList<AppDestination> Destinations::roleShell(QStringView role)
 {
-    AppDestination home;
-    if (role == u"parent")
-        home = {QString(), outlined("family_restroom"), filled("family_restroom"), QStringLiteral("My Students")};
-    else if (role == u"teacher")
-        home = {QString(), outlined("class"), round("class"), QStringLiteral("Classes")};
-    else if (role == u"school")
-        home = {QString(), outlined("account_balance"), filled("account_balance"), QStringLiteral("Overview")};
-    else
+    const Role r = roleFromText(role);
+    if (r == Role::student || role != roleText(r))
         return {};
-    const QString base = u'/' + role.toString();
-    home.route = base;
+    AppDestination home;
+    switch (r) {
+    case Role::parent:
+        home = {{}, outlined("family_restroom"), filled("family_restroom"), QStringLiteral("My Students")};
+        break;
+    case Role::teacher:
+        home = {{}, outlined("class"), round("class"), QStringLiteral("Classes")};
+        break;
+    default:
+        home = {{}, outlined("account_balance"), filled("account_balance"), QStringLiteral("Overview")};
+        break;
+    }
+    home.route = routes::roleHome(r);
+    namespace p = routes::pattern;
     return {
         home,
-        {base + QStringLiteral("/messages"), filled("chat_bubble_outline"), filled("chat_bubble"), QStringLiteral("Messages")},
-        {base + QStringLiteral("/reports"), outlined("insert_chart"), filled("insert_chart"), QStringLiteral("Reports")},
-        {base + QStringLiteral("/profile"), filled("person_outline"), filled("person"), QStringLiteral("Profile")},
-        {base + QStringLiteral("/settings"), outlined("settings"), filled("settings"), QStringLiteral("Settings")},
+        {routes::rolePage(r, p::roleMessages), filled("chat_bubble_outline"), filled("chat_bubble"), QStringLiteral("Messages")},
+        {routes::rolePage(r, p::roleReports), outlined("insert_chart"), filled("insert_chart"), QStringLiteral("Reports")},
+        {routes::rolePage(r, p::roleProfile), filled("person_outline"), filled("person"), QStringLiteral("Profile")},
+        {routes::rolePage(r, p::roleSettings), outlined("settings"), filled("settings"), QStringLiteral("Settings")},
     };
 }
 
@@ -67,7 +74,7 @@ int Destinations::bottomBarSelectedIndex(QStringView location, const QList<AppDe
         if (isSelected(location, primary[i].route))
             return int(i);
     }
-    if (showMore && location.startsWith(u"/more"))
+    if (showMore && location.startsWith(routes::pattern::more))
         return int(primary.size());
     return 0;
 }

@@ -1,32 +1,33 @@
 #include "core/router/redirect.h"
 
+#include "core/router/routes.h"
+
 std::optional<QString> redirectFor(QStringView path, const SessionView &session)
 {
-    if (path == u"/splash")
+    if (path == routes::pattern::splash)
         return std::nullopt;
 
-    const bool authPage = path == u"/login" || path == u"/register";
+    const bool authPage = path == routes::pattern::login || path == routes::pattern::registration;
     if (!session.signedIn) {
         if (authPage)
             return std::nullopt;
-        return QStringLiteral("/login");
+        return routes::login();
     }
     if (authPage)
-        return session.roleHome;
+        return routes::roleHome(session.role);
 
-    const QString role = session.role.isEmpty() ? QStringLiteral("student") : session.role;
     // Plain prefixes on purpose: "/parents" counts as the parent area, as for every other check here.
-    const bool eduPath = path.startsWith(u"/parent") || path.startsWith(u"/teacher") || path.startsWith(u"/school");
-    const bool conversation = path.startsWith(u"/messages/");
+    bool eduPath = false;
+    for (Role edu : kEducatorRoles)
+        eduPath = eduPath || path.startsWith(routes::roleBase(edu));
+    const bool conversation = path.startsWith(routes::messages() + u'/');
 
-    if (role == u"student" && eduPath)
-        return QStringLiteral("/dashboard");
-    for (const QStringView edu : {QStringView(u"parent"), QStringView(u"teacher"), QStringView(u"school")}) {
-        if (role != edu)
-            continue;
-        const QString home = u'/' + edu.toString();
-        if (!path.startsWith(home) && !conversation)
-            return home;
-    }
+    if (session.role == Role::unknown)
+        return std::nullopt;
+    if (session.role == Role::student)
+        return eduPath ? std::optional(routes::dashboard()) : std::nullopt;
+    const QString home = routes::roleHome(session.role);
+    if (!path.startsWith(home) && !conversation)
+        return home;
     return std::nullopt;
 }

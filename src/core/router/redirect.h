@@ -1,6 +1,8 @@
 #pragma once
 // Who may see which location. A pure function of the path and the session, evaluated by the router
 // on every navigation and every time the session changes.
+#include "core/models/role.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -8,9 +10,8 @@
 
 // The part of the session the redirect reads.
 struct SessionView {
-    bool signedIn = false;                          // authenticated with a user record
-    QString role;                                   // the user's role; empty counts as "student"
-    QString roleHome = QStringLiteral("/dashboard"); // where the role's area starts
+    bool signedIn = false;      // authenticated with a user record
+    Role role = Role::student;  // the user's role
 };
 
 // Where to go instead of path, or none to stay. A signed-out user sees only sign-in and

@@ -1,4 +1,5 @@
 #include "core/widgets/adaptive_scaffold.h"
+#include "core/router/routes.h"
 
 #include "core/localization/app_localizations.h"
 #include "core/router/router.h"
@@ -10,7 +11,6 @@
 #include "core/widgets/bottom_nav_bar.h"
 #include "core/widgets/dialog.h"
 #include "core/widgets/side_menu.h"
-#include "features/auth/providers/auth_provider.h"
 
 #include <QFrame>
 #include <QStyle>
@@ -126,7 +126,7 @@ int AdaptiveScaffold::bottomBarIndex(QStringView location, const QList<AppDestin
     const int i = selectedIndex(location, primary);
     if (i >= 0)
         return i;
-    if (showMore && (location == u"/more" || location.startsWith(u"/more/")))
+    if (showMore && (location == routes::pattern::more || location.startsWith(routes::more() + u'/')))
         return int(primary.size());
     return 0;
 }
@@ -157,10 +157,8 @@ void AdaptiveScaffold::confirmLogout()
     const AppLocalizations &texts = AppLocalizations::current();
     auto run = [](QPointer<AdaptiveScaffold> self, QString title, QString text, QString cancel) -> QCoro::Task<void> {
         const bool yes = co_await Dialog::confirm(self, title, text, cancel, title, true);
-        if (!yes || !self)
-            co_return;
-        if (auto *auth = provider<AuthProvider>())
-            co_await auth->logout();
+        if (yes && self)
+            Q_EMIT self->signOutRequested();
     };
     QCoro::connect(run(QPointer<AdaptiveScaffold>(this), texts.get(u"logout"), texts.get(u"logout") + QLatin1Char('?'),
                        texts.get(u"cancel")),

@@ -39,8 +39,12 @@ public:
     // The bottom bar item: a primary destination, else "More" under /more, else the first.
     static int bottomBarIndex(QStringView location, const QList<AppDestination> &primary, bool showMore);
 
-    // Asks for confirmation, then signs out; the router then moves to sign-in by itself.
+    // Asks for confirmation, then emits signOutRequested(); the application signs out and the router
+    // moves to sign-in by itself.
     void confirmLogout();
+
+Q_SIGNALS:
+    void signOutRequested();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -81,6 +81,12 @@ PullToRefreshArea::PullToRefreshArea(QWidget *parent)
     }
 }
 
+void PullToRefreshArea::setKeyboardRefreshEnabled(bool enabled)
+{
+    for (QShortcut *s : findChildren<QShortcut *>(Qt::FindDirectChildrenOnly))
+        s->setEnabled(enabled);
+}
+
 void PullToRefreshArea::setRefreshing(bool refreshing)
 {
     if (refreshing == m_refreshing)

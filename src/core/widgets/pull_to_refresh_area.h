@@ -18,6 +18,8 @@ public:
     bool isRefreshing() const { return m_refreshing; }
     // Disabled areas scroll normally and never ask for a refresh.
     void setRefreshEnabled(bool enabled) { m_enabled = enabled; }
+    // F5 and Ctrl+R; off when an enclosing view offers the same keys for the whole page.
+    void setKeyboardRefreshEnabled(bool enabled);
 
     // Upward wheel movement needed at the top: three notches of a mouse wheel, or the pixel
     // distance of a trackpad swipe.

@@ -1,5 +1,6 @@
 // The router built on a real session state: signing in and out moves it by itself.
 #include "core/config/app_config.h"
+#include "app/app_pages.h"
 #include "core/router/app_router.h"
 #include "core/services/storage_service.h"
 #include "features/auth/providers/auth_provider.h"
@@ -71,7 +72,8 @@ TEST(AppRouter, FollowsTheSessionFromSignInToSignOut)
     StorageService storage(std::make_unique<MemorySecretStore>(), dir.filePath(QStringLiteral("prefs.json")));
     QCoro::waitFor(storage.init());
     AuthProvider auth(storage);
-    const std::unique_ptr<Router> router = AppRouter::create(auth);
+    const std::unique_ptr<Router> router =
+        AppRouter::create(app_pages::routeTable(), auth, [&auth] { return auth.sessionView(); });
 
     EXPECT_EQ(router->matchedLocation(), QStringLiteral("/splash"));
     router->go(u"/dashboard");

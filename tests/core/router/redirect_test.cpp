@@ -5,7 +5,7 @@
 namespace {
 
 SessionView signedOut() { return {}; }
-SessionView as(const char *role, const char *home) { return {true, QString::fromLatin1(role), QString::fromLatin1(home)}; }
+SessionView as(const char *role, const char *) { return {true, roleFromText(QString::fromLatin1(role))}; }
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "app/app_pages.h"
 #include "core/router/app_router.h"
 #include "core/router/location.h"
 
@@ -40,7 +41,7 @@ TEST(Location, ParsesPathAndQuery)
 
 TEST(AppRouteTable, MatchesEveryKindOfLocation)
 {
-    const RouteTable table = AppRouter::routeTable();
+    const RouteTable table = app_pages::routeTable();
     const struct {
         const char *location;
         const char *name; // nullptr: not found
@@ -97,7 +98,7 @@ TEST(AppRouteTable, MatchesEveryKindOfLocation)
 
 TEST(AppRouteTable, QueryFlagsAndDefaults)
 {
-    const RouteTable table = AppRouter::routeTable();
+    const RouteTable table = app_pages::routeTable();
     const auto match = [&](const char *location) { return table.match(Location::parse(QString::fromLatin1(location))); };
 
     EXPECT_TRUE(match("/messages?support=1").queryFlag(QStringLiteral("support")));

@@ -1,3 +1,4 @@
+#include "app/app_pages.h"
 #include "core/router/app_router.h"
 
 #include <QSignalSpy>
@@ -11,14 +12,14 @@
 
 namespace {
 
-const SessionView kStudent{true, QStringLiteral("student"), QStringLiteral("/dashboard")};
+const SessionView kStudent{true, Role::student};
 
 // The app's routes over a session the test sets directly.
 class RouterTest : public ::testing::Test {
 protected:
     SessionView session;
     std::unique_ptr<Router> router =
-        std::make_unique<Router>(AppRouter::routeTable(), [this] { return session; }, AppRouter::kInitialLocation);
+        std::make_unique<Router>(app_pages::routeTable(), [this] { return session; }, AppRouter::kInitialLocation);
 
     QStringList stackPaths() const
     {
@@ -90,7 +91,7 @@ TEST_F(RouterTest, GoRemovesPushedPagesAndCompletesThemEmpty)
 
 TEST_F(RouterTest, PushIsRedirectedLikeAnyNavigation)
 {
-    session = {true, QStringLiteral("teacher"), QStringLiteral("/teacher")};
+    session = {true, Role::teacher};
     router->go(u"/teacher");
     QCoro::Task<QVariant> pushed = router->push(QStringLiteral("/topic/5"));
     EXPECT_EQ(stackPaths(), (QStringList{QStringLiteral("/teacher"), QStringLiteral("/teacher")}));
@@ -125,14 +126,6 @@ TEST_F(RouterTest, EachNavigationAnnouncesOneLocationChange)
     router->back();
     EXPECT_EQ(changed.count(), 3) << "go, push and the one possible back";
     EXPECT_EQ(settled(pushed), QVariant());
-}
-
-TEST_F(RouterTest, RedirectThatNeverSettlesEndsOnTheErrorPage)
-{
-    // A home that is itself redirected: sign-in sends to "/login", which sends to "/login", ...
-    session = {true, QStringLiteral("student"), QStringLiteral("/login")};
-    router->go(u"/register");
-    EXPECT_TRUE(router->current().notFound);
 }
 
 TEST_F(RouterTest, PendingPushCompletesWhenTheRouterGoesAway)

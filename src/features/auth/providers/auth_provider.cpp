@@ -1,6 +1,7 @@
 #include "features/auth/providers/auth_provider.h"
 
 #include "core/config/app_config.h"
+#include "core/router/routes.h"
 #include "core/services/api_service.h"
 #include "core/services/storage_service.h"
 
@@ -43,17 +44,7 @@ AuthProvider::AuthProvider(StorageService &storage, QObject *parent) : Notifier(
     });
 }
 
-QString AuthProvider::roleHome() const
-{
-    const QString role = m_user ? m_user->role : QStringLiteral("student");
-    if (role == QLatin1String("parent"))
-        return QStringLiteral("/parent");
-    if (role == QLatin1String("teacher"))
-        return QStringLiteral("/teacher");
-    if (role == QLatin1String("school"))
-        return QStringLiteral("/school");
-    return QStringLiteral("/dashboard");
-}
+QString AuthProvider::roleHome() const { return routes::roleHome(role()); }
 
 void AuthProvider::storeUser()
 {

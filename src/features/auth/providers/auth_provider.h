@@ -2,6 +2,7 @@
 // The session: restores a saved one, signs in, registers, signs out, and tells the router and the
 // screens whenever it changes. The only writer of the session keys in storage.
 #include "core/models/user_model.h"
+#include "core/router/redirect.h"
 #include "core/state/notifier.h"
 
 #include <QString>
@@ -37,6 +38,9 @@ public:
     // Signed in for the router and the screens: authenticated with a user record.
     bool isSignedIn() const { return isAuthenticated() && m_user.has_value(); }
     QString roleHome() const;
+    Role role() const { return m_user ? roleFromText(m_user->role) : Role::student; }
+    // What the router's redirect reads.
+    SessionView sessionView() const { return {isSignedIn(), role()}; }
 
     QCoro::Task<void> init();
     QCoro::Task<void> checkAuthStatus();

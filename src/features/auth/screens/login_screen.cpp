@@ -1,11 +1,12 @@
 #include "features/auth/screens/login_screen.h"
+#include "core/router/routes.h"
 
 #include "core/localization/app_localizations.h"
 #include "core/router/router.h"
 #include "core/state/provider_registry.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
-#include "core/widgets/auth_extras.h"
+#include "features/auth/widgets/auth_extras.h"
 #include "core/widgets/brand_logo.h"
 #include "core/widgets/filled_button.h"
 #include "core/widgets/styled_label.h"
@@ -80,7 +81,7 @@ LoginScreen::LoginScreen(QWidget *parent)
     form->addWidget(m_submit);
 
     m_noAccount->setPaletteColor(&ThemePalette::mutedText);
-    frame->addSwitchRow(m_noAccount, m_register, QStringLiteral("/register"));
+    frame->addSwitchRow(m_noAccount, m_register, routes::registration());
     form->addWidget(new AppVersionLabel);
 
     setTabOrder(m_username->lineEdit(), m_password->lineEdit());

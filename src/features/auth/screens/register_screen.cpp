@@ -1,4 +1,5 @@
 #include "features/auth/screens/register_screen.h"
+#include "core/router/routes.h"
 
 #include "core/localization/app_localizations.h"
 #include "core/router/router.h"
@@ -131,7 +132,7 @@ RegisterScreen::RegisterScreen(QWidget *parent)
     form->addWidget(m_submit);
 
     m_haveAccount->setPaletteColor(&ThemePalette::mutedText);
-    frame->addSwitchRow(m_haveAccount, m_login, QStringLiteral("/login"));
+    frame->addSwitchRow(m_haveAccount, m_login, routes::login());
 
     if (m_auth)
         connect(m_auth, &Notifier::changed, this, &RegisterScreen::syncSession);
@@ -215,7 +216,7 @@ void RegisterScreen::submit()
         const bool ok = co_await auth->registerUser(request);
         if (ok && self) {
             if (auto *router = provider<Router>())
-                router->go(u"/dashboard");
+                router->go(routes::dashboard());
         }
     };
     QCoro::connect(run(QPointer<RegisterScreen>(this), m_auth, r), m_auth, [] {});

@@ -3,7 +3,7 @@
 #include "core/router/router.h"
 #include "core/state/provider_registry.h"
 #include "core/theme/app_colors.h"
-#include "core/widgets/auth_extras.h"
+#include "features/auth/widgets/auth_extras.h"
 #include "core/widgets/card.h"
 #include "core/widgets/icon_label.h"
 

@@ -1,4 +1,6 @@
 #include "features/more/screens/more_screen.h"
+#include "core/router/routes.h"
+#include "core/state/detached.h"
 
 #include "core/localization/app_localizations.h"
 #include "core/router/router.h"
@@ -25,17 +27,17 @@ struct Tile {
     const char16_t *title;
     const char16_t *subtitle;
     const char *icon;
-    const char *route;
+    QString (*route)();
     bool push;
 };
 
 const Tile kTiles[] = {
-    {u"my_exams", u"my_exams_subtitle", "assignment", "/more/exams", false},
-    {u"global_test", u"global_test_subtitle", "travel_explore", "/global-test", true},
-    {u"reports_title", u"reports_subtitle", "insert_chart", "/more/reports", false},
-    {u"connection_requests_title", u"connection_requests_subtitle", "group_add", "/more/requests", false},
-    {u"support", u"support_subtitle", "support_agent", "/messages?support=1", false},
-    {u"settings", u"settings_subtitle", "settings", "/more/settings", false},
+    {u"my_exams", u"my_exams_subtitle", "assignment", routes::exams, false},
+    {u"global_test", u"global_test_subtitle", "travel_explore", routes::globalTest, true},
+    {u"reports_title", u"reports_subtitle", "insert_chart", routes::reports, false},
+    {u"connection_requests_title", u"connection_requests_subtitle", "group_add", routes::requests, false},
+    {u"support", u"support_subtitle", "support_agent", routes::messagesWithSupportTicket, false},
+    {u"settings", u"settings_subtitle", "settings", routes::settings, false},
 };
 
 void navigate(const QString &route, bool push)
@@ -44,7 +46,7 @@ void navigate(const QString &route, bool push)
     if (!router)
         return;
     if (push)
-        QCoro::connect(router->push(route), router, [](const QVariant &) {});
+        startDetached(router->push(route), router, QStringLiteral("Opening ") + route);
     else
         router->go(route);
 }
@@ -128,7 +130,7 @@ void MoreScreen::rebuild()
         auto *avatar = new AvatarCircle(u.initials(), 44);
         avatar->setBackground(AppTheme::current().palette.primary);
         Card *header = tileCard({}, u.fullName(), u.email, avatar);
-        connect(header, &Card::clicked, this, [] { navigate(QStringLiteral("/more/profile"), false); });
+        connect(header, &Card::clicked, this, [] { navigate(routes::profile(), false); });
         m_list->addWidget(header);
         auto *divider = new QFrame;
         divider->setFrameShape(QFrame::HLine);
@@ -137,7 +139,7 @@ void MoreScreen::rebuild()
     }
     for (const Tile &t : kTiles) {
         Card *card = tileCard(QString::fromLatin1(t.icon), texts.get(t.title), texts.get(t.subtitle));
-        const QString route = QString::fromLatin1(t.route);
+        const QString route = t.route();
         const bool push = t.push;
         connect(card, &Card::clicked, this, [route, push] { navigate(route, push); });
         m_list->addWidget(card);

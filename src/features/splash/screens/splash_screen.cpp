@@ -1,4 +1,5 @@
 #include "features/splash/screens/splash_screen.h"
+#include "core/router/routes.h"
 
 #include "core/router/router.h"
 #include "core/state/provider_registry.h"
@@ -71,7 +72,7 @@ void SplashScreen::initializeApp()
         if (!self || !self->isVisible())
             co_return;
         if (auto *router = provider<Router>())
-            router->go(auth && auth->isSignedIn() ? auth->roleHome() : QStringLiteral("/login"));
+            router->go(auth && auth->isSignedIn() ? auth->roleHome() : routes::login());
     };
     QCoro::connect(run(QPointer<SplashScreen>(this)), this, [] {});
 }

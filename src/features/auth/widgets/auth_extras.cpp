@@ -1,4 +1,4 @@
-#include "core/widgets/auth_extras.h"
+#include "features/auth/widgets/auth_extras.h"
 
 #include "core/state/provider_registry.h"
 #include "core/theme/app_theme.h"
