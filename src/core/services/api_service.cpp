@@ -95,7 +95,8 @@ void limitBodySize(QNetworkReply *reply, qint64 limit)
     const auto check = [reply, limit](qint64 size) {
         if (size > limit && !reply->property(kTooLargeProperty).toBool()) {
             reply->setProperty(kTooLargeProperty, true);
-            reply->abort();
+            // Not from inside the reply's own signal: some reply kinds report the abort twice then.
+            QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
         }
     };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, check] {

@@ -332,7 +332,7 @@ TEST_F(AuthAgainstScriptedServer, SignOutWithAFailingSecretStoreDoesNotComeBackA
     for (auto failure : {FlakySecretStore::Removal::ignored, FlakySecretStore::Removal::throws}) {
         server.clear();
         ScriptedResponse signIn = FakeServer::json(200, R"({"user": {"id": 9}, "token": "kept-token"})");
-        signIn.headers.append({"Set-Cookie", "corvane_session=kept-cookie; Path=/"});
+        signIn.headers.append(QPair<QByteArray, QByteArray>("Set-Cookie", "corvane_session=kept-cookie; Path=/"));
         server.enqueue(signIn);
         Session s;
         ASSERT_TRUE(await(s.auth->login(QStringLiteral("u"), QStringLiteral("p"))));
