@@ -2,6 +2,7 @@
 // Sign-in, session, registration and language endpoints. A session rests on a bearer token and the
 // corvane_session cookie; a cookie the server no longer knows is answered with 401.
 const COOKIE = 'corvane_session';
+const MAX_GRADE = 13;
 
 const LANGUAGES = [
   { code: 'en', name: 'English', native_name: 'English' },
@@ -109,8 +110,9 @@ function routes(app, state) {
     if (!text(b.username) || !text(b.password) || !text(b.email) || !text(b.first_name)) {
       return res.status(422).json({ success: false, message: 'Username, email, password and first name are required' });
     }
-    if (!Number.isInteger(b.grade_level) || b.grade_level < 1 || b.grade_level > 12) {
-      return res.status(422).json({ success: false, message: 'grade_level must be a JSON integer from 1 to 12' });
+    // The registration form offers grades 1 to 13.
+    if (!Number.isInteger(b.grade_level) || b.grade_level < 1 || b.grade_level > MAX_GRADE) {
+      return res.status(422).json({ success: false, message: `grade_level must be a JSON integer from 1 to ${MAX_GRADE}` });
     }
     if (state.users.some((u) => u.username === b.username)) {
       return res.status(409).json({ success: false, message: 'Username already taken' });

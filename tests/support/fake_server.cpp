@@ -146,7 +146,8 @@ void FakeServer::answer(QTcpSocket *socket)
     QByteArray out = "HTTP/1.1 " + QByteArray::number(r.status) + " Scripted\r\n";
     for (const auto &[n, v] : r.headers)
         out += n + ": " + v + "\r\n";
-    out += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n\r\n";
+    out += "Content-Length: " + QByteArray::number(r.announcedLength >= 0 ? r.announcedLength : r.body.size())
+        + "\r\n\r\n";
     out += r.body;
     QPointer<QTcpSocket> guard(socket);
     auto send = [guard, out] {

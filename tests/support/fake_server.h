@@ -27,6 +27,7 @@ struct ScriptedResponse {
     QByteArray body;
     int delayMs = 0;
     bool hang = false; // never answer
+    qint64 announcedLength = -1; // when set, sent as Content-Length in place of the body's size
 };
 
 class FakeServer : public QObject {

@@ -1,6 +1,7 @@
 #include "core/services/api_service.h"
 
 #include "core/config/app_config.h"
+#include "core/logging/log_categories.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,7 +17,6 @@
 #include <QUrl>
 #include <QCoroNetworkReply>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -83,6 +83,38 @@ QNetworkRequest makeRequest(const QUrl &url, const HeaderList &headers)
     // Credentials never follow a redirect to another host.
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     return req;
+}
+
+constexpr char kTooLargeProperty[] = "velmoraBodyTooLarge";
+
+// Aborts the reply as soon as its announced or received body passes `limit`, so an oversized
+// answer never sits whole in memory. The verdict is kept on the reply itself (bodyTooLarge), so
+// nothing here outlives what it points to.
+void limitBodySize(QNetworkReply *reply, qint64 limit)
+{
+    const auto check = [reply, limit](qint64 size) {
+        if (size > limit && !reply->property(kTooLargeProperty).toBool()) {
+            reply->setProperty(kTooLargeProperty, true);
+            // Not from inside the reply's own signal: some reply kinds report the abort twice then.
+            QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, check] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            check(length.toLongLong());
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [check](qint64 received, qint64) { check(received); });
+}
+
+bool bodyTooLarge(const QNetworkReply &reply) { return reply.property(kTooLargeProperty).toBool(); }
+
+QString tooLargeText(qint64 limit)
+{
+    constexpr qint64 mib = 1024 * 1024;
+    const QString size = limit % mib == 0 ? QStringLiteral("%1 MiB").arg(limit / mib) : QStringLiteral("%1 bytes").arg(limit);
+    return QStringLiteral("the server's answer is larger than ") + size;
 }
 
 QString escapeDisposition(QString s)
@@ -227,13 +259,13 @@ HeaderList ApiService::headersFor(const QUrl &url, bool withContentType) const
 
 void ApiService::logRequest(const QByteArray &method, const QString &address)
 {
-    std::fprintf(stderr, "[API] %s %s\n", method.constData(), qUtf8Printable(address));
+    qCDebug(lcApi, "[API] %s %s", method.constData(), qUtf8Printable(address));
 }
 
 void ApiService::logResponse(const QByteArray &method, const QString &address, int status, qint64 elapsedMs)
 {
-    std::fprintf(stderr, "[API] %s %s -> %d (%lldms)\n", method.constData(), qUtf8Printable(address), status,
-                 static_cast<long long>(elapsedMs));
+    qCDebug(lcApi, "[API] %s %s -> %d (%lldms)", method.constData(), qUtf8Printable(address), status,
+            static_cast<long long>(elapsedMs));
 }
 
 void ApiService::updateCookies(const QNetworkReply &reply)
@@ -316,6 +348,7 @@ QCoro::Task<vjson::Value> ApiService::send(QByteArray method, QString address, s
         timedOut = true;
         r->abort();
     });
+    limitBodySize(reply.get(), m_maxResponseBytes);
     limit.start(m_requestTimeout);
     co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
     limit.stop();
@@ -324,6 +357,8 @@ QCoro::Task<vjson::Value> ApiService::send(QByteArray method, QString address, s
         throw ApiException(QStringLiteral("Request failed: TimeoutException after %1 s: no answer from the server")
                                .arg(m_requestTimeout.count() / 1000.0));
     }
+    if (bodyTooLarge(*reply))
+        throw ApiException(QStringLiteral("Request failed: ") + tooLargeText(m_maxResponseBytes));
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusAttr.isValid() || isSocketLevel(reply->error())) {
         if (isSocketLevel(reply->error()))
@@ -391,6 +426,7 @@ QCoro::Task<vjson::Value> ApiService::postMultipart(QString address, QueryParams
     });
     // The limit covers the wait for the answer's head; the body may then take as long as it needs.
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &limit, &QTimer::stop);
+    limitBodySize(reply.get(), m_maxResponseBytes);
     limit.start(m_uploadTimeout);
     co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
     limit.stop();
@@ -398,6 +434,8 @@ QCoro::Task<vjson::Value> ApiService::postMultipart(QString address, QueryParams
     if (timedOut)
         throw ApiException(QStringLiteral("Upload failed: TimeoutException after %1 s: no answer from the server")
                                .arg(m_uploadTimeout.count() / 1000.0));
+    if (bodyTooLarge(*reply))
+        throw ApiException(QStringLiteral("Upload failed: ") + tooLargeText(m_maxResponseBytes));
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusAttr.isValid() || isSocketLevel(reply->error())) {
         if (isSocketLevel(reply->error()))

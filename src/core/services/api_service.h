@@ -53,6 +53,11 @@ public:
 
     // 30 s and 120 s ship; tests shorten them.
     void setTimeouts(std::chrono::milliseconds request, std::chrono::milliseconds upload);
+    // An answer body above this fails with an ApiException instead of filling the memory. 64 MiB
+    // ships; tests lower it.
+    static constexpr qint64 kDefaultMaxResponseBytes = 64ll * 1024 * 1024;
+    void setMaxResponseBytes(qint64 bytes) { m_maxResponseBytes = bytes; }
+    qint64 maxResponseBytes() const { return m_maxResponseBytes; }
 
 private:
     HeaderList headersFor(const QUrl &url, bool withContentType) const;
@@ -66,6 +71,7 @@ private:
     CookieCallback m_onSessionCookieChanged;
     std::chrono::milliseconds m_requestTimeout{30000};
     std::chrono::milliseconds m_uploadTimeout{120000};
+    qint64 m_maxResponseBytes = kDefaultMaxResponseBytes;
 };
 
 // The process-wide client, created at first use and owned by the application object.

@@ -1,6 +1,7 @@
 #include "core/services/chat_socket_service.h"
 
 #include "core/config/app_config.h"
+#include "core/logging/log_categories.h"
 #include "core/services/api_service.h"
 #include "core/socketio/socketio_client.h"
 
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <exception>
 
 namespace {
@@ -25,7 +25,7 @@ bool isIncomingEvent(std::string_view name)
 
 void logListenerFailure(std::string_view event, const char *what)
 {
-    std::fprintf(stderr, "[socket] a listener of %.*s failed: %s\n", int(event.size()), event.data(), what);
+    qCWarning(lcSocket, "[socket] a listener of %.*s failed: %s", int(event.size()), event.data(), what);
 }
 
 } // namespace
@@ -62,7 +62,7 @@ void ChatSocketService::connect()
         notifyListeners();
     });
     QObject::connect(socket, &socketio::Client::connectError, this, [](const QString &error) {
-        std::fprintf(stderr, "[socket] connect error: %s\n", qUtf8Printable(error));
+        qCDebug(lcSocket, "[socket] connect error: %s", qUtf8Printable(error));
     });
     socket->setEventHandler([this](std::string_view name, vjson::Value &payload) {
         if (isIncomingEvent(name))
@@ -121,11 +121,12 @@ void ChatSocketService::dispatch(std::string_view name, const vjson::Value &payl
     }
 }
 
-void ChatSocketService::emitEvent(std::string_view name, vjson::Object payload)
+void ChatSocketService::emitEvent(std::string_view name, vjson::Object payload, bool expendable)
 {
     if (!m_socket)
         return; // nothing is sent before the first connect() or after disconnect()
-    m_socket->sendEvent(name, vjson::Value(std::move(payload)));
+    m_socket->sendEvent(name, vjson::Value(std::move(payload)),
+                        expendable ? socketio::Retention::Expendable : socketio::Retention::Normal);
 }
 
 void ChatSocketService::joinConversation(qint64 conversationId)
@@ -145,7 +146,8 @@ void ChatSocketService::markRead(qint64 conversationId, qint64 messageId)
 
 void ChatSocketService::sendTyping(qint64 conversationId, bool isTyping)
 {
-    emitEvent("chat:typing", {{"conversationId", conversationId}, {"isTyping", isTyping}});
+    // A typing mark is stale once the moment has passed: first to go when the offline buffer is full.
+    emitEvent("chat:typing", {{"conversationId", conversationId}, {"isTyping", isTyping}}, true);
 }
 
 ChatSocketService &chatSocketService()

@@ -48,7 +48,7 @@ public:
     bool hasSocket() const { return !m_socket.isNull(); }
 
 private:
-    void emitEvent(std::string_view name, vjson::Object payload);
+    void emitEvent(std::string_view name, vjson::Object payload, bool expendable = false);
     void dispatch(std::string_view name, const vjson::Value &payload);
 
     QPointer<socketio::Client> m_socket;

@@ -1,12 +1,13 @@
 #include "core/services/prefs_store.h"
 
+#include "core/logging/log_categories.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <cstdio>
 
 PrefsStore::PrefsStore(QString filePath) : m_path(std::move(filePath)) {}
 
@@ -16,9 +17,9 @@ void PrefsStore::moveAside(const QString &reason)
         m_path + QStringLiteral(".corrupt-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmss"));
     QFile::remove(backup);
     const bool moved = QFile::rename(m_path, backup);
-    std::fprintf(stderr, "[storage] Preferences file %s is unreadable (%s); %s; starting with empty preferences.\n",
-                 qUtf8Printable(m_path), qUtf8Printable(reason),
-                 moved ? qUtf8Printable(QStringLiteral("kept it as ") + backup) : "it could not be moved aside");
+    qCWarning(lcStorage, "[storage] Preferences file %s is unreadable (%s); %s; starting with empty preferences.",
+              qUtf8Printable(m_path), qUtf8Printable(reason),
+              moved ? qUtf8Printable(QStringLiteral("kept it as ") + backup) : "it could not be moved aside");
     m_values.clear();
 }
 

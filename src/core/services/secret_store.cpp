@@ -1,9 +1,10 @@
 #include "core/services/secret_store.h"
 
+#include "core/logging/log_categories.h"
+
 #include <QCoroSignal>
 #include <qt6keychain/keychain.h>
 
-#include <cstdio>
 
 QCoro::Task<std::optional<QString>> MemorySecretStore::read(QString key)
 {
@@ -32,10 +33,10 @@ void KeychainSecretStore::reportUnavailable(const QString &reason)
     if (m_reported)
         return;
     m_reported = true;
-    std::fprintf(stderr,
-                 "[storage] The system secret store is not available (%s); the session will not be kept after the "
-                 "program closes.\n",
-                 qUtf8Printable(reason));
+    qCWarning(lcStorage,
+              "[storage] The system secret store is not available (%s); the session will not be kept after the "
+              "program closes.",
+              qUtf8Printable(reason));
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <QStandardPaths>
 
+#include <exception>
+
 namespace {
 const QString kAuthToken = QStringLiteral("auth_token");
 const QString kSessionCookie = QStringLiteral("session_cookie");
@@ -46,13 +48,23 @@ void StorageService::setThemeMode(const QString &mode) { m_prefs.setString("them
 
 QCoro::Task<void> StorageService::clearSession()
 {
-    co_await m_secrets->remove(kSessionToken);
-    co_await m_secrets->remove(kAuthToken);
-    co_await m_secrets->remove(kSessionCookie);
+    // Every key is tried even when one fails, so a failing secret store never keeps the user record
+    // (and with it a session the next start would restore); the first failure is reported after.
+    std::exception_ptr failure;
+    for (const QString &key : {kSessionToken, kAuthToken, kSessionCookie}) {
+        try {
+            co_await m_secrets->remove(key);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
     m_prefs.remove("user_data");
     m_prefs.remove("user_id");
     m_prefs.remove("user_kind");
     m_prefs.remove("user_role");
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void StorageService::clearBaseUrl() { m_prefs.remove("base_url"); }

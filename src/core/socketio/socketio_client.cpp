@@ -1,10 +1,12 @@
 #include "core/socketio/socketio_client.h"
 
+#include "core/logging/log_categories.h"
+
 #include <QCoreApplication>
 #include <QNetworkRequest>
 #include <QWebSocket>
 
-#include <cstdio>
+#include <algorithm>
 #include <utility>
 
 namespace socketio {
@@ -79,13 +81,43 @@ void Client::close()
         Q_EMIT disconnected(QStringLiteral("io client disconnect"));
 }
 
-void Client::sendEvent(std::string_view name, const vjson::Value &payload)
+void Client::sendEvent(std::string_view name, const vjson::Value &payload, Retention retention)
 {
     std::string frame = encodeEvent(name, payload);
     if (m_connected)
         sendFrame(frame);
     else
-        m_sendBuffer.push_back(std::move(frame));
+        bufferEvent({std::move(frame), std::string(name), retention});
+}
+
+void Client::bufferEvent(Pending pending)
+{
+    if (m_options.maxBufferedEvents == 0)
+        return;
+    if (m_sendBuffer.size() < m_options.maxBufferedEvents) {
+        m_sendBuffer.push_back(std::move(pending));
+        return;
+    }
+    // Full: the oldest expendable event goes; without one, a new expendable event is not kept;
+    // otherwise the oldest event makes room.
+    std::string dropped;
+    const auto expendable = std::find_if(m_sendBuffer.begin(), m_sendBuffer.end(),
+                                         [](const Pending &p) { return p.retention == Retention::Expendable; });
+    if (expendable != m_sendBuffer.end()) {
+        dropped = std::move(expendable->name);
+        m_sendBuffer.erase(expendable);
+        m_sendBuffer.push_back(std::move(pending));
+    } else if (pending.retention == Retention::Expendable) {
+        dropped = std::move(pending.name);
+    } else {
+        dropped = std::move(m_sendBuffer.front().name);
+        m_sendBuffer.pop_front();
+        m_sendBuffer.push_back(std::move(pending));
+    }
+    // Only names are logged: payloads may carry private text.
+    if (++m_droppedWhileOffline == 1)
+        qCWarning(lcSocket, "[socket] send buffer full (%zu events while disconnected); dropped a %s event",
+                  m_sendBuffer.size(), dropped.c_str());
 }
 
 void Client::startAttempt()
@@ -153,7 +185,7 @@ void Client::handleFrame(std::string_view frame)
 {
     const auto engine = splitEngineFrame(frame);
     if (!engine) {
-        std::fprintf(stderr, "[socket] unreadable frame from the server; reconnecting\n");
+        qCWarning(lcSocket, "[socket] unreadable frame from the server; reconnecting");
         if (m_engineOpen)
             closeConnection(QStringLiteral("parse error"), true);
         else
@@ -194,7 +226,7 @@ void Client::handleOpen(std::string_view json)
     std::string error;
     const auto handshake = decodeHandshake(json, &error);
     if (!handshake) {
-        std::fprintf(stderr, "[socket] unreadable open packet (%s); reconnecting\n", error.c_str());
+        qCWarning(lcSocket, "[socket] unreadable open packet (%s); reconnecting", error.c_str());
         failAttempt(QStringLiteral("parse error"));
         return;
     }
@@ -213,7 +245,7 @@ void Client::handlePacket(std::string_view text)
     std::string error;
     std::optional<Packet> packet = m_decoder.decode(text, &error);
     if (!packet) {
-        std::fprintf(stderr, "[socket] malformed packet from the server (%s); reconnecting\n", error.c_str());
+        qCWarning(lcSocket, "[socket] malformed packet from the server (%s); reconnecting", error.c_str());
         closeConnection(QStringLiteral("parse error"), true);
         return;
     }
@@ -249,9 +281,12 @@ void Client::onNamespaceConnected(const vjson::Value &data)
         return;
     }
     m_connected = true;
-    std::vector<std::string> pending = std::exchange(m_sendBuffer, {});
-    for (const std::string &frame : pending)
-        sendFrame(frame);
+    if (m_droppedWhileOffline > 1)
+        qCWarning(lcSocket, "[socket] %zu events were dropped while disconnected", m_droppedWhileOffline);
+    m_droppedWhileOffline = 0;
+    std::deque<Pending> pending = std::exchange(m_sendBuffer, {});
+    for (const Pending &p : pending)
+        sendFrame(p.frame);
     Q_EMIT connected();
     std::vector<Packet> early = std::exchange(m_receiveBuffer, {});
     for (Packet &p : early) {
@@ -342,8 +377,8 @@ void Client::sendFrame(std::string_view frame)
         return;
     if (m_maxPayload > 0 && std::int64_t(frame.size()) > m_maxPayload) {
         // Only sizes are logged: the frame may carry credentials or private text.
-        std::fprintf(stderr, "[socket] dropped an outgoing packet of %zu bytes: the server accepts at most %lld\n",
-                     frame.size(), static_cast<long long>(m_maxPayload));
+        qCWarning(lcSocket, "[socket] dropped an outgoing packet of %zu bytes: the server accepts at most %lld",
+                  frame.size(), static_cast<long long>(m_maxPayload));
         return;
     }
     m_ws->sendTextMessage(fromUtf8(frame));

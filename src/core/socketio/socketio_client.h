@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,13 @@ struct ClientOptions {
     double randomizationFactor = 0.5;
     int reconnectionAttempts = -1;             // negative: no limit
     int connectTimeoutMs = 20000;              // until the server's open packet arrives
+    std::size_t maxBufferedEvents = 500;       // events kept while disconnected; more drop the least useful
+};
+
+// What may go first when the buffer of a disconnected client is full.
+enum class Retention {
+    Normal,     // dropped only when no expendable event is left in the buffer, oldest first
+    Expendable, // stale once the moment has passed (typing indicators): dropped before anything else
 };
 
 class Client : public QObject {
@@ -54,8 +62,11 @@ public:
     // call from inside any of this object's signals or its event handler.
     void close();
 
-    // Sends the event now when connected, otherwise keeps it for the next connect.
-    void sendEvent(std::string_view name, const vjson::Value &payload);
+    // Sends the event now when connected, otherwise keeps it for the next connect. The buffer is
+    // bounded (maxBufferedEvents): when full, the oldest expendable event goes first, then the
+    // oldest one; each offline spell logs its first drop and, on reconnecting, how many went.
+    void sendEvent(std::string_view name, const vjson::Value &payload, Retention retention = Retention::Normal);
+    std::size_t bufferedEventCount() const { return m_sendBuffer.size(); }
 
     void setEventHandler(EventHandler handler) { m_eventHandler = std::move(handler); }
 
@@ -107,7 +118,14 @@ private:
     int m_pingInterval = 25000;
     int m_pingTimeout = 20000;
     std::int64_t m_maxPayload = 0;
-    std::vector<std::string> m_sendBuffer;  // frames emitted while not connected
+    struct Pending {
+        std::string frame;
+        std::string name; // for the log line when it is dropped
+        Retention retention;
+    };
+    void bufferEvent(Pending pending);
+    std::deque<Pending> m_sendBuffer;       // events emitted while not connected
+    std::size_t m_droppedWhileOffline = 0;
     std::vector<Packet> m_receiveBuffer;    // events that arrived before the namespace connect
     QStringEncoder m_encoder;
     QByteArray m_utf8;                      // reused for every incoming frame

@@ -1,13 +1,12 @@
 #include "core/state/detached.h"
 
-#include <QLoggingCategory>
-#include <QObject>
+#include "core/logging/log_categories.h"
 
-Q_LOGGING_CATEGORY(lcTasks, "velmora.tasks")
+#include <QObject>
 
 void detached_detail::logFailure(const QString &what, const QString &text)
 {
-    qCWarning(lcTasks).noquote() << what + QStringLiteral(" failed: ") + text;
+    qCWarning(lcApp).noquote() << what + QStringLiteral(" failed: ") + text;
 }
 
 void detached_detail::own(QCoro::Task<void> task, QObject *context)

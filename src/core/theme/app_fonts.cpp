@@ -1,10 +1,11 @@
 #include "core/theme/app_fonts.h"
 
+#include "core/logging/log_categories.h"
+
 #include <QFontDatabase>
 #include <QString>
 
 #include <array>
-#include <cstdio>
 
 namespace AppFonts {
 
@@ -25,7 +26,7 @@ bool ensure(Face face)
         const QString file = QString::fromLatin1(kFiles[i]);
         g_state[i] = QFontDatabase::addApplicationFont(file) >= 0 ? 1 : -1;
         if (g_state[i] < 0)
-            std::fprintf(stderr, "[theme] Font not loaded: %s\n", kFiles[i]);
+            qCWarning(lcTheme, "[theme] Font not loaded: %s", kFiles[i]);
     }
     return g_state[i] > 0;
 }

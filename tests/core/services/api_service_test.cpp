@@ -1,9 +1,12 @@
 #include "core/config/app_config.h"
+#include "core/logging/log_categories.h"
 #include "core/services/api_service.h"
 #include "support/async.h"
 #include "support/fake_server.h"
+#include "support/log_capture.h"
 #include "support/stderr_capture.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -207,12 +210,53 @@ TEST_F(ApiServiceTest, LogLinesNeverHoldCredentials)
     r.headers.append(QPair<QByteArray, QByteArray>("Set-Cookie", "corvane_session=cookie-value-789; Path=/"));
     server.enqueue(r);
     StderrCapture capture;
+    LogCapture apiLines(lcApi());
     await(api.get(url("/api/app/me")));
     const QByteArray log = capture.text();
-    EXPECT_TRUE(log.contains("[API] GET " + url("/api/app/me").toUtf8()));
-    EXPECT_TRUE(log.contains(" -> 200 ("));
+    // Printed as bare lines, and sent through the velmora.api category.
+    const QString address = url("/api/app/me");
+    EXPECT_TRUE(log.split('\n').contains("[API] GET " + address.toUtf8())) << log.constData();
+    ASSERT_EQ(apiLines.lines().size(), 2) << apiLines.lines().join(u'|').toStdString();
+    EXPECT_EQ(apiLines.lines()[0], QStringLiteral("[API] GET ") + address);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\[API\\] GET \\S+ -> 200 \\(\\d+ms\\)$")).match(apiLines.lines()[1]).hasMatch())
+        << apiLines.lines()[1].toStdString();
     for (const char *secret : {"cookie-value-123", "token-value-456", "cookie-value-789"})
         EXPECT_FALSE(log.contains(secret)) << secret;
+}
+
+TEST_F(ApiServiceTest, OversizedAnswersFailInsteadOfFillingTheMemory)
+{
+    api.setTimeouts(5s, 5s); // a missed limit shows as a time-out, never as a hang
+    const QByteArray exactlyOneKiB = '"' + QByteArray(1022, 'x') + '"';
+    ScriptedResponse bigClaim = FakeServer::json(200, "{");
+    bigClaim.announcedLength = 10ll * 1024 * 1024 * 1024; // 10 GiB announced; the rest never comes
+    const struct {
+        const char *name;
+        qint64 limit;
+        ScriptedResponse answer;
+        bool upload;
+        QString failure;
+    } rows[] = {
+        {"at the limit", 1024, FakeServer::json(200, exactlyOneKiB), false, QString()},
+        {"one byte over", 1023, FakeServer::json(200, exactlyOneKiB), false,
+         QStringLiteral("Request failed: the server's answer is larger than 1023 bytes")},
+        {"announced too large", ApiService::kDefaultMaxResponseBytes, bigClaim, false,
+         QStringLiteral("Request failed: the server's answer is larger than 64 MiB")},
+        {"upload answer", 1023, FakeServer::json(500, exactlyOneKiB), true,
+         QStringLiteral("Upload failed: the server's answer is larger than 1023 bytes")},
+    };
+    for (const auto &r : rows) {
+        server.clear();
+        server.enqueue(r.answer);
+        api.setMaxResponseBytes(r.limit);
+        const QString failure = failureOf([&] {
+            if (r.upload)
+                await(api.postMultipart(url("/api/up"), {}, {}));
+            else
+                await(api.get(url("/api/big")));
+        });
+        EXPECT_EQ(failure, r.failure.isEmpty() ? QStringLiteral("<no exception>") : r.failure) << r.name;
+    }
 }
 
 TEST_F(ApiServiceTest, MultipartUploadsFilesAsPartsWithoutJsonContentType)

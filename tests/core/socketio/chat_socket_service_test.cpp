@@ -2,7 +2,9 @@
 #include "socket_server_fixture.h"
 
 #include "core/services/api_service.h"
+#include "core/logging/log_categories.h"
 #include "core/services/chat_socket_service.h"
+#include "support/log_capture.h"
 
 #include <QObject>
 #include <QTest>
@@ -233,6 +235,7 @@ TEST_F(ChatSocketServiceTest, RefusedHandshakeIsLoggedWithoutCredentialsAndNotRe
     apiService().setCookie(QStringLiteral("corvane_session=bogus-cookie-value"));
     ChatSocketService service;
     watchStates(service);
+    LogCapture socketLog(lcSocket());
     testing::internal::CaptureStderr();
     service.connect();
     const bool refused = waitFor([&] { return handshakes().size() == 1; });
@@ -241,6 +244,7 @@ TEST_F(ChatSocketServiceTest, RefusedHandshakeIsLoggedWithoutCredentialsAndNotRe
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(refused);
     EXPECT_NE(log.find("[socket] connect error: Not authenticated\n"), std::string::npos) << log;
+    EXPECT_TRUE(socketLog.lines().contains(QStringLiteral("[socket] connect error: Not authenticated")));
     EXPECT_EQ(log.find("bogus"), std::string::npos) << log;
     EXPECT_EQ(handshakes().size(), 1u);
     EXPECT_FALSE(service.isConnected());

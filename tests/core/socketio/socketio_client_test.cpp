@@ -1,7 +1,9 @@
 // The connection itself: heartbeats, reconnection rules, frames a server should never send.
 #include "socket_server_fixture.h"
 
+#include "core/logging/log_categories.h"
 #include "core/socketio/socketio_client.h"
+#include "support/log_capture.h"
 
 #include <QObject>
 #include <QTcpServer>
@@ -200,6 +202,42 @@ TEST_F(SocketIoClientTest, NeverSendsAPacketAboveTheServersLimit)
     EXPECT_EQ(frames(), std::vector<std::string>{R"(2["chat:join",{"conversationId":1}])"});
     EXPECT_NE(log.find("[socket] dropped an outgoing packet of 1000020 bytes"), std::string::npos) << log;
     EXPECT_EQ(m_rec.log, std::vector<std::string>{"connected"});
+}
+
+TEST_F(SocketIoClientTest, OfflineBufferIsBoundedAndTypingGoesFirst)
+{
+    const Credentials c = signIn(QStringLiteral("student"), QStringLiteral("student123"));
+    ClientOptions o = fastOptions(server().origin());
+    o.auth.emplace("token", vjson::fromQString(c.token));
+    o.maxBufferedEvents = 3;
+    Client client(o);
+    LogCapture socketLog(lcSocket());
+    const auto send = [&](const char *name, const char *payload, socketio::Retention retention) {
+        client.sendEvent(name, vjson::parse(payload), retention);
+    };
+    using socketio::Retention;
+    send("chat:join", R"({"conversationId":1})", Retention::Normal);
+    send("chat:typing", R"({"conversationId":1,"isTyping":true})", Retention::Expendable);
+    send("chat:read", R"({"conversationId":1,"messageId":5})", Retention::Normal);
+    EXPECT_TRUE(socketLog.lines().isEmpty());
+    send("chat:typing", R"({"conversationId":1,"isTyping":false})", Retention::Expendable); // the older typing goes
+    EXPECT_EQ(socketLog.lines(),
+              QStringList{QStringLiteral("[socket] send buffer full (3 events while disconnected); dropped a chat:typing event")});
+    send("chat:join", R"({"conversationId":2})", Retention::Normal);    // the newer typing goes
+    send("chat:typing", R"({"conversationId":2,"isTyping":true})", Retention::Expendable); // not kept at all
+    send("chat:join", R"({"conversationId":3})", Retention::Normal);    // nothing expendable left: the oldest goes
+    EXPECT_EQ(client.bufferedEventCount(), 3u);
+    EXPECT_EQ(socketLog.lines().size(), 1); // one line per offline spell while it lasts
+
+    client.open();
+    ASSERT_TRUE(waitFor([&] { return frames().size() >= 3; }));
+    EXPECT_EQ(frames(), (std::vector<std::string>{
+                            R"(2["chat:read",{"conversationId":1,"messageId":5}])",
+                            R"(2["chat:join",{"conversationId":2}])",
+                            R"(2["chat:join",{"conversationId":3}])",
+                        }));
+    EXPECT_EQ(socketLog.lines().value(1), QStringLiteral("[socket] 4 events were dropped while disconnected"));
+    EXPECT_EQ(client.bufferedEventCount(), 0u);
 }
 
 TEST(SocketIoClientAttempts, FailedAttemptsAreReportedAndRetried)

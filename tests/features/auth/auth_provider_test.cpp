@@ -11,13 +11,36 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
+
+// A secret store in memory whose deletes can be made to fail: silently, as the system store does
+// when it is locked or gone, or with an exception.
+class FlakySecretStore final : public SecretStore {
+public:
+    enum class Removal { works, ignored, throws };
+    Removal removal = Removal::works;
+
+    QCoro::Task<std::optional<QString>> read(QString key) override { co_return co_await m_memory.read(key); }
+    QCoro::Task<void> write(QString key, QString value) override { co_await m_memory.write(key, value); }
+    QCoro::Task<void> remove(QString key) override
+    {
+        if (removal == Removal::throws)
+            throw std::runtime_error("the secret store is locked");
+        if (removal == Removal::works)
+            co_await m_memory.remove(key);
+    }
+
+private:
+    MemorySecretStore m_memory;
+};
 
 class Session {
 public:
     Session()
     {
-        auto secrets = std::make_unique<MemorySecretStore>();
+        auto secrets = std::make_unique<FlakySecretStore>();
         m_secrets = secrets.get();
         storage = std::make_unique<StorageService>(std::move(secrets), dir.filePath(QStringLiteral("prefs.json")));
         await(storage->init());
@@ -36,6 +59,7 @@ public:
         return next;
     }
     std::optional<QString> secret(const char *key) { return await(m_secrets->read(QString::fromLatin1(key))); }
+    FlakySecretStore &secrets() { return *m_secrets; }
     QByteArray prefsFile() const
     {
         QFile f(dir.filePath(QStringLiteral("prefs.json")));
@@ -47,7 +71,7 @@ public:
     std::unique_ptr<AuthProvider> auth;
 
 private:
-    MemorySecretStore *m_secrets = nullptr;
+    FlakySecretStore *m_secrets = nullptr;
 };
 
 // Flushes storage writes that the cookie callback started without waiting.
@@ -110,11 +134,12 @@ TEST_F(AuthAgainstDevServer, WrongPasswordShowsTheServerMessage)
 TEST_F(AuthAgainstDevServer, RegistrationSignsTheNewStudentIn)
 {
     Session s;
-    RegisterRequest r{QStringLiteral("new@example.com"), QStringLiteral("Nia"), 7, QStringLiteral("ky"),
+    // 13 is the highest grade the form offers.
+    RegisterRequest r{QStringLiteral("new@example.com"), QStringLiteral("Nia"), 13, QStringLiteral("ky"),
                       QStringLiteral("Bek"), QStringLiteral("secret1"), QStringLiteral("nia_b")};
-    EXPECT_TRUE(await(s.auth->registerUser(r)));
+    EXPECT_TRUE(await(s.auth->registerUser(r))) << s.auth->error().value_or(QString()).toStdString();
     EXPECT_TRUE(s.auth->isSignedIn());
-    EXPECT_EQ(s.auth->user()->gradeLevel, 7);
+    EXPECT_EQ(s.auth->user()->gradeLevel, 13);
     EXPECT_EQ(s.auth->roleHome(), QStringLiteral("/dashboard"));
 
     Session again;
@@ -267,6 +292,67 @@ TEST_F(AuthAgainstScriptedServer, RestoreWithoutCredentialsNeverAsksTheServer)
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
+TEST_F(AuthAgainstScriptedServer, CredentialsWithoutAUserAreForgottenNeverLoaded)
+{
+    using Removal = FlakySecretStore::Removal;
+    const struct {
+        bool token, cookie;
+        Removal removalAtStart;
+    } rows[] = {
+        {true, true, Removal::works},
+        {true, false, Removal::works},
+        {false, true, Removal::works},
+        {true, true, Removal::ignored}, // still there afterwards, but never sent
+        {true, true, Removal::throws},
+    };
+    for (const auto &r : rows) {
+        const std::string row = std::to_string(r.token) + std::to_string(r.cookie) + std::to_string(int(r.removalAtStart));
+        server.clear();
+        Session s;
+        if (r.token)
+            await(s.storage->setAuthToken(QStringLiteral("orphan-token")));
+        if (r.cookie)
+            await(s.storage->setSessionCookie(QStringLiteral("corvane_session=orphan")));
+        s.secrets().removal = r.removalAtStart;
+        auto restored = s.restart();
+        EXPECT_EQ(restored->status(), AuthStatus::unauthenticated) << row;
+        EXPECT_FALSE(restored->isLoading()) << row;
+        EXPECT_FALSE(apiService().token().has_value()) << row;
+        EXPECT_FALSE(apiService().cookie().has_value()) << row;
+        EXPECT_TRUE(server.requests().isEmpty()) << row;
+        s.secrets().removal = Removal::works;
+        const bool gone = r.removalAtStart == Removal::works;
+        EXPECT_EQ(!s.secret("auth_token").has_value(), gone || !r.token) << row;
+        EXPECT_EQ(!s.secret("session_cookie").has_value(), gone || !r.cookie) << row;
+    }
+}
+
+TEST_F(AuthAgainstScriptedServer, SignOutWithAFailingSecretStoreDoesNotComeBackAtTheNextStart)
+{
+    for (auto failure : {FlakySecretStore::Removal::ignored, FlakySecretStore::Removal::throws}) {
+        server.clear();
+        ScriptedResponse signIn = FakeServer::json(200, R"({"user": {"id": 9}, "token": "kept-token"})");
+        signIn.headers.append(QPair<QByteArray, QByteArray>("Set-Cookie", "corvane_session=kept-cookie; Path=/"));
+        server.enqueue(signIn);
+        Session s;
+        ASSERT_TRUE(await(s.auth->login(QStringLiteral("u"), QStringLiteral("p"))));
+        settle();
+        s.secrets().removal = failure;
+        await(s.auth->logout());
+        EXPECT_TRUE(s.secret("auth_token").has_value()); // the store failed to forget it
+        EXPECT_FALSE(s.storage->getUserData().has_value());
+
+        s.secrets().removal = FlakySecretStore::Removal::works;
+        server.clear();
+        auto restored = s.restart();
+        EXPECT_EQ(restored->status(), AuthStatus::unauthenticated);
+        EXPECT_FALSE(apiService().token().has_value());
+        EXPECT_TRUE(server.requests().isEmpty());
+        EXPECT_FALSE(s.secret("auth_token").has_value());
+        EXPECT_FALSE(s.secret("session_cookie").has_value());
+    }
+}
+
 TEST_F(AuthAgainstScriptedServer, UndecodableSavedUserEndsSignedOutWithAnError)
 {
     Session s;
@@ -275,6 +361,7 @@ TEST_F(AuthAgainstScriptedServer, UndecodableSavedUserEndsSignedOutWithAnError)
     auto restored = s.restart();
     EXPECT_EQ(restored->status(), AuthStatus::unauthenticated);
     EXPECT_TRUE(restored->error().has_value());
+    EXPECT_FALSE(apiService().token().has_value()); // kept on disk, but not sent without a user
     EXPECT_FALSE(restored->isLoading());
     EXPECT_TRUE(server.requests().isEmpty());
 }

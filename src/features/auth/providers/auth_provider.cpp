@@ -1,13 +1,12 @@
 #include "features/auth/providers/auth_provider.h"
 
 #include "core/config/app_config.h"
+#include "core/logging/log_categories.h"
 #include "core/router/routes.h"
 #include "core/services/api_service.h"
 #include "core/services/storage_service.h"
 
 #include <QPointer>
-
-#include <cstdio>
 
 using namespace vjson;
 
@@ -21,7 +20,8 @@ QString failureText(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
-void logLine(const QString &line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); }
+void logLine(const QString &line) { qCDebug(lcAuth, "%s", qUtf8Printable(line)); }
+void logProblem(const QString &line) { qCWarning(lcAuth, "%s", qUtf8Printable(line)); }
 
 // Storage writes that nobody waits for still need an owner until they finish.
 void detach(QCoro::Task<void> task, QObject *context)
@@ -58,13 +58,15 @@ QCoro::Task<void> AuthProvider::init()
     try {
         const std::optional<QString> token = co_await m_storage.getAuthToken();
         const std::optional<QString> cookie = co_await m_storage.getSessionCookie();
-        if (token)
-            apiService().setToken(token);
-        if (cookie)
-            apiService().setCookie(cookie);
         m_userKind = m_storage.getUserKind();
         const std::optional<QString> userData = m_storage.getUserData();
-        if (!userData || (!token && !cookie)) {
+        if (!userData) {
+            // Credentials without a user record are left over from a sign-out whose secret-store
+            // delete failed: they belong to nobody, so they are forgotten, never sent.
+            m_status = AuthStatus::unauthenticated;
+            if (token || cookie)
+                co_await forgetOrphanedCredentials(token.has_value(), cookie.has_value());
+        } else if (!token && !cookie) {
             m_status = AuthStatus::unauthenticated;
         } else {
             const QByteArray utf8 = userData->toUtf8();
@@ -72,6 +74,11 @@ QCoro::Task<void> AuthProvider::init()
             if (!decoded.is_object())
                 throw JsonError("saved user record: expected map, got " + std::string(typeName(decoded)));
             m_user = User::fromJson(decoded.get_object());
+            // Loaded only once they have a user to belong to.
+            if (token)
+                apiService().setToken(token);
+            if (cookie)
+                apiService().setCookie(cookie);
             co_await checkAuthStatus();
         }
     } catch (const std::exception &e) {
@@ -80,6 +87,23 @@ QCoro::Task<void> AuthProvider::init()
     }
     m_isLoading = false;
     notifyListeners();
+}
+
+QCoro::Task<void> AuthProvider::forgetOrphanedCredentials(bool token, bool cookie)
+{
+    // Each delete is tried even when the other fails; a failure leaves the value for the next start.
+    try {
+        if (token)
+            co_await m_storage.deleteAuthToken();
+    } catch (const std::exception &e) {
+        logProblem(QStringLiteral("[auth] Could not delete the saved token: ") + failureText(e));
+    }
+    try {
+        if (cookie)
+            co_await m_storage.deleteSessionCookie();
+    } catch (const std::exception &e) {
+        logProblem(QStringLiteral("[auth] Could not delete the saved session cookie: ") + failureText(e));
+    }
 }
 
 QCoro::Task<void> AuthProvider::checkAuthStatus()
@@ -109,7 +133,7 @@ QCoro::Task<void> AuthProvider::checkAuthStatus()
         try {
             co_await clearSession();
         } catch (const std::exception &e) {
-            logLine(QStringLiteral("[auth] Could not clear the saved session: ") + failureText(e));
+            logProblem(QStringLiteral("[auth] Could not clear the saved session: ") + failureText(e));
         }
     }
     notifyListeners();
@@ -202,7 +226,7 @@ QCoro::Task<void> AuthProvider::logout()
     try {
         co_await clearSession();
     } catch (const std::exception &e) {
-        logLine(QStringLiteral("[auth] Could not clear the saved session: ") + failureText(e));
+        logProblem(QStringLiteral("[auth] Could not clear the saved session: ") + failureText(e));
     }
     m_isLoading = false;
     notifyListeners();

@@ -52,6 +52,7 @@ public:
 
 private:
     QCoro::Task<void> clearSession();
+    QCoro::Task<void> forgetOrphanedCredentials(bool token, bool cookie);
     void storeUser();
 
     StorageService &m_storage;

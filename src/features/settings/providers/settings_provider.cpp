@@ -1,10 +1,10 @@
 #include "features/settings/providers/settings_provider.h"
 
+#include "core/logging/log_categories.h"
 #include "core/services/storage_service.h"
 
 #include <QMetaObject>
 
-#include <cstdio>
 #include <exception>
 
 QString themeModeName(ThemeMode mode)
@@ -65,8 +65,8 @@ bool SettingsProvider::save(const char *what, void (StorageService::*setter)(con
         (m_storage.*setter)(value);
         return true;
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "[settings] Could not save the %s \"%s\"; it applies until the program closes: %s\n", what,
-                     qUtf8Printable(value), e.what());
+        qCWarning(lcSettings, "[settings] Could not save the %s \"%s\"; it applies until the program closes: %s", what,
+                  qUtf8Printable(value), e.what());
         return false;
     }
 }
