@@ -1,7 +1,9 @@
 'use strict';
 // Stand-in for the platform server: the REST interface under /api, the socket.io channel and the
 // server pages, with seed content and a loopback-only fault switch for tests.
+const fs = require('fs');
 const http = require('http');
+const path = require('path');
 const express = require('express');
 const { Server } = require('socket.io');
 
@@ -18,6 +20,12 @@ function parseArgs(argv) {
   return args;
 }
 
+function loadFeatures() {
+  const dir = path.join(__dirname, 'features');
+  if (!fs.existsSync(dir)) return [];
+  return fs.readdirSync(dir).filter((f) => f.endsWith('.js')).sort().map((f) => require(path.join(dir, f)));
+}
+
 function createServer() {
   const state = createState();
   const app = express();
@@ -29,14 +37,10 @@ function createServer() {
   faults.routes(app, state);
   auth.routes(app, state);
 
-  // Feature modules register themselves here as they are added.
-  for (const name of ['socket']) {
-    try {
-      require(`./lib/${name}`).routes?.(app, state);
-    } catch (e) {
-      if (e.code !== 'MODULE_NOT_FOUND') throw e;
-    }
-  }
+  // Feature modules: every file in features/ exports routes(app, state) and, when it speaks on the
+  // live channel, attach(io, state). Adding a feature adds a file there and edits nothing here.
+  const featureModules = [require('./lib/socket'), ...loadFeatures()];
+  for (const mod of featureModules) mod.routes?.(app, state);
 
   app.use('/api', (req, res) => res.status(404).json({ success: false, message: 'Not found' }));
   app.use((err, req, res, next) => {
@@ -48,11 +52,7 @@ function createServer() {
   const server = http.createServer(app);
   const io = new Server(server, { path: '/socket.io', serveClient: false });
   state.io = io;
-  try {
-    require('./lib/socket').attach?.(io, state);
-  } catch (e) {
-    if (e.code !== 'MODULE_NOT_FOUND') throw e;
-  }
+  for (const mod of featureModules) mod.attach?.(io, state);
   return { server, app, io, state };
 }
 

@@ -47,6 +47,8 @@ void addPlaceholders(PageRegistry &pages)
         {RouteName::course, p::course, {}, localizedTitle(u"course"), {QStringLiteral("courseId")}},
         {RouteName::topic, p::topic, {}, localizedTitle(u"topic"), {QStringLiteral("nodeId")}},
         {RouteName::browseTopics, p::browseTopics, {}, localizedTitle(u"browse_all_topics")},
+        {RouteName::topicTests, p::topicTests, {}, localizedTitle(u"tests"), {QStringLiteral("nodeId")}},
+        {RouteName::aiTutor, p::aiTutor, {}, localizedTitle(u"ai_tutor"), {QStringLiteral("nodeId")}},
     };
     for (const Row &r : rows)
         pages.add({r.name.toString(), r.pattern.toString(), r.shell, r.integerParams, r.queryDefaults, r.title, {}});

@@ -24,6 +24,8 @@ inline constexpr QStringView virtualBoard = u"virtual-board";      // /virtual-b
 inline constexpr QStringView course = u"course";                   // /course/:courseId
 inline constexpr QStringView topic = u"topic";                     // /topic/:nodeId
 inline constexpr QStringView browseTopics = u"browse-topics";      // /browse-topics
+inline constexpr QStringView topicTests = u"topic-tests";          // /topic/:nodeId/tests
+inline constexpr QStringView aiTutor = u"ai-tutor";                // /topic/:nodeId/tutor?title=
 // Student shell.
 inline constexpr QStringView dashboard = u"dashboard";
 inline constexpr QStringView courses = u"courses";

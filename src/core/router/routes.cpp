@@ -23,3 +23,8 @@ QString routes::roleHome(Role role)
 }
 
 QString routes::rolePage(Role role, QStringView below) { return roleBase(role) + below.toString(); }
+
+QString routes::aiTutor(qint64 nodeId, QStringView topicTitle)
+{
+    return QStringLiteral("/topic/%1/tutor?title=%2").arg(nodeId).arg(segment(topicTitle));
+}

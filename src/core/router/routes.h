@@ -33,6 +33,9 @@ inline constexpr QStringView virtualBoard = u"/virtual-board/:nodeId";
 inline constexpr QStringView course = u"/course/:courseId";
 inline constexpr QStringView topic = u"/topic/:nodeId";
 inline constexpr QStringView browseTopics = u"/browse-topics";
+// Pushed over a topic's lesson.
+inline constexpr QStringView topicTests = u"/topic/:nodeId/tests";
+inline constexpr QStringView aiTutor = u"/topic/:nodeId/tutor"; // query "title": the topic's title
 // Below a role's base ("/parent", "/teacher", "/school"); the base itself is the role's home.
 inline constexpr QStringView roleMessages = u"/messages";
 inline constexpr QStringView roleReports = u"/reports";
@@ -67,6 +70,8 @@ QString examResults(QStringView attemptUuid);
 QString virtualBoard(qint64 nodeId, QStringView languageCode);
 inline QString course(qint64 id) { return QStringLiteral("/course/%1").arg(id); }
 inline QString topic(qint64 nodeId) { return QStringLiteral("/topic/%1").arg(nodeId); }
+inline QString topicTests(qint64 nodeId) { return QStringLiteral("/topic/%1/tests").arg(nodeId); }
+QString aiTutor(qint64 nodeId, QStringView topicTitle);
 
 // "/parent", "/teacher", "/school"; "/dashboard" for a student.
 QString roleHome(Role role);
