@@ -4,6 +4,7 @@
 
 #include "bundle_server.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLoggingCategory>
