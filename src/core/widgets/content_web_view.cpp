@@ -3,6 +3,7 @@
 #include "core/config/app_config.h"
 #include "core/localization/app_localizations.h"
 #include "core/widgets/error_state.h"
+#include "core/widgets/filled_button.h"
 #include "core/widgets/web_module.h"
 
 #include <QKeySequence>
