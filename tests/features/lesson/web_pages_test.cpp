@@ -1,5 +1,11 @@
 // Lessons and signed-in server pages in a real (offscreen) web view against the dev server.
 #include "core/config/app_config.h"
+#include "core/localization/app_localizations.h"
+#include "core/services/secret_store.h"
+#include "core/services/storage_service.h"
+#include "core/state/provider_registry.h"
+#include "core/theme/app_theme.h"
+#include "features/settings/providers/settings_provider.h"
 #include "core/router/routes.h"
 #include "core/services/api_service.h"
 #include "core/widgets/content_web_view.h"
@@ -10,6 +16,9 @@
 #include "support/dev_server.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -123,4 +132,67 @@ TEST_F(WebPages, GlobalTestOpensSignedIn)
     EXPECT_EQ(view->url().path(), u"/global-test"_s);
     eval(view, u"document.getElementById('link-dashboard-slash').click(); true"_s);
     EXPECT_TRUE(QTest::qWaitFor([&] { return view->url().path() == u"/dashboard/"_s; }, 10000)) << view->url().toString().toStdString();
+}
+
+// Not a check: renders the lesson and the global test into VELMORA_SCREENSHOTS_DIR when it is set
+// (docs/screenshots/lesson_*.png): light and dark window themes, a narrow window, Persian.
+TEST_F(WebPages, Screenshots)
+{
+    const QString out = qEnvironmentVariable("VELMORA_SCREENSHOTS_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "set VELMORA_SCREENSHOTS_DIR to render the screenshots";
+    QDir().mkpath(out);
+    QTemporaryDir dir;
+    StorageService storage(std::make_unique<MemorySecretStore>(), dir.filePath(u"prefs.json"_s));
+    await(storage.init());
+
+    auto shoot = [&](QWidget &w, const QString &name, const std::function<bool()> &ready) {
+        w.show();
+        QTest::qWaitFor(ready, 30000);
+        QTest::qWait(1500); // fonts and figures settle
+        w.grab().save(QDir(out).filePath(u"lesson_"_s + name + u".png"_s));
+    };
+    auto typeset = [](TopicViewerScreen &s) {
+        return [&s] {
+            web::View *v = s.webView() ? s.webView()->view() : nullptr;
+            return v && !s.isLoading() && eval(v, u"document.querySelectorAll('mjx-container svg').length"_s).toInt() > 0;
+        };
+    };
+    struct Shot {
+        const char *name;
+        const char *lang;
+        bool dark;
+        QSize size;
+        qint64 node;
+    };
+    const Shot shots[] = {
+        {"light", "en", false, {1100, 760}, 101},
+        {"dark", "en", true, {1100, 760}, 104},
+        {"narrow", "en", false, {380, 700}, 102},
+        {"fa", "fa", false, {1000, 720}, 108},
+    };
+    for (const Shot &shot : shots) {
+        ProviderRegistry registry;
+        SettingsProvider settings(QString::fromUtf8(shot.lang), storage);
+        registry.place<SettingsProvider>(&settings);
+        ProviderRegistry::setGlobal(&registry);
+        AppLocalizations::setCurrentLanguage(QString::fromUtf8(shot.lang));
+        QGuiApplication::setLayoutDirection(AppLocalizations::current().layoutDirection());
+        AppTheme::setDark(shot.dark);
+        {
+            TopicViewerScreen screen(shot.node);
+            screen.resize(shot.size);
+            shoot(screen, QString::fromUtf8(shot.name), typeset(screen));
+        }
+        ProviderRegistry::setGlobal(nullptr);
+    }
+    AppLocalizations::setCurrentLanguage(u"en"_s);
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    AppTheme::setDark(false);
+
+    AuthedWebPage page(AppConfig::globalTestUrl(), u"Global Test"_s, routes::dashboard(), u".back-btn { display: none !important; }"_s);
+    page.resize(1000, 600);
+    shoot(page, u"global_test"_s, [&] {
+        return page.view() && eval(page.view(), u"!!document.getElementById('user-name')"_s).toBool();
+    });
 }
