@@ -59,7 +59,7 @@ TEST(TopicPage, BuildsThePagePieceByPiece)
         {"Urdu takes the English labels", R"({})", "[]", "ur", {"<html lang=\"ur\">", "Grade 0", "No content available."}, {}},
         {"plain-text values are escaped; content blocks stay HTML",
          R"({"title":"Sets: A<B <script>alert(1)</script>","category":"R&D \"x\"","grade_level":"<b>9</b>"})",
-         R"([{"content_html":"<b>bold</b> \\(a<b\\)"}])", "en",
+         R"j([{"content_html":"<b>bold</b> \\(a<b\\)"}])j", "en",
          {"<title>Sets: A&lt;B &lt;script&gt;alert(1)&lt;/script&gt; - Velmora</title>",
           "<h1 class=\"topic-title\">Sets: A&lt;B &lt;script&gt;alert(1)&lt;/script&gt;</h1>",
           "</i> R&amp;D &quot;x&quot;<", "Grade &lt;b&gt;9&lt;/b&gt;<", "<b>bold</b> \\(a<b\\)"},

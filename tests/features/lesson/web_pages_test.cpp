@@ -33,7 +33,7 @@ QVariant eval(web::View *view, const QString &script, int timeoutMs = 10000)
 {
     auto answer = std::make_shared<std::optional<QVariant>>();
     view->runJavaScript(script, [answer](const QVariant &v) { *answer = v; });
-    QTest::qWaitFor([&] { return answer->has_value(); }, timeoutMs);
+    (void)QTest::qWaitFor([&] { return answer->has_value(); }, timeoutMs);
     return answer->value_or(QVariant());
 }
 
@@ -148,7 +148,7 @@ TEST_F(WebPages, Screenshots)
 
     auto shoot = [&](QWidget &w, const QString &name, const std::function<bool()> &ready) {
         w.show();
-        QTest::qWaitFor(ready, 30000);
+        (void)QTest::qWaitFor(ready, 30000);
         QTest::qWait(1500); // fonts and figures settle
         w.grab().save(QDir(out).filePath(u"lesson_"_s + name + u".png"_s));
     };

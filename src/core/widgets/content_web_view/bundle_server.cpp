@@ -55,6 +55,16 @@ BundleServer::BundleServer(QString root, QObject *parent) : QObject(parent), m_r
     });
 }
 
+BundleServer::~BundleServer()
+{
+    // Connections still open would report their end into a half-destroyed server.
+    m_server.close();
+    for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>()) {
+        socket->disconnect(this);
+        delete socket;
+    }
+}
+
 bool BundleServer::start()
 {
     if (!m_server.listen(QHostAddress::LocalHost, 0))

@@ -16,6 +16,7 @@ class QTcpSocket;
 class BundleServer : public QObject {
 public:
     explicit BundleServer(QString root, QObject *parent = nullptr);
+    ~BundleServer() override;
 
     bool start();
     QString root() const { return m_root; }

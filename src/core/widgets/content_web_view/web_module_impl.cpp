@@ -21,6 +21,13 @@
 
 #include <deque>
 
+// Qt WebEngine's own set-up (a GL context shared with the application's, among others). Qt runs it
+// at start-up when WebEngine is linked to the program; a module loaded later must run it itself,
+// before the first profile exists. Exported by QtWebEngineCore for its Quick module.
+namespace QtWebEngineCore {
+Q_DECL_IMPORT void initialize();
+}
+
 // Same category as the rest of the program; the module does not link the program's libraries.
 Q_LOGGING_CATEGORY(lcWebModule, "velmora.web")
 
@@ -174,8 +181,16 @@ class ModuleImpl final : public web::Module {
 public:
     explicit ModuleImpl(const QString &moduleDir)
     {
+        QtWebEngineCore::initialize();
         // No storage name: an off-the-record profile, cookies and cache in memory only.
-        m_profile = new QWebEngineProfile(qApp);
+        m_profile = new QWebEngineProfile;
+        // The engine tears itself down in a routine of the application's destructor, taking every
+        // profile's internals with it; ours goes first (routines run newest first).
+        s_profile = m_profile;
+        qAddPostRoutine([] {
+            delete s_profile;
+            s_profile = nullptr;
+        });
         m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         m_bundle = new BundleServer(QDir(moduleDir).filePath(QStringLiteral("lesson-libs")), m_profile);
@@ -229,8 +244,10 @@ public:
         QStringList outside;
         for (const QString &entry : m_interceptor->log()) {
             const QUrl url(entry);
-            if (entry.startsWith(QLatin1String("blocked ")) || !isWeb(url)
-                || (!sameOrigin(url, m_bundle->base()) && !sameOrigin(url, allowedOrigin)))
+            // data:, blob: and the like never leave the process.
+            const bool network = isWeb(url) || url.scheme().startsWith(QLatin1String("ws")) || url.scheme() == QLatin1String("ftp");
+            if (entry.startsWith(QLatin1String("blocked "))
+                || (network && !sameOrigin(url, m_bundle->base()) && !sameOrigin(url, allowedOrigin)))
                 outside << entry;
         }
         return outside;
@@ -241,6 +258,7 @@ public:
     void noteCrash() { ++m_crashes; }
 
 private:
+    static inline QPointer<QWebEngineProfile> s_profile;
     QWebEngineProfile *m_profile;
     BundleServer *m_bundle;
     Interceptor *m_interceptor;

@@ -152,7 +152,6 @@ QCoro::Task<void> TopicViewerScreen::loadTopicContent()
         const vjson::Value body = co_await apiService().get(AppConfig::topicContentUrl(m_nodeId));
         if (!self || !m_latest.isCurrent(ticket))
             co_return;
-        qCDebug(lcLearning).noquote() << "Topic content response:" << vjson::textForm(body).left(500);
         topic_page::Content content = topic_page::parse(body);
         QString html = topic_page::buildHtmlDocument(content.node, content.blocks, pageLanguage(), AppConfig::serverOrigin());
         m_title = content.title;
