@@ -98,6 +98,17 @@ double openAndTypeset(ContentWebView *&view, qint64 start, int index)
         else
             QTest::qWait(2);
     }
+    if (qEnvironmentVariableIsSet("LESSON_BENCH_TIMINGS")) {
+        // Where the time went: every resource and the document's own milestones, on the page's clock.
+        auto answer = std::make_shared<std::optional<QVariant>>();
+        view->view()->runJavaScript(QStringLiteral(
+            "performance.getEntriesByType('resource').map(function (e) { return Math.round(e.startTime) + '+' + Math.round(e.duration) + ' ' + e.name; })"
+            ".concat(['domContentLoaded ' + Math.round(performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd),"
+            " 'typeset ' + Math.round(window.__typesetAt - performance.timeOrigin)]).join('\\n')"),
+            [answer](const QVariant &r) { *answer = r; });
+        (void)QTest::qWaitFor([&] { return answer->has_value(); }, 5000);
+        std::printf("%s\n", qPrintable(answer->value_or(QVariant()).toString()));
+    }
     return done->value_or(-1);
 }
 
