@@ -15,6 +15,7 @@
 #include "support/async.h"
 #include "support/dev_server.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QGuiApplication>
@@ -142,6 +143,7 @@ TEST_F(WebPages, Screenshots)
     if (out.isEmpty())
         GTEST_SKIP() << "set VELMORA_SCREENSHOTS_DIR to render the screenshots";
     QDir().mkpath(out);
+    AppTheme::install(*qobject_cast<QApplication *>(QCoreApplication::instance()));
     QTemporaryDir dir;
     StorageService storage(std::make_unique<MemorySecretStore>(), dir.filePath(u"prefs.json"_s));
     await(storage.init());
