@@ -96,13 +96,13 @@ double openAndTypeset(ContentWebView *&view, qint64 start, int index)
         if (answer->has_value() && answer->value().toDouble() > 0)
             *done = answer->value().toDouble() - double(start);
         else
-            QTest::qWait(2);
+            QTest::qWait(50); // the page keeps its own clock: polling often would only slow it down
     }
     if (qEnvironmentVariableIsSet("LESSON_BENCH_TIMINGS")) {
         // Where the time went: every resource and the document's own milestones, on the page's clock.
         auto answer = std::make_shared<std::optional<QVariant>>();
         view->view()->runJavaScript(QStringLiteral(
-            "performance.getEntriesByType('resource').map(function (e) { return Math.round(e.startTime) + '+' + Math.round(e.duration) + ' ' + e.name; })"
+            "performance.getEntriesByType('resource').map(function (e) { return Math.round(e.startTime) + '+' + Math.round(e.duration) + ' ' + e.transferSize + ' ' + e.name; })"
             ".concat(['domContentLoaded ' + Math.round(performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd),"
             " 'typeset ' + Math.round(window.__typesetAt - performance.timeOrigin)]).join('\\n')"),
             [answer](const QVariant &r) { *answer = r; });

@@ -111,7 +111,7 @@ void BundleServer::onReadyRead(QTcpSocket *socket)
 void BundleServer::respond(QTcpSocket *socket, const QByteArray &method, const QByteArray &target)
 {
     const bool head = method == "HEAD";
-    QByteArray headers = "Access-Control-Allow-Origin: *\r\nX-Content-Type-Options: nosniff\r\n";
+    QByteArray headers = "Access-Control-Allow-Origin: *\r\nTiming-Allow-Origin: *\r\nX-Content-Type-Options: nosniff\r\n";
     if (method != "GET" && !head) {
         socket->write(statusLine(405) + headers + "Allow: GET, HEAD\r\nContent-Length: 0\r\n\r\n");
         return;
