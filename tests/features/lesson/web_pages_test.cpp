@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
+#include <QStandardPaths>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
@@ -133,6 +135,12 @@ TEST_F(WebPages, GlobalTestOpensSignedIn)
     EXPECT_EQ(view->url().path(), u"/global-test"_s);
     eval(view, u"document.getElementById('link-dashboard-slash').click(); true"_s);
     EXPECT_TRUE(QTest::qWaitFor([&] { return view->url().path() == u"/dashboard/"_s; }, 10000)) << view->url().toString().toStdString();
+
+    // The profile keeps its cookies in memory: no cookie file appears in the program's folders.
+    for (auto location : {QStandardPaths::AppDataLocation, QStandardPaths::CacheLocation}) {
+        QDirIterator files(QStandardPaths::writableLocation(location), {u"Cookies*"_s}, QDir::Files, QDirIterator::Subdirectories);
+        EXPECT_FALSE(files.hasNext()) << files.next().toStdString();
+    }
 }
 
 // Not a check: renders the lesson and the global test into VELMORA_SCREENSHOTS_DIR when it is set
