@@ -3,7 +3,7 @@
 // the style sheets and scripts the lesson page names (/css/..., /js/...), and the signed-in pages
 // /global-test and /virtual-board/:id with links back to the site's dashboard and root.
 //
-// Topics 101-110 have hand-written lessons (seed/lessons.json) with TeX in both inline delimiters,
+// Ten topics of the catalogue (106, 109, 113, 114, 118, 128, 132, 134, 135, 142) have hand-written lessons (seed/lessons.json) with TeX in both inline delimiters,
 // display math, examples, common mistakes, JSXGraph and Chart.js figures. Any other topic id gets a
 // lesson generated from the id, so every topic of the catalogue opens.
 const fs = require('fs');

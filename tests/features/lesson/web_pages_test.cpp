@@ -84,7 +84,7 @@ TEST_F(WebPages, LessonTypesetsWithTheBundledLibrariesOnly)
     ASSERT_NE(module, nullptr) << error.toStdString();
     module->clearRequestLog();
 
-    TopicViewerScreen screen(101);
+    TopicViewerScreen screen(113); // a seeded lesson with a JSXGraph figure
     screen.resize(900, 700);
     screen.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen.webView() && !screen.isLoading(); }, 30000));
@@ -100,7 +100,7 @@ TEST_F(WebPages, LessonTypesetsWithTheBundledLibrariesOnly)
     EXPECT_GE(eval(view, u"document.querySelectorAll('mjx-container svg').length"_s).toInt(), 6);
     EXPECT_GE(eval(view, u"document.querySelectorAll('mjx-container[display=\"true\"]').length"_s).toInt(), 1);
     // The figure libraries and the server's scripts all ran.
-    EXPECT_TRUE(waitForScript(view, u"!!document.querySelector('#jxg-101 svg')"_s, true));
+    EXPECT_TRUE(waitForScript(view, u"!!document.querySelector('#jxg-113 svg')"_s, true));
     EXPECT_EQ(eval(view, u"[typeof bootstrap, typeof THREE, typeof Chart, typeof BABYLON, typeof cytoscape].join()"_s).toString(),
               u"object,object,function,object,function"_s);
     EXPECT_EQ(eval(view, u"document.documentElement.getAttribute('data-voltaria')"_s).toString(), u"ready"_s);
@@ -176,10 +176,10 @@ TEST_F(WebPages, Screenshots)
         qint64 node;
     };
     const Shot shots[] = {
-        {"light", "en", false, {1100, 760}, 101},
-        {"dark", "en", true, {1100, 760}, 104},
-        {"narrow", "en", false, {380, 700}, 102},
-        {"fa", "fa", false, {1000, 720}, 108},
+        {"light", "en", false, {1100, 760}, 113},
+        {"dark", "en", true, {1100, 760}, 134},
+        {"narrow", "en", false, {380, 700}, 106},
+        {"fa", "fa", false, {1000, 720}, 118},
     };
     for (const Shot &shot : shots) {
         ProviderRegistry registry;
