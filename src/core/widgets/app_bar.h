@@ -21,6 +21,7 @@
 //
 // Titles update in place (setTitle) when the language changes; colours follow theme switches by
 // themselves.
+#include <QPointer>
 #include <QWidget>
 
 class QAbstractButton;
@@ -82,6 +83,6 @@ private:
     Leading m_leading = Leading::None;
     IconButton *m_leadingButton = nullptr;
     QLabel *m_titleLabel;
-    QList<QWidget *> m_actions;
-    QWidget *m_bottom = nullptr;
+    QList<QPointer<QWidget>> m_actions; // in reading order; a deleted action leaves a null
+    QPointer<QWidget> m_bottom;
 };

@@ -8,7 +8,7 @@
 #include "core/widgets/card.h"
 #include "core/widgets/icon_label.h"
 #include "core/widgets/page_background.h"
-#include "core/widgets/page_header.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/styled_label.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/settings/providers/settings_provider.h"
@@ -83,7 +83,7 @@ Card *tileCard(const QString &icon, const QString &title, const QString &subtitl
 
 } // namespace
 
-MoreScreen::MoreScreen(QWidget *parent) : QWidget(parent), m_list(new QVBoxLayout), m_header(new PageHeader)
+MoreScreen::MoreScreen(QWidget *parent) : QWidget(parent), m_list(new QVBoxLayout), m_header(new AppBar)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
