@@ -14,7 +14,7 @@
 NotFoundPage::NotFoundPage(const QString &location, QWidget *parent) : PageBackground(parent)
 {
     auto *column = new QVBoxLayout(this);
-    column->setSpacing(12);
+    column->setSpacing(AppTheme::current().spacing.md);
     column->addStretch(1);
     auto *icon = new IconLabel(QStringLiteral("error"), 64);
     icon->setPaletteColor(&ThemePalette::error);

@@ -84,6 +84,14 @@ bool ensureLanguage(QStringView languageCode)
     return true;
 }
 
+InkOverhang inkOverhang(QStringView family)
+{
+    // Measured on the interface's Urdu texts: up to 0.36 em past the start, 0.2 em past the end and below.
+    if (family == QLatin1String(nastaliqFamily))
+        return {.sideways = 0.4, .below = 0.22};
+    return {};
+}
+
 bool hasJoiningScript(QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {

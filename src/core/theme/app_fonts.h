@@ -48,6 +48,16 @@ QStringList familiesFor(QStringView languageCode);
 // too); idempotent; true when there are none to register.
 bool ensureLanguage(QStringView languageCode);
 
+// How far, in ems, a face's ink reaches past the box its metrics give: sideways past the start
+// and end of a line, and below the descent. Nastaliq's raised initial strokes and long tails reach
+// about a third of an em sideways and a fifth below, where a widget's own edge would clip them;
+// other faces stay within their box.
+struct InkOverhang {
+    qreal sideways = 0;
+    qreal below = 0;
+};
+InkOverhang inkOverhang(QStringView family);
+
 // Whether `text` holds a letter of a script whose letters join (Arabic, Syriac, N'Ko, Mongolian…).
 // Letter spacing pulls such letters apart and breaks their shapes, so it is applied only to text
 // without them.

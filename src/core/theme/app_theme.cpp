@@ -8,6 +8,8 @@
 #include <QPalette>
 #include <QStyleFactory>
 
+#include <cmath>
+
 namespace {
 
 QColor rgb(QRgb value)
@@ -270,6 +272,13 @@ void AppTheme::setLanguage(const QString &languageCode)
         QApplication::setFont(baseFont());
     applyToApplication(current());
     Q_EMIT ThemeNotifier::instance().changed();
+}
+
+QMargins AppTheme::inkMargins(int pixelSize)
+{
+    const AppFonts::InkOverhang ink = AppFonts::inkOverhang(families().constFirst());
+    const int side = int(std::ceil(ink.sideways * pixelSize));
+    return {side, 0, side, int(std::ceil(ink.below * pixelSize))};
 }
 
 bool AppTheme::isDark()

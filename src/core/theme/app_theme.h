@@ -3,6 +3,7 @@
 // paints with comes from here, so a theme switch is one pointer swap plus a repaint.
 #include <QColor>
 #include <QFont>
+#include <QMargins>
 #include <QString>
 #include <QStringList>
 
@@ -225,6 +226,9 @@ const QStringList &fontFamilies();
 // application font and style sheet are re-applied and ThemeNotifier::changed() is emitted so that
 // every widget picks up the new faces and line heights.
 void setLanguage(const QString &languageCode);
+// Room a text widget keeps around its text so that the current script face's ink is not clipped by
+// the widget's edge (see AppFonts::inkOverhang); zero for Latin, Cyrillic and Persian faces.
+QMargins inkMargins(int pixelSize);
 
 const ThemeTokens &light();
 const ThemeTokens &dark();

@@ -14,10 +14,6 @@
 
 namespace {
 
-// Room between the bar's start and the leading button, between buttons, and around the title.
-constexpr int kEdge = 8;
-constexpr int kActionGap = 4;
-constexpr int kTitleGap = 16;
 // Square of an icon button in the bar.
 constexpr int kButtonBox = 44;
 
@@ -114,7 +110,8 @@ QSize AppBar::sizeHint() const
 QSize AppBar::minimumSizeHint() const
 {
     // The caption gap plus the leading button: the narrowest window (380) still fits the title.
-    return {AppTheme::current().spacing.captionGap + kButtonBox + 2 * kEdge, sizeHint().height()};
+    const SpacingTokens &space = AppTheme::current().spacing;
+    return {space.captionGap + kButtonBox + 2 * space.sm, sizeHint().height()};
 }
 
 void AppBar::applyTheme()
@@ -138,7 +135,10 @@ void AppBar::relayout()
 {
     const int h = toolbarHeight();
     const int w = width();
-    const int gap = AppTheme::current().spacing.captionGap;
+    const SpacingTokens &space = AppTheme::current().spacing;
+    // Room between the bar's start and the leading button, between actions, and around the title.
+    const int kEdge = space.sm, kActionGap = space.xs, kTitleGap = space.lg;
+    const int gap = space.captionGap;
     // Positions are worked out left to right as in a left-to-right layout, then mirrored.
     auto place = [this](QWidget *widget, const QRect &logical) {
         widget->setGeometry(QStyle::visualRect(layoutDirection(), rect(), logical));
@@ -170,10 +170,13 @@ void AppBar::relayout()
     const QString shown = fm.elidedText(m_title, Qt::ElideRight, room);
     m_titleLabel->setText(shown);
     m_titleLabel->setToolTip(shown == m_title ? QString() : m_title);
+    // The label is widened by the ink that a tall script face (Nastaliq) draws past the text's box.
+    const QMargins ink = AppTheme::inkMargins(m_titleLabel->font().pixelSize());
     const int textWidth = std::min(room, fm.horizontalAdvance(shown) + 2);
     int left = (w - textWidth) / 2;
     left = std::clamp(left, roomStart, std::max(roomStart, roomEnd - textWidth));
-    place(m_titleLabel, QRect(left, 0, textWidth, h));
+    m_titleLabel->setContentsMargins(ink.left(), 0, ink.right(), 0);
+    place(m_titleLabel, QRect(left - ink.left(), 0, textWidth + ink.left() + ink.right(), h));
 
     if (m_bottom)
         m_bottom->setGeometry(0, h, w, height() - h);

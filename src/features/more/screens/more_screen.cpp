@@ -58,7 +58,8 @@ Card *tileCard(const QString &icon, const QString &title, const QString &subtitl
     card->setAccessibleName(title);
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
+    const SpacingTokens &space = AppTheme::current().spacing;
+    row->setSpacing(space.lg);
     if (leading) {
         row->addWidget(leading);
     } else {
@@ -68,7 +69,7 @@ Card *tileCard(const QString &icon, const QString &title, const QString &subtitl
         row->addWidget(iconLabel);
     }
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    texts->setSpacing(space.xxs);
     auto *t = new StyledLabel(&TextStyles::titleMedium, title);
     auto *s = new StyledLabel(&TextStyles::bodySmall, subtitle);
     s->setWordWrap(true);
@@ -94,12 +95,13 @@ MoreScreen::MoreScreen(QWidget *parent) : QWidget(parent), m_list(new QVBoxLayou
     scroll->setWidgetResizable(true);
     auto *content = new PageBackground;
     auto *centre = new QHBoxLayout(content);
-    centre->setContentsMargins(16, 16, 16, 16);
+    const SpacingTokens &space = AppTheme::current().spacing;
+    centre->setContentsMargins(space.lg, space.lg, space.lg, space.lg);
     auto *column = new QWidget;
-    column->setMaximumWidth(640);
+    column->setMaximumWidth(space.contentMaxWidth);
     column->setLayout(m_list);
     m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(4);
+    m_list->setSpacing(space.xs);
     centre->addStretch(1);
     centre->addWidget(column, 100, Qt::AlignTop);
     centre->addStretch(1);
