@@ -1,7 +1,9 @@
 #include "core/theme/app_fonts.h"
 
 #include <QChar>
+#include <QByteArray>
 #include <QFontDatabase>
+#include <QResource>
 #include <QString>
 
 #include <array>
@@ -45,7 +47,16 @@ bool ensure(Face face)
     const auto i = std::size_t(face);
     if (g_state[i] == 0) {
         const QString file = QString::fromLatin1(kFiles[i]);
-        g_state[i] = QFontDatabase::addApplicationFont(file) >= 0 ? 1 : -1;
+        // The faces are embedded uncompressed: handing the font database the mapped bytes keeps it
+        // from reading a private copy of each file into memory.
+        const QResource resource(file);
+        int id = -1;
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+            id = QFontDatabase::addApplicationFontFromData(
+                QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size())));
+        else
+            id = QFontDatabase::addApplicationFont(file);
+        g_state[i] = id >= 0 ? 1 : -1;
         if (g_state[i] < 0)
             std::fprintf(stderr, "[theme] Font not loaded: %s\n", kFiles[i]);
     }
