@@ -13,6 +13,7 @@
 #include "core/widgets/text_field.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/auth/screens/register_screen.h"
+#include "features/settings/providers/settings_provider.h"
 #include "features/splash/screens/splash_screen.h"
 
 #include <QApplication>
@@ -191,6 +192,16 @@ int main(int argc, char **argv)
         s.save("shell_" + lang + "_narrow");
     }
     if (review) {
+        // Switching languages while the program runs: the faces and line heights follow.
+        {
+            Scene s("en", "light", wide);
+            s.signIn("student", "student123");
+            run(s.app->settings()->setLanguage(QStringLiteral("ur")));
+            s.save("review_switch_en_to_ur_shell");
+            run(s.app->settings()->setLanguage(QStringLiteral("fa")));
+            s.app->router()->go(u"/more");
+            s.save("review_switch_ur_to_fa_more");
+        }
         // Every screen in both right-to-left languages and both themes, to look at (not kept).
         for (const char *language : {"ur", "fa"}) {
             for (const char *theme : {"light", "dark"}) {
