@@ -7,6 +7,7 @@
 #include "core/widgets/avatar_circle.h"
 #include "core/widgets/card.h"
 #include "core/widgets/icon_label.h"
+#include "core/widgets/kit_paint.h"
 #include "core/widgets/page_background.h"
 #include "core/widgets/app_bar.h"
 #include "core/widgets/styled_label.h"
@@ -15,6 +16,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QCoroTask>
@@ -36,6 +38,19 @@ const Tile kTiles[] = {
     {u"connection_requests_title", u"connection_requests_subtitle", "group_add", "/more/requests", false},
     {u"support", u"support_subtitle", "support_agent", "/messages?support=1", false},
     {u"settings", u"settings_subtitle", "settings", "/more/settings", false},
+};
+
+// A 1-pixel line in the theme's divider colour.
+class Divider : public QWidget {
+public:
+    Divider()
+    {
+        setFixedHeight(1);
+        KitPaint::followTheme(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), AppTheme::current().divider); }
 };
 
 void navigate(const QString &route, bool push)
@@ -132,10 +147,7 @@ void MoreScreen::rebuild()
         Card *header = tileCard({}, u.fullName(), u.email, avatar);
         connect(header, &Card::clicked, this, [] { navigate(QStringLiteral("/more/profile"), false); });
         m_list->addWidget(header);
-        auto *divider = new QFrame;
-        divider->setFrameShape(QFrame::HLine);
-        divider->setFixedHeight(1);
-        m_list->addWidget(divider);
+        m_list->addWidget(new Divider);
     }
     for (const Tile &t : kTiles) {
         Card *card = tileCard(QString::fromLatin1(t.icon), texts.get(t.title), texts.get(t.subtitle));
