@@ -79,26 +79,29 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 private:
-    friend class PaintedListAccessible;
     struct Anchor {
         int row = -1;   // first row at least partly visible
         int offset = 0; // pixels of that row above the viewport's top
     };
 
-    QStyleOptionViewItem rowOption(int row) const;
-    int rowWidth() const;
-    int rowHeight(int row) const;
-    // Lays out a row exactly if it still carries an estimate; returns whether its height changed.
-    bool measure(int row);
+    QStyleOptionViewItem baseOption() const;
+    int rowCount() const;
+    // Lays out a row exactly if it still carries an estimate.
+    void measure(int row, const QStyleOptionViewItem &base);
     void rebuildOffsets() const;
     void resetHeights();
+    // Every row falls back to its present height as an estimate (width, font or theme changed).
+    void remeasureAll();
     // Lays out the rows that will be on screen, fixes the scroll range and puts the anchor back.
     void relayout();
-    void applyScroll(int value);
-    void captureAnchor();
+    void anchorAt(int contentY);
+    // Scrolls so that the bottom of `row` meets the bottom of the viewport.
+    void placeRowBottom(int row, const QStyleOptionViewItem &base);
     int rowAtY(int contentY) const;
+    void queueFetch();
     void maybeFetch();
-    void rowsRemovedNow();
+    void afterRowsRemoved();
+    bool rowsKeyed() const;
 
     PaintedRowDelegate *m_delegate = nullptr;
     PaintedRowDelegate *m_ownDelegate = nullptr;
@@ -112,7 +115,7 @@ private:
     bool m_stickToEnd = false;  // the reader is at the end of an anchored list
     bool m_settingScroll = false;
     bool m_inRelayout = false;
+    bool m_fetchQueued = false;
     int m_fetchMargin = 40;
-    int m_pendingRemoveFirst = -1;
-    int m_pendingRemoveLast = -1;
+    QList<QMetaObject::Connection> m_modelConnections;
 };

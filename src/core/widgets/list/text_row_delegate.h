@@ -40,5 +40,8 @@ private:
     std::function<QString(const QString &)> m_transform;
     TextStyle m_style;
     bool m_styleSet = false;
-    mutable qreal m_charWidth = 0; // average advance, for estimates
+    // Font figures for estimates.
+    mutable qreal m_charWidth = 0;
+    mutable qreal m_lineSpacing = 0;
+    mutable int m_estimateSize = 0;
 };
