@@ -174,7 +174,8 @@ int PagedListModel<Row>::indexOfKey(const QString &key) const
             m_keyIndex.insert(keyOf(m_rows.at(i)), i);
         m_keyIndexValid = true;
     }
-    return m_keyIndex.value(key, -1);
+    const int row = m_keyIndex.value(key, -1);
+    return row >= 0 ? row : -1; // negative: a key of a batch being inserted
 }
 
 template <typename Row>
@@ -190,32 +191,47 @@ void PagedListModel<Row>::setRow(int i, Row row)
 template <typename Row>
 void PagedListModel<Row>::insertRows(QList<Row> rows, bool atTop)
 {
+    indexOfKey(QString()); // brings the key index up to date
+    const int oldCount = int(m_rows.size());
+    m_keyIndex.reserve(oldCount + rows.size());
+    // While the batch is sorted out, keys new in it carry -(position in `fresh`) - 1 in the index.
     QList<Row> fresh;
+    QList<QString> freshKeys;
     fresh.reserve(rows.size());
-    QHash<QString, int> seen; // duplicates inside the batch: the last one wins
+    freshKeys.reserve(rows.size());
     for (Row &row : rows) {
-        const QString key = keyOf(row);
-        const int existing = indexOfKey(key);
-        if (existing >= 0) {
-            setRow(existing, std::move(row));
-        } else if (auto it = seen.constFind(key); it != seen.cend()) {
-            fresh[*it] = std::move(row);
-        } else {
-            seen.insert(key, int(fresh.size()));
+        QString key = keyOf(row);
+        auto it = m_keyIndex.find(key);
+        if (it == m_keyIndex.end()) {
+            m_keyIndex.insert(key, -int(fresh.size()) - 1);
+            freshKeys.append(std::move(key));
             fresh.append(std::move(row));
+        } else if (*it >= 0) {
+            setRow(*it, std::move(row));
+        } else {
+            fresh[-*it - 1] = std::move(row); // the same key twice in one batch: the last one wins
         }
     }
     if (fresh.isEmpty())
         return;
-    const int first = atTop ? 0 : int(m_rows.size());
-    beginInsertRows({}, first, first + int(fresh.size()) - 1);
+    const int added = int(fresh.size());
     if (atTop) {
+        for (int &position : m_keyIndex)
+            position = position >= 0 ? position + added : -position - 1;
+    } else {
+        for (int i = 0; i < added; ++i)
+            m_keyIndex[freshKeys.at(i)] = oldCount + i;
+    }
+    const int first = atTop ? 0 : oldCount;
+    beginInsertRows({}, first, first + added - 1);
+    if (m_rows.isEmpty()) {
+        m_rows = std::move(fresh);
+    } else if (atTop) {
         fresh.append(std::move(m_rows));
         m_rows = std::move(fresh);
     } else {
         m_rows.append(std::move(fresh));
     }
-    keysChanged();
     endInsertRows();
 }
 
