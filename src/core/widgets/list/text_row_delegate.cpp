@@ -125,12 +125,18 @@ void TextRowDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem &op
     painter->setBrush(l.trailing ? theme.palette.primary : theme.palette.fieldFill);
     painter->drawRoundedRect(block, blockRadius, blockRadius);
 
-    // Lines were broken at textWidth and aligned to the reading side within it; in right-to-left
-    // rows that side is the block's right edge.
+    // Each line goes to the block's reading edge by where its text actually is: the layout's own
+    // alignment counts trailing blanks and bidi runs that would leave right-to-left lines short.
     const bool rtl = option.direction == Qt::RightToLeft;
-    const qreal x = rtl ? block.right() + 1 - blockPadH - l.textWidth : block.left() + blockPadH;
+    const qreal left = block.left() + blockPadH;
+    const qreal right = block.right() + 1 - blockPadH;
+    const qreal top = block.top() + blockPadV;
     painter->setPen(l.trailing ? theme.palette.onPrimary : theme.palette.onSurface);
-    l.text.draw(painter, QPointF(x, block.top() + blockPadV));
+    for (int i = 0; i < l.text.lineCount(); ++i) {
+        const QTextLine line = l.text.lineAt(i);
+        const QRectF ink = line.naturalTextRect();
+        line.draw(painter, QPointF(rtl ? right - ink.right() : left - ink.left(), top));
+    }
 
     if ((option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Active))
         KitPaint::focusRing(*painter, block, blockRadius);
