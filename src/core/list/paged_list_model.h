@@ -249,10 +249,25 @@ void PagedListModel<Row>::replaceRows(QList<Row> rows, bool hasMore)
     while (tail < oldCount - head && tail < newCount - head
            && keyOf(m_rows.at(oldCount - 1 - tail)) == keyOf(rows.at(newCount - 1 - tail)))
         ++tail;
+    // Rows kept at both ends: one dataChanged per run of rows that differ.
+    int runStart = -1;
+    const auto keep = [&](int at, Row &&row) {
+        const bool differs = !sameRow(m_rows.at(at), row);
+        if (differs) {
+            m_rows[at] = std::move(row);
+            if (runStart < 0)
+                runStart = at;
+        }
+        if (runStart >= 0 && (!differs || at + 1 == head || at + 1 == oldCount)) {
+            const int runEnd = differs ? at : at - 1;
+            Q_EMIT dataChanged(index(runStart), index(runEnd));
+            runStart = -1;
+        }
+    };
     for (int i = 0; i < head; ++i)
-        setRow(i, std::move(rows[i]));
-    for (int i = 0; i < tail; ++i)
-        setRow(oldCount - 1 - i, std::move(rows[newCount - 1 - i]));
+        keep(i, std::move(rows[i]));
+    for (int i = oldCount - tail; i < oldCount; ++i)
+        keep(i, std::move(rows[newCount - oldCount + i]));
     if (oldCount - head - tail > 0) {
         beginRemoveRows({}, head, oldCount - tail - 1);
         m_rows.remove(head, oldCount - head - tail);
@@ -305,6 +320,8 @@ QCoro::Task<void> PagedListModel<Row>::runFetch()
         error = QString::fromUtf8(e.what());
         if (error.isEmpty())
             error = QStringLiteral("Exception");
+    } catch (...) {
+        error = QStringLiteral("Exception");
     }
     if (!guard)
         co_return;
