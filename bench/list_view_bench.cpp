@@ -7,8 +7,11 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/list_view_bench
 //
-// Prints the figures and exits with 1 when a budget is missed. Every frame is painted synchronously
-// (repaint()) on the offscreen platform, so the times are the client's own work.
+// Prints the figures and exits with 1 when a budget is missed (judged on wall time). Every frame is
+// painted synchronously (repaint()) on the offscreen platform, so the times are the client's own
+// work; the thread's CPU time is printed beside them because on a busy machine wall time also
+// counts waiting for a core. The clock starts with the rows already decoded (the server's page)
+// and the screen's title shown, so fonts are loaded as in the running client.
 #include "core/list/paged_list_model.h"
 #include "core/text/math_unicode.h"
 #include "core/theme/app_theme.h"
