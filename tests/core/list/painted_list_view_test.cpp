@@ -92,6 +92,23 @@ TEST(PaintedListView, OlderPageArrivesAboveWithoutMovingWhatTheReaderSees)
     EXPECT_EQ(f.model.requests, 2);
 }
 
+TEST(PaintedListView, LoadMoreListAsksForTheNextPageAtTheBottomOnly)
+{
+    Fixture f(PageDirection::Append, 1000, 30);
+    f.view.setModel(&f.model);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.model.rowCount() == 30; }));
+    QTest::qWait(30);
+    EXPECT_EQ(f.model.requests, 1); // the first page fills the view; the top is not an edge here
+    EXPECT_EQ(f.view.visualRect(f.index(0)).top(), 0);
+
+    f.view.scrollToEnd();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.model.rowCount() == 60; }));
+    EXPECT_EQ(f.model.requests, 2);
+    EXPECT_EQ(f.model.at(30).id, 30); // below the first page
+    EXPECT_FALSE(f.view.isAtEnd());   // the new rows wait below the reader
+}
+
 TEST(PaintedListView, RightToLeftMirrorsBlocksInPaintAndHitTesting)
 {
     Fixture f(PageDirection::Append);
