@@ -40,7 +40,10 @@ PaintedListView::~PaintedListView() = default;
 
 void PaintedListView::setRowDelegate(PaintedRowDelegate *delegate)
 {
+    disconnect(m_delegateGone);
     m_delegate = delegate ? delegate : m_ownDelegate;
+    if (m_delegate != m_ownDelegate) // a delegate that dies first leaves the view its own
+        m_delegateGone = connect(m_delegate, &QObject::destroyed, this, [this] { setRowDelegate(nullptr); });
     setItemDelegate(m_delegate);
     resetHeights();
     relayout();

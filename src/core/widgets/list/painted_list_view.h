@@ -29,8 +29,8 @@ public:
     explicit PaintedListView(QWidget *parent = nullptr);
     ~PaintedListView() override;
 
-    // The delegate that lays out and paints rows; the view does not take ownership. Without one the
-    // view uses its own TextRowDelegate.
+    // The delegate that lays out and paints rows; the view does not take ownership. Without one (or
+    // once it is destroyed) the view uses its own TextRowDelegate.
     void setRowDelegate(PaintedRowDelegate *delegate);
     PaintedRowDelegate *rowDelegate() const { return m_delegate; }
 
@@ -118,4 +118,5 @@ private:
     bool m_fetchQueued = false;
     int m_fetchMargin = 40;
     QList<QMetaObject::Connection> m_modelConnections;
+    QMetaObject::Connection m_delegateGone;
 };
