@@ -16,7 +16,8 @@
 //   the display text), description from Qt::AccessibleDescriptionRole, role from
 //   PagedListModelBase::AccessibleRoleRole (else ListItem).
 // - Keyboard: Up/Down, Page Up/Down, Home/End move the current row; selection as set by
-//   setSelectionMode (single selection by default).
+//   setSelectionMode (single selection by default). Rows are not edited in place.
+// Set the delegate with setRowDelegate(), not setItemDelegate().
 #include <QAbstractItemView>
 #include <QList>
 
