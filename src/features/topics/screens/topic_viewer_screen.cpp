@@ -10,13 +10,12 @@
 #include "core/state/provider_registry.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/content_web_view.h"
 #include "core/widgets/filled_button.h"
-#include "core/widgets/icon_button.h"
 #include "core/widgets/icon_label.h"
 #include "core/widgets/linear_progress.h"
 #include "core/widgets/loading_state.h"
-#include "core/widgets/page_header.h"
 #include "core/widgets/styled_label.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/settings/providers/settings_provider.h"
@@ -43,8 +42,8 @@ const QColor kTutorColor(0xFF9C27B0);
 TopicViewerScreen::TopicViewerScreen(qint64 nodeId, QWidget *parent)
     : QWidget(parent)
     , m_nodeId(nodeId)
-    , m_header(new PageHeader({}, this))
-    , m_refresh(new IconButton(u"refresh"_s, {}, this))
+    , m_header(new AppBar(this))
+    , m_refresh(m_header->addAction(u"refresh"_s, {}))
     , m_progressBar(new LinearProgress(this))
     , m_main(new QStackedLayout)
     , m_errorView(new QWidget(this))
@@ -60,9 +59,8 @@ TopicViewerScreen::TopicViewerScreen(qint64 nodeId, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    m_header->setBackVisible(true);
-    m_header->addAction(m_refresh);
-    connect(m_header, &PageHeader::backRequested, this, [] {
+    m_header->setLeading(AppBar::Leading::Back);
+    connect(m_header, &AppBar::leadingClicked, this, [] {
         // Back always leads to the dashboard, whatever screen opened the lesson.
         if (auto *router = provider<Router>())
             router->go(routes::dashboard());
@@ -225,7 +223,8 @@ void TopicViewerScreen::render()
 void TopicViewerScreen::retranslate()
 {
     const AppLocalizations &texts = AppLocalizations::current();
-    m_refresh->setToolTipText(texts.get(u"refresh_text"));
+    m_refresh->setToolTip(texts.get(u"refresh_text"));
+    m_refresh->setAccessibleName(texts.get(u"refresh_text"));
     m_retry->setText(texts.get(u"retry"));
     m_tests->setText(texts.get(u"tests"));
     m_tutor->setText(texts.get(u"ai_tutor"));

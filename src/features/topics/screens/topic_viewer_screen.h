@@ -12,9 +12,9 @@
 
 class ContentWebView;
 class FilledButton;
-class IconButton;
 class LinearProgress;
-class PageHeader;
+class AppBar;
+class QAbstractButton;
 class QStackedLayout;
 class StyledLabel;
 
@@ -53,8 +53,8 @@ private:
     std::optional<QString> m_htmlDocument;
     LatestGuard m_latest;
 
-    PageHeader *m_header;
-    IconButton *m_refresh;
+    AppBar *m_header;
+    QAbstractButton *m_refresh;
     LinearProgress *m_progressBar;
     QStackedLayout *m_main;
     QWidget *m_errorView;

@@ -8,12 +8,11 @@
 #include "core/router/router.h"
 #include "core/services/api_service.h"
 #include "core/state/provider_registry.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/error_state.h"
 #include "core/widgets/filled_button.h"
-#include "core/widgets/icon_button.h"
 #include "core/widgets/linear_progress.h"
 #include "core/widgets/loading_state.h"
-#include "core/widgets/page_header.h"
 #include "core/widgets/web_module.h"
 #include "features/settings/providers/settings_provider.h"
 
@@ -31,8 +30,8 @@ AuthedWebPage::AuthedWebPage(QString url, QString title, std::optional<QString> 
     , m_title(std::move(title))
     , m_exitPath(std::move(exitPath))
     , m_injectCss(std::move(injectCss))
-    , m_header(new PageHeader(m_title, this))
-    , m_reload(new IconButton(u"refresh"_s, {}, this))
+    , m_header(new AppBar(m_title, this))
+    , m_reload(m_header->addAction(u"refresh"_s, {}))
     , m_progressBar(new LinearProgress(this))
     , m_body(new QStackedLayout)
     , m_content(new QWidget(this))
@@ -41,9 +40,8 @@ AuthedWebPage::AuthedWebPage(QString url, QString title, std::optional<QString> 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_header->setBackVisible(true);
-    m_header->addAction(m_reload);
-    connect(m_header, &PageHeader::backRequested, this, [this] {
+    m_header->setLeading(AppBar::Leading::Back);
+    connect(m_header, &AppBar::leadingClicked, this, [this] {
         if (m_exitPath) {
             exit();
         } else if (auto *router = provider<Router>()) {
@@ -185,9 +183,12 @@ void AuthedWebPage::reloadPage()
 void AuthedWebPage::retranslate()
 {
     const AppLocalizations &texts = AppLocalizations::current();
-    m_reload->setToolTipText(texts.get(u"web_page_reload"));
+    m_reload->setToolTip(texts.get(u"web_page_reload"));
+    m_reload->setAccessibleName(texts.get(u"web_page_reload"));
     m_crashMessage->setMessage(texts.get(u"web_page_crashed"));
     m_crashMessage->setRetryText(texts.get(u"web_page_reload"));
-    if (auto *back = m_header->findChild<IconButton *>(); back && m_exitPath)
-        back->setToolTipText(texts.get(u"back_to_dashboard"));
+    if (QAbstractButton *back = m_header->leadingButton(); back && m_exitPath) {
+        back->setToolTip(texts.get(u"back_to_dashboard"));
+        back->setAccessibleName(texts.get(u"back_to_dashboard"));
+    }
 }

@@ -11,9 +11,9 @@
 #include <optional>
 
 class ErrorState;
-class IconButton;
 class LinearProgress;
-class PageHeader;
+class AppBar;
+class QAbstractButton;
 class QStackedLayout;
 
 namespace web {
@@ -50,8 +50,8 @@ private:
     bool m_isReady = false;
     double m_progress = 0;
 
-    PageHeader *m_header;
-    IconButton *m_reload;
+    AppBar *m_header;
+    QAbstractButton *m_reload;
     LinearProgress *m_progressBar;
     QStackedLayout *m_body;
     QWidget *m_content;
