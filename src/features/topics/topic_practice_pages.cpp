@@ -2,6 +2,7 @@
 #include "core/router/app_router.h"
 #include "core/router/page_registry.h"
 #include "core/router/routes.h"
+#include "features/topics/screens/ai_tutor_screen.h"
 #include "features/topics/screens/tests_screen.h"
 
 VELMORA_PAGES(topic_practice)
@@ -11,4 +12,16 @@ VELMORA_PAGES(topic_practice)
                .integerParams = {QStringLiteral("nodeId")},
                .title = localizedTitle(u"tests"),
                .build = [](const RouteMatch &m) -> QWidget * { return new TestsScreen(m.intParam(QStringLiteral("nodeId"))); }});
+    // The title comes with the address; without one the header reads "Topic".
+    pages.add({.name = RouteName::aiTutor.toString(),
+               .pattern = routes::pattern::aiTutor.toString(),
+               .integerParams = {QStringLiteral("nodeId")},
+               .queryDefaults = {{QStringLiteral("title"), QStringLiteral("Topic")}},
+               .title = localizedTitle(u"ai_tutor"),
+               .build = [](const RouteMatch &m) -> QWidget * {
+                   QString title = m.query.value(QStringLiteral("title"));
+                   if (title.isEmpty())
+                       title = QStringLiteral("Topic");
+                   return new AiTutorScreen(m.intParam(QStringLiteral("nodeId")), title);
+               }});
 }
