@@ -128,7 +128,7 @@ BookmarksScreen::~BookmarksScreen() = default;
 QCoro::Task<void> BookmarksScreen::load()
 {
     QPointer<BookmarksScreen> self(this);
-    co_await m_state->run(apiService().get(AppConfig::bookmarksUrl()), [self](vjson::Value answer) {
+    auto apply = [self](vjson::Value answer) {
         QList<vjson::Value> list = readList(answer);
         if (!self)
             return false;
@@ -137,7 +137,10 @@ QCoro::Task<void> BookmarksScreen::load()
             self->m_items.append({self->m_nextKey++, std::move(v)});
         self->rebuildList();
         return true; // the empty state is part of the content
-    });
+    };
+    // Named, not a temporary of the awaited expression: g++ 12 destroys such temporaries twice.
+    QCoro::Task<bool> loading = m_state->run(apiService().get(AppConfig::bookmarksUrl()), std::move(apply));
+    co_await std::move(loading);
 }
 
 QCoro::Task<void> BookmarksScreen::remove(quint64 itemKey)

@@ -407,9 +407,12 @@ QCoro::Task<void> TestsScreen::showResults()
         if (Router *router = provider<Router>())
             AppRouter::back(*router);
         break;
-    case PracticeResultsChoice::reviewWeakTopics:
-        co_await showWeakNodesReview(this, wrongIds);
+    case PracticeResultsChoice::reviewWeakTopics: {
+        // A named task: g++ 12 destroys temporaries of an awaited expression twice.
+        QCoro::Task<void> review = showWeakNodesReview(this, wrongIds);
+        co_await std::move(review);
         break;
+    }
     case PracticeResultsChoice::dismissed:
         break;
     }

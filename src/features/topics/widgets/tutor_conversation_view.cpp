@@ -45,6 +45,9 @@ constexpr QRgb kAiBubbleLight = 0xFFF5F5F5;
 constexpr QRgb kPurple = 0xFF9C27B0;
 constexpr QRgb kDotGrey = 0xFF9E9E9E;
 constexpr int kTypingCycleMs = 1200;
+// Longer messages are shown cut, with an ellipsis: breaking a megabyte into lines would take
+// minutes. Copying a message still copies all of it.
+constexpr int kMaxShownChars = 12000;
 
 QFont bubbleFont()
 {
@@ -130,6 +133,8 @@ std::shared_ptr<TutorBubbleDelegate::Layout> TutorBubbleDelegate::compute(const 
         bubble = QSize(3 * kDot + 2 * kDotGap + 2 * kBubblePadH, kDot + 2 * 14);
     } else {
         QString text = index.data(Qt::DisplayRole).toString();
+        if (text.size() > kMaxShownChars)
+            text = text.left(kMaxShownChars) + QChar(0x2026);
         text.replace(u'\n', QChar::LineSeparator); // same length: positions stay those of the message
         auto layout = std::make_shared<QTextLayout>(text, bubbleFont());
         QTextOption option;
