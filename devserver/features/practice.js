@@ -25,16 +25,20 @@ const TEXT_TYPES = new Set(['numeric', 'fill_blank', 'open_ended']);
 
 // ---- topics --------------------------------------------------------------------------------------
 
-// A topic's record: from the lesson module's nodes when it keeps them, else from the seed table.
-function nodeInfo(state, id) {
-  const known = state.nodes instanceof Map ? state.nodes.get(id) : undefined;
-  if (known && typeof known === 'object') {
-    return {
-      node_id: id,
-      title: known.title ?? null,
-      category: known.category ?? null,
-      grade_level: known.grade_level ?? null,
-    };
+// The course catalogue, when this server has one.
+let catalog = null;
+try {
+  catalog = require('../lib/catalog');
+} catch (e) {
+  catalog = null;
+}
+
+// A topic's record: from the catalogue in the user's language when it knows the topic, else made
+// up from the id with the seed table.
+function nodeInfo(state, id, lang) {
+  const known = catalog && catalog.topicById ? catalog.topicById(id, lang) : null;
+  if (known) {
+    return { node_id: id, title: known.title ?? null, category: known.category ?? null, grade_level: known.grade_level ?? null };
   }
   const n = SEED.topics.length;
   const t = SEED.topics[(((id - 1) % n) + n) % n]; // node 1 is the first topic of the table
@@ -44,9 +48,9 @@ function nodeInfo(state, id) {
 // The node a question of `nodeId` tests: most test the topic itself, some its neighbours (the
 // prerequisites a wrong answer points back to).
 function testedNode(nodeId, n) {
-  if (n % 3 === 1) return nodeId > 1 ? nodeId - 1 : nodeId + 1;
-  if (n % 5 === 2) return nodeId + 2;
-  return nodeId;
+  const exists = (id) => id > 0 && (!catalog || !catalog.topicById || catalog.topicById(id, 'en'));
+  const neighbour = n % 3 === 1 ? nodeId - 1 : n % 5 === 2 ? nodeId + 2 : nodeId;
+  return exists(neighbour) ? neighbour : nodeId;
 }
 
 // ---- question pools ------------------------------------------------------------------------------
@@ -458,20 +462,20 @@ function routes(app, state) {
       const q = findQuestion(id);
       if (!q || seen.has(q.node_id)) continue;
       seen.add(q.node_id);
-      weak.push(nodeInfo(state, q.node_id));
+      weak.push(nodeInfo(state, q.node_id, req.user.language_code));
     }
     res.json({ success: true, data: { weak_nodes: weak, total_wrong: ids.length } });
   });
 
   // Lesson content for the tutor, only when no other module serves the topic content: the lesson
-  // module owns that address and its answer wins when both are present.
+  // module owns that address and its answer wins when both are loaded.
   const servesContent = () => app._router.stack.some((layer) => layer.route && layer.route.methods.get
     && layer.regexp.test('/api/nodes/1/content'));
   if (!servesContent()) {
-    app.get('/api/nodes/:nodeId/content', auth, (req, res, next) => {
+    app.get('/api/nodes/:nodeId/content', auth, (req, res) => {
       const nodeId = Number(req.params.nodeId);
       if (!Number.isSafeInteger(nodeId)) return fail(res, 400, 'Invalid node id');
-      const node = nodeInfo(state, nodeId);
+      const node = nodeInfo(state, nodeId, req.user.language_code);
       res.json({
         success: true,
         data: {
@@ -497,7 +501,7 @@ function routes(app, state) {
     if (!Array.isArray(b.lesson_content)) return fail(res, 422, 'lesson_content must be an array of content blocks');
     const sessionId = `tutor-${crypto.randomUUID()}`;
     practice.tutorSessions.set(sessionId, { userId: req.user.user_id, nodeId: b.node_id, turns: 0 });
-    const title = nodeInfo(state, b.node_id).title || 'this topic';
+    const title = nodeInfo(state, b.node_id, req.user.language_code).title || 'this topic';
     res.json({
       success: true,
       data: { session_id: sessionId, node_id: b.node_id, ai_message: openingMessage(title, blockText(b.lesson_content)) },

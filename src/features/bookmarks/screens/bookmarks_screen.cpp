@@ -14,7 +14,7 @@
 #include "core/widgets/icon_button.h"
 #include "core/widgets/icon_label.h"
 #include "core/widgets/page_background.h"
-#include "core/widgets/page_header.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/snackbar.h"
 #include "core/widgets/state_view.h"
 #include "core/widgets/styled_label.h"
@@ -67,7 +67,7 @@ QList<vjson::Value> BookmarksScreen::readList(const vjson::Value &answer)
 
 BookmarksScreen::BookmarksScreen(QWidget *parent)
     : QWidget(parent)
-    , m_header(new PageHeader)
+    , m_header(new AppBar)
     , m_state(new LoadState(this))
     , m_view(new StateView)
     , m_contentStack(new QStackedLayout)
@@ -78,8 +78,8 @@ BookmarksScreen::BookmarksScreen(QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    m_header->setBackVisible(true);
-    connect(m_header, &PageHeader::backRequested, this, [] {
+    m_header->setLeading(AppBar::Leading::Back);
+    connect(m_header, &AppBar::leadingClicked, this, [] {
         Router *router = provider<Router>();
         if (!router)
             return;

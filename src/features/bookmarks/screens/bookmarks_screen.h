@@ -9,7 +9,7 @@
 #include <QCoroTask>
 
 class LoadState;
-class PageHeader;
+class AppBar;
 class QStackedLayout;
 class QVBoxLayout;
 class StateView;
@@ -49,7 +49,7 @@ private:
     void retranslate();
     void open(qint64 nodeId);
 
-    PageHeader *m_header;
+    AppBar *m_header;
     LoadState *m_state;
     StateView *m_view;
     QStackedLayout *m_contentStack;

@@ -14,7 +14,7 @@
 #include "core/widgets/filled_button.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/page_background.h"
-#include "core/widgets/page_header.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/snackbar.h"
 #include "core/widgets/text_button.h"
 #include "features/settings/providers/settings_provider.h"
@@ -99,7 +99,7 @@ AiTutorScreen::AiTutorScreen(qint64 nodeId, QString topicTitle, QWidget *parent)
     : QWidget(parent)
     , m_nodeId(nodeId)
     , m_topicTitle(std::move(topicTitle))
-    , m_header(new PageHeader)
+    , m_header(new AppBar)
     , m_endButton(new TextButton)
     , m_panel(new TutorHeaderPanel)
     , m_model(new TutorConversationModel(this))
@@ -114,13 +114,14 @@ AiTutorScreen::AiTutorScreen(qint64 nodeId, QString topicTitle, QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    m_header->setBackVisible(true);
-    connect(m_header, &PageHeader::backRequested, this, [] {
+    m_header->setLeading(AppBar::Leading::Close);
+    connect(m_header, &AppBar::leadingClicked, this, [] {
         if (Router *router = provider<Router>())
             AppRouter::back(*router);
     });
     m_endButton->setObjectName(QStringLiteral("endSession"));
-    m_header->addAction(m_endButton);
+    m_endButton->setAccentColor(Qt::white); // white on the bar
+    m_header->addActionWidget(m_endButton);
     connect(m_endButton, &QAbstractButton::clicked, this, &AiTutorScreen::endSession);
     outer->addWidget(m_header);
 

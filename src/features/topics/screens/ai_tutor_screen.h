@@ -14,7 +14,7 @@
 
 class FilledButton;
 class IconButton;
-class PageHeader;
+class AppBar;
 class QLabel;
 class QPlainTextEdit;
 class StyledLabel;
@@ -75,7 +75,7 @@ private:
     bool m_isSending = false;
     bool m_welcomeAdded = false;
 
-    PageHeader *m_header;
+    AppBar *m_header;
     TextButton *m_endButton;
     TutorHeaderPanel *m_panel;
     TutorConversationModel *m_model;

@@ -18,7 +18,7 @@
 #include "core/widgets/loading_state.h"
 #include "core/widgets/math_text.h"
 #include "core/widgets/page_background.h"
-#include "core/widgets/page_header.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/styled_label.h"
 #include "core/widgets/text_button.h"
 #include "features/settings/providers/settings_provider.h"
@@ -62,7 +62,7 @@ QWidget *centredColumn(QWidget *column, int maxWidth)
 TestsScreen::TestsScreen(qint64 nodeId, QWidget *parent)
     : QWidget(parent)
     , m_nodeId(nodeId)
-    , m_header(new PageHeader)
+    , m_header(new AppBar)
     , m_stack(new QStackedLayout)
     , m_loadingPage(new LoadingState)
     , m_messagePage(new QWidget)
@@ -85,8 +85,8 @@ TestsScreen::TestsScreen(qint64 nodeId, QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    m_header->setBackVisible(true);
-    connect(m_header, &PageHeader::backRequested, this, [] {
+    m_header->setLeading(AppBar::Leading::Close);
+    connect(m_header, &AppBar::leadingClicked, this, [] {
         if (Router *router = provider<Router>())
             AppRouter::back(*router);
     });

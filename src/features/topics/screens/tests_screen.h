@@ -19,7 +19,7 @@ class FilledButton;
 class IconLabel;
 class LinearProgress;
 class MathText;
-class PageHeader;
+class AppBar;
 class PracticeAnswerField;
 class PracticeAnswerOption;
 class PracticeFeedbackPanel;
@@ -108,7 +108,7 @@ private:
     bool m_resultsOpen = false;
 
     // View
-    PageHeader *m_header;
+    AppBar *m_header;
     QStackedLayout *m_stack;
     QWidget *m_loadingPage;
     QWidget *m_messagePage;
