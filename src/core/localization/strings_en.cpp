@@ -231,6 +231,10 @@ constexpr StringEntry kEnglish[] = {
     // Web pages (lessons, server pages)
     {u"web_page_crashed", u"This page stopped working."},
     {u"web_page_reload", u"Reload"},
+    // AI tutor
+    {u"copy", u"Copy"},
+    {u"copied_to_clipboard", u"Copied to clipboard"},
+    {u"send", u"Send"},
 };
 } // namespace
 

@@ -231,6 +231,10 @@ constexpr StringEntry kPersian[] = {
     // Web pages (lessons, server pages)
     {u"web_page_crashed", u"این صفحه از کار افتاد."},
     {u"web_page_reload", u"بارگذاری دوباره"},
+    // AI tutor
+    {u"copy", u"کپی"},
+    {u"copied_to_clipboard", u"در کلیپ‌بورد کپی شد"},
+    {u"send", u"ارسال"},
 };
 } // namespace
 

@@ -231,6 +231,10 @@ constexpr StringEntry kKyrgyz[] = {
     // Web pages (lessons, server pages)
     {u"web_page_crashed", u"Бул барак иштебей калды."},
     {u"web_page_reload", u"Кайра жүктөө"},
+    // AI tutor
+    {u"copy", u"Көчүрүү"},
+    {u"copied_to_clipboard", u"Алмашуу буферине көчүрүлдү"},
+    {u"send", u"Жөнөтүү"},
 };
 } // namespace
 

@@ -231,6 +231,10 @@ constexpr StringEntry kRussian[] = {
     // Web pages (lessons, server pages)
     {u"web_page_crashed", u"Страница перестала работать."},
     {u"web_page_reload", u"Перезагрузить"},
+    // AI tutor
+    {u"copy", u"Копировать"},
+    {u"copied_to_clipboard", u"Скопировано в буфер обмена"},
+    {u"send", u"Отправить"},
 };
 } // namespace
 

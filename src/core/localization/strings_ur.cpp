@@ -231,6 +231,10 @@ constexpr StringEntry kUrdu[] = {
     // Web pages (lessons, server pages)
     {u"web_page_crashed", u"یہ صفحہ کام کرنا بند کر گیا۔"},
     {u"web_page_reload", u"دوبارہ لوڈ کریں"},
+    // AI tutor
+    {u"copy", u"کاپی کریں"},
+    {u"copied_to_clipboard", u"کلپ بورڈ پر کاپی ہو گیا"},
+    {u"send", u"بھیجیں"},
 };
 } // namespace
 
