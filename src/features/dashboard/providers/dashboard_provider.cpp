@@ -49,8 +49,10 @@ QCoro::Task<void> DashboardProvider::loadDashboard()
     }
     if (!self || !m_summaryGuard.isCurrent(ticket))
         co_return;
-    if (summary)
+    if (summary) {
         m_summary = std::move(summary);
+        ++m_summaryRevision;
+    }
     m_error = failure;
     m_isLoading = false;
     if (failure)

@@ -26,6 +26,8 @@ public:
     bool isLoading() const { return m_isLoading; }
     bool isLoadingAnalysis() const { return m_isLoadingAnalysis; }
     const std::optional<QString> &error() const { return m_error; }
+    // Grows by one with every summary stored, so that a screen redraws its lists only when they changed.
+    quint64 summaryRevision() const { return m_summaryRevision; }
 
     QList<Topic> currentTopics() const { return m_summary ? m_summary->currentTopics : QList<Topic>(); }
     QList<Topic> readyTopics() const { return m_summary ? m_summary->readyTopics : QList<Topic>(); }
@@ -48,6 +50,7 @@ private:
     bool m_isLoading = false;
     bool m_isLoadingAnalysis = false;
     std::optional<QString> m_error;
+    quint64 m_summaryRevision = 0;
     LoadState m_load;
     // Overlapping loads: the answer of the load started last decides, an older one is dropped.
     LatestGuard m_summaryGuard;
