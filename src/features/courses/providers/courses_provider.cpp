@@ -43,10 +43,12 @@ QCoro::Task<void> CoursesProvider::loadCourses()
     }
     if (!self || !m_coursesGuard.isCurrent(ticket))
         co_return;
-    if (courses)
+    if (courses) {
         m_courses = std::move(*courses);
-    else
+        ++m_coursesRevision;
+    } else {
         m_error = failure;
+    }
     m_loadingCourses = false;
     if (failure)
         m_coursesState.fail(viewTicket, *failure);
@@ -109,10 +111,12 @@ QCoro::Task<void> CoursesProvider::loadCourseNodes(qint64 courseId)
     }
     if (!self || !m_nodesGuard.isCurrent(ticket))
         co_return;
-    if (nodes)
+    if (nodes) {
         m_courseNodes = std::move(*nodes);
-    else
+        ++m_nodesRevision;
+    } else {
         m_error = failure;
+    }
     m_loadingNodes = false;
     notifyListeners();
 }

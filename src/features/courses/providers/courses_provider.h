@@ -28,6 +28,9 @@ public:
     bool isLoading() const { return m_loadingCourses || m_loadingDetails; }
     bool isLoadingNodes() const { return m_loadingNodes; }
     const std::optional<QString> &error() const { return m_error; }
+    // Grow by one whenever courses or courseNodes is replaced.
+    quint64 coursesRevision() const { return m_coursesRevision; }
+    quint64 nodesRevision() const { return m_nodesRevision; }
 
     // loadCourses as a LoadState, for the course grid's StateView (empty list: the empty state).
     LoadState &coursesState() { return m_coursesState; }
@@ -45,6 +48,8 @@ private:
     bool m_loadingDetails = false;
     bool m_loadingNodes = false;
     std::optional<QString> m_error;
+    quint64 m_coursesRevision = 0;
+    quint64 m_nodesRevision = 0;
     LoadState m_coursesState;
     // Overlapping loads of one kind: the one started last decides.
     LatestGuard m_coursesGuard;

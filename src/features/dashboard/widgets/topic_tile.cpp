@@ -6,11 +6,11 @@
 #include "core/theme/material_icon.h"
 #include "core/widgets/kit_paint.h"
 #include "features/dashboard/widgets/dashboard_rules.h"
+#include "features/dashboard/widgets/elided_lines.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 
 namespace topic_tile {
 
@@ -87,37 +87,7 @@ bool showsBar(const Topic &topic, Flags flags) { return flags.showProgress && to
 
 QFont titleFont() { return TextStyle{QColor(), 15, 600}.font(); }
 
-QStringList titleLines(const QString &title, int innerWidth)
-{
-    QStringList lines;
-    if (title.isEmpty() || innerWidth <= 0)
-        return lines;
-    const QFont font = titleFont();
-    QTextLayout layout(title, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    int consumed = 0;
-    for (int i = 0; i < 2; ++i) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(innerWidth);
-        if (i == 1 && line.textStart() + line.textLength() < title.size()) {
-            // The rest does not fit in two lines: the second line ends in an ellipsis.
-            const QString rest = title.mid(line.textStart());
-            lines.append(QFontMetricsF(font).elidedText(rest.simplified(), Qt::ElideRight, innerWidth));
-            consumed = int(title.size());
-            break;
-        }
-        lines.append(title.mid(line.textStart(), line.textLength()).trimmed());
-        consumed = line.textStart() + line.textLength();
-    }
-    layout.endLayout();
-    Q_UNUSED(consumed)
-    return lines;
-}
+QStringList titleLines(const QString &title, int innerWidth) { return elidedLines(title, titleFont(), innerWidth, 2); }
 
 void paint(QPainter &p, const QRectF &rect, const Topic &topic, Flags flags, Interaction interaction, bool rtl,
            const QStringList *lines)
