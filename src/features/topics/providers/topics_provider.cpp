@@ -86,6 +86,7 @@ QCoro::Task<void> TopicsProvider::loadAllTopics()
 void TopicsProvider::setTopics(QList<Topic> topics)
 {
     m_allTopics = std::move(topics);
+    ++m_topicsRevision;
     m_lowerTitles.clear();
     m_lowerCategories.clear();
     m_lowerTitles.reserve(m_allTopics.size());

@@ -32,6 +32,8 @@ public:
     const QList<Topic> &allTopics() const { return m_allTopics; }
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString> &error() const { return m_error; }
+    // Grows by one whenever allTopics is replaced.
+    quint64 topicsRevision() const { return m_topicsRevision; }
     const QString &searchQuery() const { return m_searchQuery; }
     const std::optional<qint64> &grade() const { return m_filters.grade; }
     const std::optional<QString> &type() const { return m_filters.type; }
@@ -77,6 +79,7 @@ private:
 
     QPointer<AuthProvider> m_auth;
     QList<Topic> m_allTopics;
+    quint64 m_topicsRevision = 0;
     QStringList m_lowerTitles;
     QList<std::optional<QString>> m_lowerCategories;
     bool m_isLoading = false;
