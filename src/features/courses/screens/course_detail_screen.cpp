@@ -65,7 +65,9 @@ CourseDetailScreen::CourseDetailScreen(qint64 courseId, QWidget *parent)
     auto *column = new QVBoxLayout(columnHost);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    centre->addWidget(columnHost, 1, Qt::AlignTop | Qt::AlignHCenter);
+    centre->addStretch(0);
+    centre->addWidget(columnHost, 1, Qt::AlignTop);
+    centre->addStretch(0);
     contentColumn->addLayout(centre);
     contentColumn->addStretch(1);
 
@@ -103,6 +105,7 @@ CourseDetailScreen::CourseDetailScreen(qint64 courseId, QWidget *parent)
 
     m_header = new CourseHeader(m_page);
     m_header->raise();
+    m_page->installEventFilter(this);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_header, &CourseHeader::setScrollOffset);
     connect(m_header, &CourseHeader::backRequested, this, [] { go(routes::courses()); });
 
@@ -129,11 +132,14 @@ void CourseDetailScreen::showEvent(QShowEvent *event)
     QTimer::singleShot(0, this, &CourseDetailScreen::load);
 }
 
-void CourseDetailScreen::resizeEvent(QResizeEvent *event)
+bool CourseDetailScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::resizeEvent(event);
-    m_scroll->setGeometry(m_page->rect());
-    m_header->setGeometry(0, 0, m_page->width(), m_header->height());
+    // The header lies over the top of the scrolling page, both filling the page's width.
+    if (watched == m_page && event->type() == QEvent::Resize) {
+        m_scroll->setGeometry(m_page->rect());
+        m_header->setGeometry(0, 0, m_page->width(), m_header->height());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CourseDetailScreen::load()

@@ -44,7 +44,9 @@ CoursesScreen::CoursesScreen(QWidget *parent)
     policy.setHeightForWidth(true);
     m_grid->setSizePolicy(policy);
     m_gridLayout = new ExtentGridLayout(kMaxTileWidth, kSpacing, kAspect, m_grid);
-    centre->addWidget(m_grid, 1, Qt::AlignTop | Qt::AlignHCenter);
+    centre->addStretch(0);
+    centre->addWidget(m_grid, 1, Qt::AlignTop);
+    centre->addStretch(0);
     m_state->setScrollableContent(page);
     if (m_provider)
         m_state->bind(&m_provider->coursesState());

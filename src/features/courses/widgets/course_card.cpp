@@ -77,7 +77,7 @@ void CourseCard::paintEvent(QPaintEvent *)
     MaterialIcon::paint(p, QRectF(iconBox), course_visuals::cardIcon(m_course.iconName()), MaterialIcon::Style::Filled,
                         28, Qt::white, rtl);
 
-    const Qt::Alignment align = Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+    const Qt::Alignment align = Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
     int y = inner.top() + kIconBox + 14;
     const QFont nameFont = TextStyle{QColor(), 16, 700}.font();
     p.setFont(nameFont);

@@ -77,5 +77,5 @@ void CourseHeader::paintEvent(QPaintEvent *)
     if (rtl)
         titleRect.moveLeft(width() - titleRect.right());
     const QString shown = QFontMetricsF(font).elidedText(m_title, Qt::ElideRight, titleRect.width());
-    p.drawText(titleRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown);
+    p.drawText(titleRect, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown);
 }

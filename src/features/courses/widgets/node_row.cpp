@@ -70,7 +70,7 @@ void NodeRow::paintEvent(QPaintEvent *)
     }
     const QRect inner = rect().adjusted(kPadding, 0, -kPadding, 0);
     auto visual = [&](const QRect &r) { return QStyle::visualRect(layoutDirection(), inner, r); };
-    const Qt::Alignment align = Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+    const Qt::Alignment align = Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
     const QColor accent = m_color.alpha() < 128 ? t.palette.primary : m_color;
 
     const QRect number = visual(QRect(inner.left(), inner.center().y() - 20, 40, 40));

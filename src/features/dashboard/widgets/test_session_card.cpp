@@ -73,7 +73,7 @@ void TestSessionCard::paintEvent(QPaintEvent *)
     const qreal textLeft = inner.left() + kScoreBox + 12;
     const qreal textRight = inner.right() - chevronW - 8;
     const qreal textW = qMax<qreal>(0, textRight - textLeft);
-    const Qt::Alignment align = Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+    const Qt::Alignment align = Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
 
     const QFont titleFont = TextStyle{QColor(), 15, 600}.font();
     p.setFont(titleFont);

@@ -117,7 +117,7 @@ void paint(QPainter &p, const QRectF &rect, const Topic &topic, Flags flags, Int
     }
     p.setFont(titleFont());
     p.setPen(theme.palette.onSurface);
-    QTextOption titleOption(Qt::Alignment(rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    QTextOption titleOption(Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     titleOption.setWrapMode(QTextOption::NoWrap);
     titleOption.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     for (int i = 0; i < lines->size(); ++i)

@@ -200,7 +200,7 @@ void CatalogueGrid::paintEvent(QPaintEvent *event)
         if (heading.bottom() >= event->rect().top()) {
             p.setFont(headingFont);
             p.setPen(headingColor);
-            p.drawText(heading.adjusted(0, 0, 0, -8), Qt::AlignBottom | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+            p.drawText(heading.adjusted(0, 0, 0, -8), Qt::AlignBottom | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft),
                        headingText(m_sections[s].grade));
         }
         const int rowsTop = sectionTop + kHeadingHeight;

@@ -53,7 +53,7 @@ protected:
         p.setFont((m_current ? TextStyle{QColor(), 15, 600} : TextStyle{QColor(), 15, 400}).font());
         p.setPen(m_current ? checkColor : t.palette.onSurface);
         p.drawText(QStyle::visualRect(layoutDirection(), inner, QRect(inner.left(), 0, inner.width() - 32, height())),
-                   Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), text());
+                   Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft), text());
         if (m_current)
             MaterialIcon::paint(p, QRectF(QStyle::visualRect(layoutDirection(), inner,
                                                              QRect(inner.right() - 22, height() / 2 - 11, 22, 22))),

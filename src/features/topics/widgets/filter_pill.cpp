@@ -15,8 +15,8 @@ namespace {
 constexpr QRgb kSelected = 0xFF0F4376;
 constexpr QRgb kUnselectedFill = 0xFFF1F5F9;
 constexpr QRgb kUnselectedLabel = 0xFF64748B;
-constexpr QRgb kDarkUnselectedFill = 0xFF1E293B;
-constexpr QRgb kDarkUnselectedLabel = 0xFF94A3B8;
+constexpr QRgb kDarkUnselectedFill = 0xFF334155;
+constexpr QRgb kDarkUnselectedLabel = 0xFFCBD5E1;
 constexpr int kHeight = 34;
 constexpr int kPadH = 14;
 constexpr int kIcon = 18;
