@@ -6,7 +6,7 @@
 #include "core/state/detached.h"
 #include "core/state/provider_registry.h"
 #include "core/widgets/page_background.h"
-#include "core/widgets/page_header.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/state_view.h"
 #include "features/courses/providers/courses_provider.h"
 #include "features/courses/widgets/course_card.h"
@@ -26,7 +26,7 @@ constexpr double kAspect = 0.85;
 CoursesScreen::CoursesScreen(QWidget *parent)
     : QWidget(parent)
     , m_provider(CoursesProvider::shared())
-    , m_header(new PageHeader)
+    , m_header(new AppBar)
     , m_state(new StateView)
 {
     auto *outer = new QVBoxLayout(this);

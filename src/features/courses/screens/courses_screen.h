@@ -5,7 +5,7 @@
 #include <QWidget>
 
 class CoursesProvider;
-class PageHeader;
+class AppBar;
 class StateView;
 class QLayout;
 
@@ -26,7 +26,7 @@ private:
     void load();
 
     QPointer<CoursesProvider> m_provider;
-    PageHeader *m_header;
+    AppBar *m_header;
     StateView *m_state;
     QWidget *m_grid;
     QLayout *m_gridLayout;

@@ -11,7 +11,7 @@
 #include "core/widgets/icon_button.h"
 #include "core/widgets/kit_paint.h"
 #include "core/widgets/loading_state.h"
-#include "core/widgets/page_header.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/text_field.h"
 #include "features/settings/providers/settings_provider.h"
 #include "features/topics/providers/topics_provider.h"
@@ -53,14 +53,14 @@ QString numbered(QStringView key, qint64 n)
 TopicBrowserScreen::TopicBrowserScreen(QWidget *parent)
     : QWidget(parent)
     , m_provider(TopicsProvider::shared())
-    , m_header(new PageHeader)
+    , m_header(new AppBar)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    m_header->setBackVisible(true);
+    m_header->setLeading(AppBar::Leading::Back);
     outer->addWidget(m_header);
-    connect(m_header, &PageHeader::backRequested, this, [] {
+    connect(m_header, &AppBar::leadingClicked, this, [] {
         if (Router *router = provider<Router>())
             router->go(routes::dashboard());
     });

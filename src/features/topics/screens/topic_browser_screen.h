@@ -15,7 +15,7 @@ class EmptyState;
 class ErrorState;
 class FilterPill;
 class LoadingState;
-class PageHeader;
+class AppBar;
 class QStackedLayout;
 class TextField;
 class TopicsProvider;
@@ -54,7 +54,7 @@ private:
     void openSheet(const QStringList &entries, int current, Apply apply);
 
     QPointer<TopicsProvider> m_provider;
-    PageHeader *m_header;
+    AppBar *m_header;
     TextField *m_search;
     FilterPill *m_grade;
     FilterPill *m_difficulty;
