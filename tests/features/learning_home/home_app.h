@@ -9,6 +9,7 @@
 #include "core/services/api_service.h"
 #include "core/services/storage_service.h"
 #include "features/auth/providers/auth_provider.h"
+#include "features/dashboard/providers/dashboard_provider.h"
 #include "features/splash/screens/splash_screen.h"
 #include "support/async.h"
 #include "support/dev_server.h"
@@ -71,8 +72,12 @@ public:
             return false;
         // The server answers in the user's own language: make it the interface language.
         const QString language = app->settings() ? AppLocalizations::current().languageCode() : QString();
-        if (!language.isEmpty() && app->auth()->user() && app->auth()->user()->languageCode != language)
+        if (!language.isEmpty() && app->auth()->user() && app->auth()->user()->languageCode != language) {
             await(app->auth()->updateLanguage(language));
+            // The home may already have loaded in the old language on its way in.
+            if (auto *home = DashboardProvider::shared())
+                await(home->refresh());
+        }
         app->router()->go(app->auth()->roleHome());
         return true;
     }
