@@ -93,3 +93,12 @@ QCoro::Task<void> DashboardProvider::loadProgressAnalysis(bool forceRefresh)
 }
 
 QCoro::Task<void> DashboardProvider::refresh() { co_await loadDashboard(); }
+
+void DashboardProvider::setSummary(DashboardSummary summary)
+{
+    m_summary = std::move(summary);
+    ++m_summaryRevision;
+    m_error.reset();
+    m_load.finish(m_load.begin(), true);
+    notifyListeners();
+}

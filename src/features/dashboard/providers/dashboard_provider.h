@@ -42,6 +42,8 @@ public:
     // Failures are silent: the previous analysis stays.
     QCoro::Task<void> loadProgressAnalysis(bool forceRefresh = false);
     QCoro::Task<void> refresh();
+    // Stores a summary read by other means (a test, a benchmark) as a load would, and notifies.
+    void setSummary(DashboardSummary summary);
 
 private:
     QPointer<AuthProvider> m_auth;

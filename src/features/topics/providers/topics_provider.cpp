@@ -98,6 +98,13 @@ void TopicsProvider::setTopics(QList<Topic> topics)
     invalidate();
 }
 
+void TopicsProvider::replaceTopics(QList<Topic> topics)
+{
+    setTopics(std::move(topics));
+    m_load.finish(m_load.begin(), true);
+    notifyListeners();
+}
+
 void TopicsProvider::invalidate() { m_filtered.reset(); }
 
 void TopicsProvider::setSearchQuery(const QString &text)

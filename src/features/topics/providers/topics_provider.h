@@ -73,6 +73,9 @@ public:
     static bool passes(const Topic &topic, const QString &lowerTitle, const std::optional<QString> &lowerCategory,
                        const QString &lowerQuery, const TopicFilters &filters);
 
+    // Replaces the catalogue with topics read by other means (a test, a benchmark); notifies.
+    void replaceTopics(QList<Topic> topics);
+
 private:
     void setTopics(QList<Topic> topics);
     void invalidate();
