@@ -659,14 +659,17 @@ function routes(app, state) {
     startPresence(state);
     res.json({ success: true, bot });
   });
-  // A message from anyone who takes part: {conversationId, from: "student:101", body}.
+  // A message from anyone who takes part: {conversationId, from: "student:101", body}; without
+  // `from` a system notice. {bodyBytes: n} makes a body of n letters (larger than a request may be).
   app.post('/__admin/chat/post', (req, res) => {
     const b = req.body || {};
     const conv = state.chat.conversations.get(integerOf(b.conversationId));
     if (!conv) return fail(res, 404, 'Conversation not found');
     const from = typeof b.from === 'string' ? b.from : null;
     if (from && !member(conv, from)) return fail(res, 422, 'Sender is not in the conversation');
-    const message = from ? addMessage(state, state.chat, conv, from, String(b.body ?? '')) : addMessage(state, state.chat, conv, null, String(b.body ?? ''), { system: true });
+    const bytes = integerOf(b.bodyBytes);
+    const text = bytes !== null && bytes > 0 ? 'a'.repeat(Math.min(bytes, 64 * 1024 * 1024)) : String(b.body ?? '');
+    const message = from ? addMessage(state, state.chat, conv, from, text) : addMessage(state, state.chat, conv, null, text, { system: true });
     if (b.broadcast !== false) broadcastMessage(state, conv, message);
     res.json({ success: true, message });
   });

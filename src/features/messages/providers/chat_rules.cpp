@@ -274,7 +274,7 @@ QString attachmentAddress(const QString &origin, const QString &url)
     if (!url.startsWith(QLatin1Char('/')) || url.startsWith(QStringLiteral("//")) || url.contains(QLatin1Char('\\')))
         return {};
     const QUrl base(origin);
-    const QUrl full(origin + url, QUrl::StrictMode);
+    const QUrl full(origin + url, QUrl::TolerantMode);
     if (!full.isValid() || full.scheme() != base.scheme() || full.host() != base.host() || full.port() != base.port()
         || !full.userInfo().isEmpty())
         return {};
@@ -332,7 +332,8 @@ QString contactInitial(const vjson::Object &contact)
     const vjson::Value *source = at(contact, "first_name");
     if (!source)
         source = at(contact, "name");
-    const QString text = textOf(source);
+    // Blanks show nothing: a name of spaces gets the "?" of a missing one.
+    const QString text = textOf(source).trimmed();
     if (text.isEmpty())
         return QStringLiteral("?");
     // A whole character: a surrogate pair stays together.
