@@ -1,4 +1,5 @@
 #include "features/auth/widgets/auth_extras.h"
+#include "core/state/detached.h"
 
 #include "core/state/provider_registry.h"
 #include "core/theme/app_theme.h"
@@ -118,7 +119,7 @@ void AuthLanguagePicker::openMenu()
     QAction *chosen = menu.exec(mapToGlobal(QPoint(isRightToLeft() ? width() : 0, height() + 4)));
     if (chosen && m_settings) {
         QPointer<SettingsProvider> settings = m_settings;
-        QCoro::connect(settings->setLanguage(chosen->data().toString()), settings.data(), [] {});
+        startDetached(settings->setLanguage(chosen->data().toString()), settings.data(), QStringLiteral("Language change"));
     }
 }
 
@@ -166,7 +167,7 @@ void AuthThemeToggle::toggle()
 {
     if (auto *settings = provider<SettingsProvider>()) {
         const ThemeMode next = AppTheme::isDark() ? ThemeMode::light : ThemeMode::dark;
-        QCoro::connect(settings->setThemeMode(next), settings, [] {});
+        startDetached(settings->setThemeMode(next), settings, QStringLiteral("Theme change"));
     }
 }
 
