@@ -228,6 +228,16 @@ constexpr StringEntry kEnglish[] = {
     {u"exam_start_error", u"Could not start exam"},
     {u"support_ticket", u"Support ticket"},
     {u"exam_summary", u"{q} questions · {m} min · pass {p}% · attempts: {a}"},
+    // messages
+    {u"chat_reconnecting", u"Reconnecting…"},
+    {u"chat_jump_to_newest", u"Jump to the newest messages"},
+    {u"chat_attach", u"Attach files"},
+    {u"chat_send", u"Send"},
+    {u"chat_uploading", u"Uploading {n} files…"},
+    {u"chat_cancel_upload", u"Cancel upload"},
+    {u"chat_back", u"Back"},
+    {u"chat_drop_files", u"Drop files to send them"},
+    {u"chat_new_message_from", u"New message from {name}"},
 };
 } // namespace
 

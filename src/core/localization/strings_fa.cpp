@@ -228,6 +228,16 @@ constexpr StringEntry kPersian[] = {
     {u"exam_start_error", u"شروع امتحان ممکن نشد"},
     {u"support_ticket", u"درخواست پشتیبانی"},
     {u"exam_summary", u"{q} سؤال · {m} دقیقه · قبولی {p}% · تلاش\u200Cها: {a}"},
+    // messages
+    {u"chat_reconnecting", u"در حال اتصال دوباره…"},
+    {u"chat_jump_to_newest", u"رفتن به جدیدترین پیام‌ها"},
+    {u"chat_attach", u"پیوست فایل"},
+    {u"chat_send", u"ارسال"},
+    {u"chat_uploading", u"در حال بارگذاری {n} فایل…"},
+    {u"chat_cancel_upload", u"لغو بارگذاری"},
+    {u"chat_back", u"بازگشت"},
+    {u"chat_drop_files", u"فایل‌ها را برای ارسال رها کنید"},
+    {u"chat_new_message_from", u"پیام جدید از {name}"},
 };
 } // namespace
 

@@ -228,6 +228,16 @@ constexpr StringEntry kKyrgyz[] = {
     {u"exam_start_error", u"Экзаменди баштоо мүмкүн болгон жок"},
     {u"support_ticket", u"Колдоо кызматына кайрылуу"},
     {u"exam_summary", u"Суроолор: {q} · {m} мүн · өтүү {p}% · аракеттер: {a}"},
+    // messages
+    {u"chat_reconnecting", u"Кайра туташууда…"},
+    {u"chat_jump_to_newest", u"Жаңы билдирүүлөргө өтүү"},
+    {u"chat_attach", u"Файл тиркөө"},
+    {u"chat_send", u"Жөнөтүү"},
+    {u"chat_uploading", u"Файлдар жүктөлүүдө: {n}…"},
+    {u"chat_cancel_upload", u"Жүктөөнү токтотуу"},
+    {u"chat_back", u"Артка"},
+    {u"chat_drop_files", u"Жөнөтүү үчүн файлдарды таштаңыз"},
+    {u"chat_new_message_from", u"{name} жаңы билдирүү жөнөттү"},
 };
 } // namespace
 

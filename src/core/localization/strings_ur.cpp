@@ -228,6 +228,16 @@ constexpr StringEntry kUrdu[] = {
     {u"exam_start_error", u"امتحان شروع نہیں ہو سکا"},
     {u"support_ticket", u"سپورٹ ٹکٹ"},
     {u"exam_summary", u"{q} سوالات · {m} منٹ · کامیابی {p}% · کوششیں: {a}"},
+    // messages
+    {u"chat_reconnecting", u"دوبارہ جڑ رہا ہے…"},
+    {u"chat_jump_to_newest", u"تازہ ترین پیغامات پر جائیں"},
+    {u"chat_attach", u"فائلیں منسلک کریں"},
+    {u"chat_send", u"بھیجیں"},
+    {u"chat_uploading", u"{n} فائلیں اپ لوڈ ہو رہی ہیں…"},
+    {u"chat_cancel_upload", u"اپ لوڈ منسوخ کریں"},
+    {u"chat_back", u"واپس"},
+    {u"chat_drop_files", u"بھیجنے کے لیے فائلیں یہاں چھوڑیں"},
+    {u"chat_new_message_from", u"{name} کی طرف سے نیا پیغام"},
 };
 } // namespace
 
