@@ -25,8 +25,8 @@ struct PillColors {
 
 PillColors pillColors()
 {
-    return AppTheme::isDark() ? PillColors{QColor(0xFF0F172A), QColor(0xFF334155)}
-                              : PillColors{QColor(0xFFF1F5F9), QColor(0xFFE2E8F0)};
+    const ThemePalette &palette = AppTheme::current().palette;
+    return {palette.fieldFill, palette.border};
 }
 
 // The shared background of the picker and the toggle: fill, 1-pixel border, focus ring.
@@ -194,10 +194,9 @@ QString AppVersionLabel::versionText()
 
 void AppVersionLabel::applyStyle()
 {
-    QFont f = font();
-    f.setPixelSize(12);
-    setFont(f);
+    const TextStyle &style = AppTheme::current().versionLabel;
+    setFont(style.font());
     QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, QColor(0xFF94A3B8));
+    pal.setColor(QPalette::WindowText, style.color);
     setPalette(pal);
 }
