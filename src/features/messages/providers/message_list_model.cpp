@@ -2,7 +2,7 @@
 
 #include "features/messages/providers/chat_rules.h"
 
-MessageListModel::MessageListModel(QObject *parent) : QAbstractListModel(parent) {}
+MessageListModel::MessageListModel(QObject *parent) : PagedListModelBase(PageDirection::Prepend, parent) {}
 
 int MessageListModel::rowCount(const QModelIndex &parent) const
 {
@@ -170,4 +170,17 @@ void MessageListModel::fetchMore(const QModelIndex &parent)
 {
     if (canFetchMore(parent) && m_fetchOlder)
         m_fetchOlder();
+}
+
+void MessageListModel::refreshRows(const QSet<QString> &keys)
+{
+    for (int row = 0; row < m_keys.size(); ++row)
+        if (keys.contains(m_keys.at(row)))
+            Q_EMIT dataChanged(index(row), index(row));
+}
+
+QCoro::Task<void> MessageListModel::runFetch()
+{
+    // Paging goes through the chat state (fetchMore above), never through the base's runner.
+    co_return;
 }

@@ -4,6 +4,7 @@
 // Messages are the server's objects, held once, here. The merge rule lives here as well: a message
 // whose key (chat::messageKey) is present is never added a second time.
 #include "core/json/json.h"
+#include "core/list/paged_list_model.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -12,11 +13,13 @@
 
 #include <functional>
 
-class MessageListModel : public QAbstractListModel {
+// A PagedListModelBase paged at the top, so the painted list asks for older messages when the
+// reader nears the first row; the chat state decides whether and how to fetch them.
+class MessageListModel : public PagedListModelBase {
     Q_OBJECT
 public:
     // The row's stable key (QString); the painted list caches each row's layout under it.
-    static constexpr int KeyRole = Qt::UserRole + 0x0F00;
+    static constexpr int KeyRole = PagedListModelBase::RowKeyRole;
 
     explicit MessageListModel(QObject *parent = nullptr);
 
@@ -46,6 +49,12 @@ public:
     void setOlderPager(std::function<bool()> canFetch, std::function<void()> fetch);
     bool canFetchMore(const QModelIndex &parent = {}) const override;
     void fetchMore(const QModelIndex &parent = {}) override;
+
+    // Tells the views that these rows must be laid out again (a picture that failed to load).
+    void refreshRows(const QSet<QString> &keys);
+
+protected:
+    QCoro::Task<void> runFetch() override;
 
 private:
     int insertAt(int row, QList<vjson::Object> &messages, QList<QString> &keys);

@@ -11,7 +11,7 @@
 #include "core/widgets/empty_state.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/page_background.h"
-#include "core/widgets/page_header.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/pull_to_refresh_area.h"
 #include "core/widgets/snackbar.h"
 #include "features/messages/providers/chat_provider.h"
@@ -29,8 +29,8 @@
 #include <QVBoxLayout>
 
 MessagesScreen::MessagesScreen(bool openSupportTicket, QWidget *parent)
-    : QWidget(parent), m_chat(chatProvider()), m_openSupportTicket(openSupportTicket), m_header(new PageHeader),
-      m_supportButton(new IconButton(QStringLiteral("support_agent"), QString())), m_reconnecting(new ReconnectingBar),
+    : QWidget(parent), m_chat(chatProvider()), m_openSupportTicket(openSupportTicket), m_header(new AppBar),
+      m_supportButton(m_header->addAction(QStringLiteral("support_agent"), QString())), m_reconnecting(new ReconnectingBar),
       m_stack(new QStackedLayout), m_progress(new CircularProgress), m_emptyArea(new PullToRefreshArea),
       m_empty(new EmptyState(QStringLiteral("forum"), QString())), m_list(new QListView),
       m_model(new ConversationListModel(this)), m_pencil(new FloatingButton(QStringLiteral("edit"), QString(), this))
@@ -38,7 +38,6 @@ MessagesScreen::MessagesScreen(bool openSupportTicket, QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    m_header->addAction(m_supportButton);
     outer->addWidget(m_header);
     m_reconnecting->hide();
     outer->addWidget(m_reconnecting);
@@ -71,8 +70,6 @@ MessagesScreen::MessagesScreen(bool openSupportTicket, QWidget *parent)
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
-    // Space below the last row so the pencil never covers it.
-    m_list->setViewportMargins(0, 0, 0, 0);
     m_list->setSpacing(0);
     connect(m_list, &QListView::clicked, this, &MessagesScreen::openRow);
     connect(m_list, &QListView::activated, this, &MessagesScreen::openRow);
@@ -105,7 +102,8 @@ void MessagesScreen::retranslate()
 {
     const AppLocalizations &texts = AppLocalizations::current();
     m_header->setTitle(texts.get(u"messages_title"));
-    m_supportButton->setToolTipText(texts.get(u"support_ticket"));
+    m_supportButton->setToolTip(texts.get(u"support_ticket"));
+    m_supportButton->setAccessibleName(texts.get(u"support_ticket"));
     m_pencil->setToolTipText(texts.get(u"new_message"));
     m_empty->setText(texts.get(u"no_conversations"));
     m_empty->setExplanation(texts.get(u"start_conversation_hint"));
