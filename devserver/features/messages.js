@@ -297,7 +297,8 @@ function summary(state, conv, viewerKey) {
     title: titleFor(state, conv, viewerKey),
     unread_count: unreadFor(conv, viewerKey),
     last_message: last
-      ? { message_id: last.message_id, body: last.body, type: last.message_type, sender: last.sender, created_at: last.created_at }
+      // A message of files alone has no body: the list shows its type instead.
+      ? { message_id: last.message_id, body: last.body || null, type: last.message_type, sender: last.sender, created_at: last.created_at }
       : null,
     other: otherKey ? participantView(state, otherKey) : null,
     ticket: conv.ticket ? { ...conv.ticket } : null,

@@ -213,7 +213,7 @@ QCoro::Task<void> MessagesScreen::openConversation(qint64 id)
     QPointer<MessagesScreen> guard(this);
     co_await router->push(routes::conversation(id));
     // Unread counts have changed while the conversation was open.
-    if (guard && guard->isVisible() && guard->m_chat)
+    if (guard && guard->m_chat)
         startDetached(guard->m_chat->loadConversations(), guard, QStringLiteral("Reloading conversations"));
 }
 

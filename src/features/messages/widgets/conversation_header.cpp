@@ -52,8 +52,17 @@ void ConversationHeader::applyTheme()
         QPalette pal = l->palette();
         pal.setColor(QPalette::WindowText, t.appBar.foreground);
         l->setPalette(pal);
+        // At the reading start whatever the script of the title.
+        l->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
     }
     update();
+}
+
+void ConversationHeader::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        applyTheme();
 }
 
 void ConversationHeader::setTitle(const QString &title)

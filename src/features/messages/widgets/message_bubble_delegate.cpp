@@ -286,7 +286,8 @@ void MessageBubbleDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &op
         TextStyle style = t.text.bodySmall;
         style.weight = 600;
         p->setFont(style.font());
-        p->setPen(t.palette.primary);
+        // The primary colour; lifted in the dark theme, where the deep blue would not read on grey.
+        p->setPen(t.dark ? t.palette.primary.lighter(180) : t.palette.primary);
         p->drawText(place(l.nameRect), Qt::AlignLeading | Qt::AlignVCenter, l.name);
     }
     const QFont fileFont = TextStyle{textColor, 12, 400}.font();
