@@ -683,6 +683,34 @@ function routes(app, state) {
     const conv = bigConversation(state, userKey(user), count);
     res.json({ success: true, conversation_id: conv.id, messages: conv.messages.length });
   });
+  // A stream of chat:message events for one conversation, for load runs: {userId, conversationId,
+  // perSecond (default 1000), seconds (default 10)}; the messages are not stored. Answers at once.
+  app.post('/__admin/chat/stream', (req, res) => {
+    const b = req.body || {};
+    const userId = integerOf(b.userId) ?? 1;
+    const conversationId = integerOf(b.conversationId) ?? 1;
+    const perSecond = Math.min(Math.max(integerOf(b.perSecond) ?? 1000, 1), 100000);
+    const seconds = Math.min(Math.max(integerOf(b.seconds) ?? 10, 1), 600);
+    const total = perSecond * seconds;
+    const tickMs = 10;
+    const perTick = Math.max(1, Math.round(perSecond * tickMs / 1000));
+    let sent = 0;
+    const started = Date.now();
+    const timer = setInterval(() => {
+      // Catch up with the clock: setInterval drifts under load.
+      const due = Math.min(total, Math.floor((Date.now() - started) * perSecond / 1000) + perTick);
+      for (; sent < due; sent++) {
+        const message = {
+          message_id: 10_000_000 + sent, conversation_id: conversationId,
+          sender: { kind: 'student', id: 101, name: 'Bekzat Omurov' }, message_type: 'text',
+          body: `stream message ${sent + 1}`, created_at: new Date().toISOString(), attachments: [],
+        };
+        state.io.to(`user:${userId}`).emit('chat:message', { conversationId, message });
+      }
+      if (sent >= total) clearInterval(timer);
+    }, tickMs);
+    res.json({ success: true, total });
+  });
   // Sets a scripted person on- or offline: {who: "student:101", online: false}.
   app.post('/__admin/chat/presence', (req, res) => {
     const b = req.body || {};

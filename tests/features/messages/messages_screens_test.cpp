@@ -101,9 +101,13 @@ public:
     }
 
     // Pushes the conversation and waits until its messages are shown.
-    ConversationScreen *conversation(qint64 id)
+    // Through the list's own tap when `from` is given, else by pushing the address.
+    ConversationScreen *conversation(qint64 id, MessagesScreen *from = nullptr)
     {
-        startDetached(app->router()->push(QStringLiteral("/messages/%1").arg(id)), app->router(), QStringLiteral("push"));
+        if (from)
+            startDetached(from->openConversation(id), from, QStringLiteral("open"));
+        else
+            startDetached(app->router()->push(QStringLiteral("/messages/%1").arg(id)), app->router(), QStringLiteral("push"));
         EXPECT_TRUE(QTest::qWaitFor([&] {
             auto *screen = find<ConversationScreen>();
             return screen && chat()->activeConversationId() == id && !chat()->isLoadingMessages() && screen->isVisible();
@@ -162,7 +166,7 @@ TEST_F(MessagesScreens, ListShowsUnreadPresenceAndTickets)
 
     // Returning from a conversation reloads the list: its unread count is gone.
     const int requests = s.chat()->conversationListRequests();
-    ConversationScreen *conversation = s.conversation(1);
+    ConversationScreen *conversation = s.conversation(1, screen);
     ASSERT_TRUE(conversation);
     s.app->router()->back();
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.chat()->conversationListRequests() > requests && !s.chat()->isLoading(); }, 5000));

@@ -10,6 +10,7 @@
 #include "features/messages/providers/message_list_model.h"
 
 #include <QCoroSignal>
+#include <QCoroTimer>
 
 #include <exception>
 
@@ -18,6 +19,9 @@ namespace {
 constexpr int kPageSize = 50;
 // How long a channel may take to connect before the screens say it is reconnecting.
 constexpr int kChannelGraceMs = 3000;
+// Rounds of conversation-list loads that follow one another start at least this far apart, so a
+// stream of events costs a few requests a second, not one per answer.
+constexpr qint64 kListRoundSpacingMs = 250;
 // After a failed page of older messages, scrolling asks again only after this pause.
 constexpr qint64 kOlderRetryPauseMs = 3000;
 
@@ -249,7 +253,15 @@ QCoro::Task<void> ChatProvider::runConversationLoads()
     QPointer<ChatProvider> guard(this);
     // Each round answers every call made before it started; calls made during a round share the
     // next one.
+    bool followUp = false;
     while (m_listStarted < m_listAsked) {
+        if (followUp && m_listRoundClock.isValid() && !m_listRoundClock.hasExpired(kListRoundSpacingMs)) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(kListRoundSpacingMs - m_listRoundClock.elapsed()));
+            if (!guard)
+                co_return;
+        }
+        followUp = true;
+        m_listRoundClock.start();
         m_listStarted = m_listAsked;
         m_isLoading = true;
         m_error.reset();
@@ -390,7 +402,15 @@ QCoro::Task<void> ChatProvider::markRead()
     }
     m_readRunning = true;
     QPointer<ChatProvider> guard(this);
+    bool followUp = false;
     do {
+        if (followUp && m_readRoundClock.isValid() && !m_readRoundClock.hasExpired(kListRoundSpacingMs)) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(kListRoundSpacingMs - m_readRoundClock.elapsed()));
+            if (!guard)
+                co_return;
+        }
+        followUp = true;
+        m_readRoundClock.start();
         m_readAgain = false;
         if (!m_activeConversationId || m_messages->isEmpty())
             break;

@@ -8,8 +8,9 @@
 //   closed or replaced is dropped;
 // - a message that arrives on the channel while the conversation is loading is kept (merged into
 //   the loaded list by its message_id);
-// - reloads of the conversation list are coalesced: one request in flight and at most one queued,
-//   so a burst of events costs two requests and the list still ends as the server's latest answer;
+// - reloads of the conversation list are coalesced: one request in flight and at most one queued
+//   (rounds in a row start at least 250 ms apart), so a burst of events costs two requests and the
+//   list still ends as the server's latest answer;
 //   read marks are coalesced the same way;
 // - after the channel comes back, the open conversation is joined again and its newest messages are
 //   fetched and merged, so messages sent during the outage appear.
@@ -133,10 +134,12 @@ private:
     quint64 m_listStarted = 0;
     quint64 m_listDone = 0;
     bool m_listRunning = false;
+    QElapsedTimer m_listRoundClock; // since the last round started
     int m_conversationListRequests = 0;
 
     bool m_readRunning = false;
     bool m_readAgain = false;
+    QElapsedTimer m_readRoundClock;
     int m_readMarkRequests = 0;
 
     bool m_channelConnected = false;

@@ -5,6 +5,7 @@
 #include "core/widgets/app_bar.h"
 #include "core/widgets/icon_button.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>

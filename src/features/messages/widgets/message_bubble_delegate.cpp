@@ -129,6 +129,8 @@ MessageBubbleDelegate::MessageBubbleDelegate(ChatProvider *chat, AttachmentImage
 
 const vjson::Array *MessageBubbleDelegate::others() const
 {
+    if (m_othersSource)
+        return m_othersSource();
     if (!m_chat || !m_chat->conversation())
         return nullptr;
     const auto it = m_chat->conversation()->find("others");

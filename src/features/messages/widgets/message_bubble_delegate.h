@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include <functional>
+
 class AttachmentImages;
 class ChatProvider;
 class MessageListModel;
@@ -31,6 +33,10 @@ public:
 
     int estimateHeight(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+    // Where the participants other than the user come from (default: the open conversation's
+    // `others`); benchmarks set their own.
+    void setOthersSource(std::function<const vjson::Array *()> source) { m_othersSource = std::move(source); }
+
 protected:
     std::unique_ptr<RowLayout> layoutRow(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void paintRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,
@@ -42,4 +48,5 @@ private:
     QPointer<ChatProvider> m_chat;
     QPointer<AttachmentImages> m_images;
     mutable QHash<QString, QSet<QString>> m_rowsByUrl; // image url -> keys of rows showing it
+    std::function<const vjson::Array *()> m_othersSource;
 };
