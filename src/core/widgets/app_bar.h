@@ -14,7 +14,7 @@
 //
 //     auto *bar = new AppBar(texts.get(u"settings"));
 //     bar->setLeading(AppBar::Leading::Back);
-//     connect(bar, &AppBar::leadingClicked, this, [] { provider<Router>()->back(); });
+//     connect(bar, &AppBar::leadingClicked, this, [] { AppRouter::back(*provider<Router>()); });
 //     QAbstractButton *refresh = bar->addAction(QStringLiteral("refresh"), texts.get(u"refresh_text"));
 //     connect(refresh, &QAbstractButton::clicked, this, &MyScreen::reload);
 //     column->addWidget(bar);   // at the top of a zero-margin QVBoxLayout
