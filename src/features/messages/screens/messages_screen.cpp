@@ -22,6 +22,7 @@
 #include "features/settings/providers/settings_provider.h"
 
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QListView>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -73,6 +74,7 @@ MessagesScreen::MessagesScreen(bool openSupportTicket, QWidget *parent)
     m_list->setSpacing(0);
     connect(m_list, &QListView::clicked, this, &MessagesScreen::openRow);
     connect(m_list, &QListView::activated, this, &MessagesScreen::openRow);
+    m_list->viewport()->installEventFilter(this);
     m_stack->addWidget(m_list);
 
     m_pencil->raise();
@@ -133,6 +135,25 @@ void MessagesScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placePencil();
+}
+
+bool MessagesScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    // Pulling down past the top of the list (wheel or trackpad upwards while at the top) reloads.
+    if (watched == m_list->viewport() && event->type() == QEvent::Wheel && m_chat) {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        const int dy = wheel->pixelDelta().y() != 0 ? wheel->pixelDelta().y() * 3 : wheel->angleDelta().y();
+        if (m_list->verticalScrollBar()->value() == 0 && dy > 0) {
+            m_pull += dy;
+            if (m_pull >= PullToRefreshArea::wheelThreshold) {
+                m_pull = 0;
+                startDetached(m_chat->loadConversations(), this, QStringLiteral("Reloading conversations"));
+            }
+        } else {
+            m_pull = 0;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MessagesScreen::keyPressEvent(QKeyEvent *event)

@@ -37,6 +37,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void retranslate();
@@ -49,6 +50,7 @@ private:
     bool m_openSupportTicket;
     bool m_appeared = false;
     bool m_syncQueued = false;
+    int m_pull = 0; // upward wheel movement at the top of the list
     quint64 m_shownRevision = ~quint64(0);
     AppBar *m_header;
     QAbstractButton *m_supportButton;
