@@ -25,6 +25,8 @@
 #include "features/messages/screens/messages_screen.h"
 #include "features/messages/widgets/composer.h"
 #include "features/messages/widgets/conversation_header.h"
+#include "features/messages/widgets/unread_follower.h"
+#include "core/widgets/adaptive_scaffold.h"
 #include "features/splash/screens/splash_screen.h"
 #include "support/async.h"
 #include "support/dev_server.h"
@@ -174,6 +176,24 @@ TEST_F(MessagesScreens, ListShowsUnreadPresenceAndTickets)
 
     s.app->window()->resize(380, 760);
     s.save("messages_list_narrow");
+}
+
+TEST_F(MessagesScreens, UnreadCountOnTheMessagesDestination)
+{
+    Scene s("en", "light", QSize(1280, 820));
+    s.signIn();
+    auto *shell = s.find<AdaptiveScaffold>();
+    ASSERT_TRUE(shell);
+    messages_badge::follow(shell, QStringLiteral("/messages"));
+    // Two from the teacher, one in the class group, one from the classmate.
+    const auto badgeShown = [&] {
+        for (QAbstractButton *b : shell->findChildren<QAbstractButton *>())
+            if (b->accessibleName() == QStringLiteral("Messages") && b->isVisible())
+                return b->accessibleDescription().contains(QStringLiteral("4"));
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(badgeShown, 5000));
+    s.save("messages_unread_badge");
 }
 
 TEST_F(MessagesScreens, ConversationBubblesTypingAndSending)
