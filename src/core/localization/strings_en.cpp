@@ -228,6 +228,9 @@ constexpr StringEntry kEnglish[] = {
     {u"exam_start_error", u"Could not start exam"},
     {u"support_ticket", u"Support ticket"},
     {u"exam_summary", u"{q} questions · {m} min · pass {p}% · attempts: {a}"},
+    // Web pages (lessons, server pages)
+    {u"web_page_crashed", u"This page stopped working."},
+    {u"web_page_reload", u"Reload"},
     // messages
     {u"chat_reconnecting", u"Reconnecting…"},
     {u"chat_jump_to_newest", u"Jump to the newest messages"},

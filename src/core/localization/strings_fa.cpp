@@ -228,6 +228,9 @@ constexpr StringEntry kPersian[] = {
     {u"exam_start_error", u"شروع امتحان ممکن نشد"},
     {u"support_ticket", u"درخواست پشتیبانی"},
     {u"exam_summary", u"{q} سؤال · {m} دقیقه · قبولی {p}% · تلاش\u200Cها: {a}"},
+    // Web pages (lessons, server pages)
+    {u"web_page_crashed", u"این صفحه از کار افتاد."},
+    {u"web_page_reload", u"بارگذاری دوباره"},
     // messages
     {u"chat_reconnecting", u"در حال اتصال دوباره…"},
     {u"chat_jump_to_newest", u"رفتن به جدیدترین پیام‌ها"},

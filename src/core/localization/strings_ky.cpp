@@ -228,6 +228,9 @@ constexpr StringEntry kKyrgyz[] = {
     {u"exam_start_error", u"Экзаменди баштоо мүмкүн болгон жок"},
     {u"support_ticket", u"Колдоо кызматына кайрылуу"},
     {u"exam_summary", u"Суроолор: {q} · {m} мүн · өтүү {p}% · аракеттер: {a}"},
+    // Web pages (lessons, server pages)
+    {u"web_page_crashed", u"Бул барак иштебей калды."},
+    {u"web_page_reload", u"Кайра жүктөө"},
     // messages
     {u"chat_reconnecting", u"Кайра туташууда…"},
     {u"chat_jump_to_newest", u"Жаңы билдирүүлөргө өтүү"},

@@ -228,6 +228,9 @@ constexpr StringEntry kRussian[] = {
     {u"exam_start_error", u"Не удалось начать экзамен"},
     {u"support_ticket", u"Обращение в поддержку"},
     {u"exam_summary", u"Вопросов: {q} · {m} мин · проходной {p}% · попыток: {a}"},
+    // Web pages (lessons, server pages)
+    {u"web_page_crashed", u"Страница перестала работать."},
+    {u"web_page_reload", u"Перезагрузить"},
     // messages
     {u"chat_reconnecting", u"Переподключение…"},
     {u"chat_jump_to_newest", u"К новым сообщениям"},

@@ -228,6 +228,9 @@ constexpr StringEntry kUrdu[] = {
     {u"exam_start_error", u"امتحان شروع نہیں ہو سکا"},
     {u"support_ticket", u"سپورٹ ٹکٹ"},
     {u"exam_summary", u"{q} سوالات · {m} منٹ · کامیابی {p}% · کوششیں: {a}"},
+    // Web pages (lessons, server pages)
+    {u"web_page_crashed", u"یہ صفحہ کام کرنا بند کر گیا۔"},
+    {u"web_page_reload", u"دوبارہ لوڈ کریں"},
     // messages
     {u"chat_reconnecting", u"دوبارہ جڑ رہا ہے…"},
     {u"chat_jump_to_newest", u"تازہ ترین پیغامات پر جائیں"},
