@@ -237,9 +237,7 @@ constexpr StringEntry kEnglish[] = {
     {u"chat_attach", u"Attach files"},
     {u"chat_send", u"Send"},
     {u"chat_uploading", u"Uploading {n} files…"},
-    {u"chat_cancel_upload", u"Cancel upload"},
     {u"chat_back", u"Back"},
-    {u"chat_drop_files", u"Drop files to send them"},
     {u"chat_new_message_from", u"New message from {name}"},
 };
 } // namespace

@@ -237,9 +237,7 @@ constexpr StringEntry kPersian[] = {
     {u"chat_attach", u"پیوست فایل"},
     {u"chat_send", u"ارسال"},
     {u"chat_uploading", u"در حال بارگذاری {n} فایل…"},
-    {u"chat_cancel_upload", u"لغو بارگذاری"},
     {u"chat_back", u"بازگشت"},
-    {u"chat_drop_files", u"فایل‌ها را برای ارسال رها کنید"},
     {u"chat_new_message_from", u"پیام جدید از {name}"},
 };
 } // namespace

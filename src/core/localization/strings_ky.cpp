@@ -237,9 +237,7 @@ constexpr StringEntry kKyrgyz[] = {
     {u"chat_attach", u"Файл тиркөө"},
     {u"chat_send", u"Жөнөтүү"},
     {u"chat_uploading", u"Файлдар жүктөлүүдө: {n}…"},
-    {u"chat_cancel_upload", u"Жүктөөнү токтотуу"},
     {u"chat_back", u"Артка"},
-    {u"chat_drop_files", u"Жөнөтүү үчүн файлдарды таштаңыз"},
     {u"chat_new_message_from", u"{name} жаңы билдирүү жөнөттү"},
 };
 } // namespace

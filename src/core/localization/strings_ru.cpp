@@ -237,9 +237,7 @@ constexpr StringEntry kRussian[] = {
     {u"chat_attach", u"Прикрепить файлы"},
     {u"chat_send", u"Отправить"},
     {u"chat_uploading", u"Загрузка файлов: {n}…"},
-    {u"chat_cancel_upload", u"Отменить загрузку"},
     {u"chat_back", u"Назад"},
-    {u"chat_drop_files", u"Отпустите файлы, чтобы отправить"},
     {u"chat_new_message_from", u"Новое сообщение от {name}"},
 };
 } // namespace

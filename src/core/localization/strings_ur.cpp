@@ -237,9 +237,7 @@ constexpr StringEntry kUrdu[] = {
     {u"chat_attach", u"فائلیں منسلک کریں"},
     {u"chat_send", u"بھیجیں"},
     {u"chat_uploading", u"{n} فائلیں اپ لوڈ ہو رہی ہیں…"},
-    {u"chat_cancel_upload", u"اپ لوڈ منسوخ کریں"},
     {u"chat_back", u"واپس"},
-    {u"chat_drop_files", u"بھیجنے کے لیے فائلیں یہاں چھوڑیں"},
     {u"chat_new_message_from", u"{name} کی طرف سے نیا پیغام"},
 };
 } // namespace
