@@ -235,6 +235,14 @@ constexpr StringEntry kEnglish[] = {
     {u"copy", u"Copy"},
     {u"copied_to_clipboard", u"Copied to clipboard"},
     {u"send", u"Send"},
+    // messages
+    {u"chat_reconnecting", u"Reconnecting…"},
+    {u"chat_jump_to_newest", u"Jump to the newest messages"},
+    {u"chat_attach", u"Attach files"},
+    {u"chat_send", u"Send"},
+    {u"chat_uploading", u"Uploading {n} files…"},
+    {u"chat_back", u"Back"},
+    {u"chat_new_message_from", u"New message from {name}"},
 };
 } // namespace
 

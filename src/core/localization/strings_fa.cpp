@@ -235,6 +235,14 @@ constexpr StringEntry kPersian[] = {
     {u"copy", u"کپی"},
     {u"copied_to_clipboard", u"در کلیپ‌بورد کپی شد"},
     {u"send", u"ارسال"},
+    // messages
+    {u"chat_reconnecting", u"در حال اتصال دوباره…"},
+    {u"chat_jump_to_newest", u"رفتن به جدیدترین پیام‌ها"},
+    {u"chat_attach", u"پیوست فایل"},
+    {u"chat_send", u"ارسال"},
+    {u"chat_uploading", u"در حال بارگذاری {n} فایل…"},
+    {u"chat_back", u"بازگشت"},
+    {u"chat_new_message_from", u"پیام جدید از {name}"},
 };
 } // namespace
 

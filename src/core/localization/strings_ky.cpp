@@ -235,6 +235,14 @@ constexpr StringEntry kKyrgyz[] = {
     {u"copy", u"Көчүрүү"},
     {u"copied_to_clipboard", u"Алмашуу буферине көчүрүлдү"},
     {u"send", u"Жөнөтүү"},
+    // messages
+    {u"chat_reconnecting", u"Кайра туташууда…"},
+    {u"chat_jump_to_newest", u"Жаңы билдирүүлөргө өтүү"},
+    {u"chat_attach", u"Файл тиркөө"},
+    {u"chat_send", u"Жөнөтүү"},
+    {u"chat_uploading", u"Файлдар жүктөлүүдө: {n}…"},
+    {u"chat_back", u"Артка"},
+    {u"chat_new_message_from", u"{name} жаңы билдирүү жөнөттү"},
 };
 } // namespace
 

@@ -235,6 +235,14 @@ constexpr StringEntry kRussian[] = {
     {u"copy", u"Копировать"},
     {u"copied_to_clipboard", u"Скопировано в буфер обмена"},
     {u"send", u"Отправить"},
+    // messages
+    {u"chat_reconnecting", u"Переподключение…"},
+    {u"chat_jump_to_newest", u"К новым сообщениям"},
+    {u"chat_attach", u"Прикрепить файлы"},
+    {u"chat_send", u"Отправить"},
+    {u"chat_uploading", u"Загрузка файлов: {n}…"},
+    {u"chat_back", u"Назад"},
+    {u"chat_new_message_from", u"Новое сообщение от {name}"},
 };
 } // namespace
 

@@ -235,6 +235,14 @@ constexpr StringEntry kUrdu[] = {
     {u"copy", u"کاپی کریں"},
     {u"copied_to_clipboard", u"کلپ بورڈ پر کاپی ہو گیا"},
     {u"send", u"بھیجیں"},
+    // messages
+    {u"chat_reconnecting", u"دوبارہ جڑ رہا ہے…"},
+    {u"chat_jump_to_newest", u"تازہ ترین پیغامات پر جائیں"},
+    {u"chat_attach", u"فائلیں منسلک کریں"},
+    {u"chat_send", u"بھیجیں"},
+    {u"chat_uploading", u"{n} فائلیں اپ لوڈ ہو رہی ہیں…"},
+    {u"chat_back", u"واپس"},
+    {u"chat_new_message_from", u"{name} کی طرف سے نیا پیغام"},
 };
 } // namespace
 
