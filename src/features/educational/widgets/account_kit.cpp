@@ -133,3 +133,64 @@ void notifyComingNextUpdate(QWidget *anyWidget)
 }
 
 } // namespace account_kit
+
+namespace account_kit {
+
+FlowLayout::FlowLayout(int spacing, QWidget *parent) : QLayout(parent), m_gap(spacing)
+{
+    setContentsMargins(0, 0, 0, 0);
+}
+
+FlowLayout::~FlowLayout()
+{
+    while (QLayoutItem *item = takeAt(0))
+        delete item;
+}
+
+void FlowLayout::addItem(QLayoutItem *item) { m_items.append(item); }
+
+QLayoutItem *FlowLayout::takeAt(int index)
+{
+    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+}
+
+QSize FlowLayout::minimumSize() const
+{
+    QSize size;
+    for (QLayoutItem *item : m_items)
+        size = size.expandedTo(item->minimumSize());
+    return size;
+}
+
+void FlowLayout::setGeometry(const QRect &rect)
+{
+    QLayout::setGeometry(rect);
+    place(rect, true);
+}
+
+int FlowLayout::place(const QRect &rect, bool apply) const
+{
+    const bool rtl = parentWidget() && parentWidget()->isRightToLeft();
+    int x = 0;
+    int y = 0;
+    int lineHeight = 0;
+    for (QLayoutItem *item : m_items) {
+        if (item->widget() && item->widget()->isHidden())
+            continue;
+        const QSize hint = item->sizeHint();
+        if (x > 0 && x + hint.width() > rect.width()) {
+            x = 0;
+            y += lineHeight + m_gap;
+            lineHeight = 0;
+        }
+        if (apply) {
+            const int left = rtl ? rect.right() + 1 - x - hint.width() : rect.x() + x;
+            item->setGeometry(QRect(QPoint(left, rect.y() + y), hint));
+        }
+        x += hint.width() + m_gap;
+        lineHeight = std::max(lineHeight, hint.height());
+    }
+    return y + lineHeight;
+}
+
+} // namespace account_kit

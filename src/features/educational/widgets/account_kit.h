@@ -58,3 +58,31 @@ void notifyFailure(QWidget *anyWidget, const QString &text);
 void notifyComingNextUpdate(QWidget *anyWidget);
 
 } // namespace account_kit
+
+#include <QLayout>
+
+namespace account_kit {
+
+// Items in rows that wrap at the available width, in reading order, `spacing` apart both ways.
+class FlowLayout : public QLayout {
+public:
+    explicit FlowLayout(int spacing, QWidget *parent = nullptr);
+    ~FlowLayout() override;
+    void addItem(QLayoutItem *item) override;
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem *takeAt(int index) override;
+    QSize sizeHint() const override { return minimumSize(); }
+    QSize minimumSize() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect &rect) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+
+private:
+    int place(const QRect &rect, bool apply) const;
+    QList<QLayoutItem *> m_items;
+    int m_gap;
+};
+
+} // namespace account_kit
