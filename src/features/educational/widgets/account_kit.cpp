@@ -194,3 +194,57 @@ int FlowLayout::place(const QRect &rect, bool apply) const
 }
 
 } // namespace account_kit
+
+namespace account_kit {
+
+MaxExtentGrid::MaxExtentGrid(int maxTileWidth, int tileHeight, int spacing, QWidget *parent)
+    : QLayout(parent), m_maxTileWidth(maxTileWidth), m_tileHeight(tileHeight), m_gap(spacing)
+{
+    setContentsMargins(0, 0, 0, 0);
+}
+
+MaxExtentGrid::~MaxExtentGrid()
+{
+    while (QLayoutItem *item = takeAt(0))
+        delete item;
+}
+
+QLayoutItem *MaxExtentGrid::takeAt(int index)
+{
+    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+}
+
+int MaxExtentGrid::columns(int width) const
+{
+    // The fewest columns that keep a tile within the maximum width.
+    return std::max(1, (width + m_gap + m_maxTileWidth + m_gap - 1) / (m_maxTileWidth + m_gap));
+}
+
+int MaxExtentGrid::heightForWidth(int width) const
+{
+    const int n = int(m_items.size());
+    if (n == 0)
+        return 0;
+    const int rows = (n + columns(width) - 1) / columns(width);
+    return rows * m_tileHeight + (rows - 1) * m_gap;
+}
+
+void MaxExtentGrid::setGeometry(const QRect &rect)
+{
+    QLayout::setGeometry(rect);
+    const int cols = columns(rect.width());
+    const double tileWidth = (rect.width() - double(m_gap) * (cols - 1)) / cols;
+    const bool rtl = parentWidget() && parentWidget()->isRightToLeft();
+    for (int i = 0; i < m_items.size(); ++i) {
+        const int col = i % cols;
+        const int row = i / cols;
+        const int left = int(std::lround(col * (tileWidth + m_gap)));
+        const int right = int(std::lround(col * (tileWidth + m_gap) + tileWidth));
+        QRect r(rect.x() + left, rect.y() + row * (m_tileHeight + m_gap), right - left, m_tileHeight);
+        if (rtl)
+            r.moveLeft(rect.x() + rect.right() - r.right());
+        m_items[i]->setGeometry(r);
+    }
+}
+
+} // namespace account_kit

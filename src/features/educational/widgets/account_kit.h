@@ -86,3 +86,32 @@ private:
 };
 
 } // namespace account_kit
+
+namespace account_kit {
+
+// Equal tiles of a fixed height, as many per row as keep each at most `maxTileWidth` wide,
+// `spacing` apart both ways, in reading order.
+class MaxExtentGrid : public QLayout {
+public:
+    MaxExtentGrid(int maxTileWidth, int tileHeight, int spacing, QWidget *parent = nullptr);
+    ~MaxExtentGrid() override;
+    void addItem(QLayoutItem *item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem *takeAt(int index) override;
+    QSize sizeHint() const override { return {m_maxTileWidth, heightForWidth(m_maxTileWidth)}; }
+    QSize minimumSize() const override { return {0, 0}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    void setGeometry(const QRect &rect) override;
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    int columns(int width) const;
+
+private:
+    QList<QLayoutItem *> m_items;
+    int m_maxTileWidth;
+    int m_tileHeight;
+    int m_gap;
+};
+
+} // namespace account_kit
