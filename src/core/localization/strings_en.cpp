@@ -228,6 +228,13 @@ constexpr StringEntry kEnglish[] = {
     {u"exam_start_error", u"Could not start exam"},
     {u"support_ticket", u"Support ticket"},
     {u"exam_summary", u"{q} questions · {m} min · pass {p}% · attempts: {a}"},
+    // Reports: dataset tables
+    {u"copy_table", u"Copy table"},
+    {u"save_csv", u"Save as CSV"},
+    {u"table_rows", u"{n} rows"},
+    {u"table_copied", u"Copied to the clipboard"},
+    {u"csv_saved", u"CSV file saved"},
+    {u"csv_save_failed", u"Could not save the file"},
 };
 } // namespace
 

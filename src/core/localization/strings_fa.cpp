@@ -228,6 +228,13 @@ constexpr StringEntry kPersian[] = {
     {u"exam_start_error", u"شروع امتحان ممکن نشد"},
     {u"support_ticket", u"درخواست پشتیبانی"},
     {u"exam_summary", u"{q} سؤال · {m} دقیقه · قبولی {p}% · تلاش\u200Cها: {a}"},
+    // Reports: dataset tables
+    {u"copy_table", u"کپی جدول"},
+    {u"save_csv", u"ذخیره به‌صورت CSV"},
+    {u"table_rows", u"{n} ردیف"},
+    {u"table_copied", u"در کلیپ‌بورد کپی شد"},
+    {u"csv_saved", u"فایل CSV ذخیره شد"},
+    {u"csv_save_failed", u"ذخیرهٔ فایل ممکن نشد"},
 };
 } // namespace
 

@@ -228,6 +228,13 @@ constexpr StringEntry kKyrgyz[] = {
     {u"exam_start_error", u"Экзаменди баштоо мүмкүн болгон жок"},
     {u"support_ticket", u"Колдоо кызматына кайрылуу"},
     {u"exam_summary", u"Суроолор: {q} · {m} мүн · өтүү {p}% · аракеттер: {a}"},
+    // Reports: dataset tables
+    {u"copy_table", u"Таблицаны көчүрүү"},
+    {u"save_csv", u"CSV катары сактоо"},
+    {u"table_rows", u"Саптар: {n}"},
+    {u"table_copied", u"Алмашуу буферине көчүрүлдү"},
+    {u"csv_saved", u"CSV файлы сакталды"},
+    {u"csv_save_failed", u"Файлды сактоо мүмкүн болгон жок"},
 };
 } // namespace
 

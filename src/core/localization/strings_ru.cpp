@@ -228,6 +228,13 @@ constexpr StringEntry kRussian[] = {
     {u"exam_start_error", u"Не удалось начать экзамен"},
     {u"support_ticket", u"Обращение в поддержку"},
     {u"exam_summary", u"Вопросов: {q} · {m} мин · проходной {p}% · попыток: {a}"},
+    // Reports: dataset tables
+    {u"copy_table", u"Копировать таблицу"},
+    {u"save_csv", u"Сохранить как CSV"},
+    {u"table_rows", u"Строк: {n}"},
+    {u"table_copied", u"Скопировано в буфер обмена"},
+    {u"csv_saved", u"Файл CSV сохранён"},
+    {u"csv_save_failed", u"Не удалось сохранить файл"},
 };
 } // namespace
 

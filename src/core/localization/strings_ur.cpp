@@ -228,6 +228,13 @@ constexpr StringEntry kUrdu[] = {
     {u"exam_start_error", u"امتحان شروع نہیں ہو سکا"},
     {u"support_ticket", u"سپورٹ ٹکٹ"},
     {u"exam_summary", u"{q} سوالات · {m} منٹ · کامیابی {p}% · کوششیں: {a}"},
+    // Reports: dataset tables
+    {u"copy_table", u"جدول کاپی کریں"},
+    {u"save_csv", u"CSV کے طور پر محفوظ کریں"},
+    {u"table_rows", u"{n} قطاریں"},
+    {u"table_copied", u"کلپ بورڈ پر کاپی ہو گیا"},
+    {u"csv_saved", u"CSV فائل محفوظ ہو گئی"},
+    {u"csv_save_failed", u"فائل محفوظ نہیں ہو سکی"},
 };
 } // namespace
 

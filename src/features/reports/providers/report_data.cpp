@@ -140,6 +140,8 @@ QList<Dataset> takeDatasets(Value &body)
     return out;
 }
 
+QueryParams portalQuery(const QString &portal) { return {{QStringLiteral("portal"), portal}}; }
+
 Object runBody(const QString &portal, const Object &params)
 {
     Object body;

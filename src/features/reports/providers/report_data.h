@@ -3,6 +3,7 @@
 // entirely on the server; these readers only turn its JSON into the shapes the screens draw.
 // Every reader either returns a usable value or throws vjson::JsonError naming what was wrong.
 #include "core/json/json.h"
+#include "core/services/api_service.h"
 
 #include <QList>
 #include <QString>
@@ -59,6 +60,9 @@ struct Dataset {
 // The body's data.datasets (empty when missing); must be a list of objects whose `rows` (empty when
 // missing) is a list. Takes the rows out of `body` instead of copying them.
 QList<Dataset> takeDatasets(vjson::Value &body);
+
+// The query of the list and definition requests: `portal`.
+QueryParams portalQuery(const QString &portal);
 
 // The run request: `portal`, then `params`.
 vjson::Object runBody(const QString &portal, const vjson::Object &params);
