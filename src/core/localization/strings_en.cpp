@@ -228,6 +228,10 @@ constexpr StringEntry kEnglish[] = {
     {u"exam_start_error", u"Could not start exam"},
     {u"support_ticket", u"Support ticket"},
     {u"exam_summary", u"{q} questions · {m} min · pass {p}% · attempts: {a}"},
+    // AI tutor
+    {u"copy", u"Copy"},
+    {u"copied_to_clipboard", u"Copied to clipboard"},
+    {u"send", u"Send"},
 };
 } // namespace
 

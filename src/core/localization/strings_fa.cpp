@@ -228,6 +228,10 @@ constexpr StringEntry kPersian[] = {
     {u"exam_start_error", u"شروع امتحان ممکن نشد"},
     {u"support_ticket", u"درخواست پشتیبانی"},
     {u"exam_summary", u"{q} سؤال · {m} دقیقه · قبولی {p}% · تلاش\u200Cها: {a}"},
+    // AI tutor
+    {u"copy", u"کپی"},
+    {u"copied_to_clipboard", u"در کلیپ‌بورد کپی شد"},
+    {u"send", u"ارسال"},
 };
 } // namespace
 

@@ -228,6 +228,10 @@ constexpr StringEntry kKyrgyz[] = {
     {u"exam_start_error", u"Экзаменди баштоо мүмкүн болгон жок"},
     {u"support_ticket", u"Колдоо кызматына кайрылуу"},
     {u"exam_summary", u"Суроолор: {q} · {m} мүн · өтүү {p}% · аракеттер: {a}"},
+    // AI tutor
+    {u"copy", u"Көчүрүү"},
+    {u"copied_to_clipboard", u"Алмашуу буферине көчүрүлдү"},
+    {u"send", u"Жөнөтүү"},
 };
 } // namespace
 

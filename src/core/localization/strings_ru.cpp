@@ -228,6 +228,10 @@ constexpr StringEntry kRussian[] = {
     {u"exam_start_error", u"Не удалось начать экзамен"},
     {u"support_ticket", u"Обращение в поддержку"},
     {u"exam_summary", u"Вопросов: {q} · {m} мин · проходной {p}% · попыток: {a}"},
+    // AI tutor
+    {u"copy", u"Копировать"},
+    {u"copied_to_clipboard", u"Скопировано в буфер обмена"},
+    {u"send", u"Отправить"},
 };
 } // namespace
 

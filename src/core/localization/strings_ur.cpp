@@ -228,6 +228,10 @@ constexpr StringEntry kUrdu[] = {
     {u"exam_start_error", u"امتحان شروع نہیں ہو سکا"},
     {u"support_ticket", u"سپورٹ ٹکٹ"},
     {u"exam_summary", u"{q} سوالات · {m} منٹ · کامیابی {p}% · کوششیں: {a}"},
+    // AI tutor
+    {u"copy", u"کاپی کریں"},
+    {u"copied_to_clipboard", u"کلپ بورڈ پر کاپی ہو گیا"},
+    {u"send", u"بھیجیں"},
 };
 } // namespace
 
