@@ -239,6 +239,9 @@ constexpr StringEntry kEnglish[] = {
     {u"table_copied", u"Copied to the clipboard"},
     {u"csv_saved", u"CSV file saved"},
     {u"csv_save_failed", u"Could not save the file"},
+    // Web pages (lessons, server pages)
+    {u"web_page_crashed", u"This page stopped working."},
+    {u"web_page_reload", u"Reload"},
 };
 } // namespace
 

@@ -239,6 +239,9 @@ constexpr StringEntry kPersian[] = {
     {u"table_copied", u"در کلیپ‌بورد کپی شد"},
     {u"csv_saved", u"فایل CSV ذخیره شد"},
     {u"csv_save_failed", u"ذخیرهٔ فایل ممکن نشد"},
+    // Web pages (lessons, server pages)
+    {u"web_page_crashed", u"این صفحه از کار افتاد."},
+    {u"web_page_reload", u"بارگذاری دوباره"},
 };
 } // namespace
 

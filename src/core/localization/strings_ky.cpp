@@ -239,6 +239,9 @@ constexpr StringEntry kKyrgyz[] = {
     {u"table_copied", u"Алмашуу буферине көчүрүлдү"},
     {u"csv_saved", u"CSV файлы сакталды"},
     {u"csv_save_failed", u"Файлды сактоо мүмкүн болгон жок"},
+    // Web pages (lessons, server pages)
+    {u"web_page_crashed", u"Бул барак иштебей калды."},
+    {u"web_page_reload", u"Кайра жүктөө"},
 };
 } // namespace
 

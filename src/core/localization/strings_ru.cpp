@@ -239,6 +239,9 @@ constexpr StringEntry kRussian[] = {
     {u"table_copied", u"Скопировано в буфер обмена"},
     {u"csv_saved", u"Файл CSV сохранён"},
     {u"csv_save_failed", u"Не удалось сохранить файл"},
+    // Web pages (lessons, server pages)
+    {u"web_page_crashed", u"Страница перестала работать."},
+    {u"web_page_reload", u"Перезагрузить"},
 };
 } // namespace
 

@@ -239,6 +239,9 @@ constexpr StringEntry kUrdu[] = {
     {u"table_copied", u"کلپ بورڈ پر کاپی ہو گیا"},
     {u"csv_saved", u"CSV فائل محفوظ ہو گئی"},
     {u"csv_save_failed", u"فائل محفوظ نہیں ہو سکی"},
+    // Web pages (lessons, server pages)
+    {u"web_page_crashed", u"یہ صفحہ کام کرنا بند کر گیا۔"},
+    {u"web_page_reload", u"دوبارہ لوڈ کریں"},
 };
 } // namespace
 
