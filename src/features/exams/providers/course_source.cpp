@@ -41,7 +41,9 @@ QCoro::Task<void> DirectCourseLoader::loadCourses()
     m_error.clear();
     notifyListeners();
     try {
-        const vjson::Value answer = co_await apiService().get(AppConfig::coursesUrl(), {{QStringLiteral("language"), language}});
+        QueryParams query;
+        query.append({QStringLiteral("language"), language});
+        const vjson::Value answer = co_await apiService().get(AppConfig::coursesUrl(), std::move(query));
         if (!self)
             co_return;
         m_courses = parse(answer);

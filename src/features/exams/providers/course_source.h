@@ -2,6 +2,7 @@
 // Where the exam list takes its courses from. The selector needs only each course's id and name
 // and a way to load them when there are none yet; the application's shared course state can stand
 // behind this interface as well as the small loader below.
+#include "core/json/json.h"
 #include "core/state/notifier.h"
 
 #include <QList>

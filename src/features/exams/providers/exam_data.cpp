@@ -14,10 +14,10 @@ const vjson::Object &emptyObject()
     return empty;
 }
 
-constexpr QRgb kOrange = 0xFFFF9800;
-constexpr QRgb kGreen = 0xFF4CAF50;
-constexpr QRgb kRed = 0xFFF44336;
-constexpr QRgb kGrey = 0xFF9E9E9E;
+constexpr quint32 kOrange = 0xFFFF9800;
+constexpr quint32 kGreen = 0xFF4CAF50;
+constexpr quint32 kRed = 0xFFF44336;
+constexpr quint32 kGrey = 0xFF9E9E9E;
 } // namespace
 
 const vjson::Object &objectAt(const vjson::Object &o, std::string_view key)
@@ -139,13 +139,13 @@ AttemptCardInfo attemptCard(const vjson::Object &attempt, const QString &inProgr
         // A graded attempt should carry both counts; a missing one reads as "?" rather than a made-up 0.
         const vjson::Value *correct = vjson::find(attempt, "correct_count");
         const vjson::Value *total = vjson::find(attempt, "total_questions");
-        state = inserted(correct, QStringLiteral("?")) + u'/' + inserted(total, QStringLiteral("?")) + u" · ";
+        state = inserted(correct, QStringLiteral("?")) + u'/' + inserted(total, QStringLiteral("?")) + QStringLiteral(" · ");
         if (const vjson::Value *score = vjson::find(attempt, "score_percent"); score && number(score))
             state += QString::number(roundedPercent(score)) + u'%';
     } else {
         state = gradingText;
     }
-    info.subtitle = text(attempt, "course_name") + u" · " + state;
+    info.subtitle = text(attempt, "course_name") + QStringLiteral(" · ") + state;
     if (const vjson::Value *uuid = vjson::find(attempt, "attempt_uuid"))
         info.uuid = vjson::textForm(*uuid);
     info.opensExam = inProgress;

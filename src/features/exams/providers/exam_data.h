@@ -6,8 +6,9 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QList>
-#include <QRgb>
+
 #include <QString>
 
 #include <optional>
@@ -46,7 +47,7 @@ enum class AttemptKind { inProgress, passed, failed, pending };
 struct AttemptCardInfo {
     AttemptKind kind;
     QString iconName;
-    QRgb color;
+    quint32 color;
     QString title;    // exam_title, else "Exam"
     QString subtitle; // course · state
     QString uuid;     // empty: the card does nothing

@@ -197,9 +197,9 @@ void ExamResultScreen::rebuild()
     m_score->setAlignment(Qt::AlignCenter);
     h->addWidget(m_score);
     m_verdict = label(&TextStyles::titleMedium,
-                      inserted(vjson::find(m_attempt, "correct_count")) + u" of "
-                          + inserted(vjson::find(m_attempt, "total_questions")) + u" correct · "
-                          + (passed ? u"PASSED" : u"NOT PASSED"));
+                      inserted(vjson::find(m_attempt, "correct_count")) + QStringLiteral(" of ")
+                          + inserted(vjson::find(m_attempt, "total_questions")) + QStringLiteral(" correct · ")
+                          + (passed ? QStringLiteral("PASSED") : QStringLiteral("NOT PASSED")));
     m_verdict->setAlignment(Qt::AlignCenter);
     m_verdict->setColorOverride(QColor::fromRgba(passed ? kGreen : kRed));
     h->addWidget(m_verdict);
@@ -233,14 +233,14 @@ void ExamResultScreen::rebuild()
         qt->setTextStyle(AppTheme::current().text.bodyLarge.font(), AppTheme::current().text.bodyLarge.color);
         c->addWidget(qt);
         if (const QString mine = studentAnswerText(item); !mine.isEmpty()) {
-            auto *l = label(&TextStyles::bodyMedium, texts.get(u"your_answer") + u": " + mine);
+            auto *l = label(&TextStyles::bodyMedium, texts.get(u"your_answer") + QStringLiteral(": ") + mine);
             QFont f = l->font();
             f.setWeight(QFont::DemiBold);
             l->setFont(f);
             c->addWidget(l);
         }
         if (const QString model = text(feedback, "model_answer"); !model.isEmpty()) {
-            auto *l = label(&TextStyles::bodyMedium, texts.get(u"model_answer") + u": " + model);
+            auto *l = label(&TextStyles::bodyMedium, texts.get(u"model_answer") + QStringLiteral(": ") + model);
             l->setColorOverride(QColor::fromRgba(kDarkGreen));
             c->addWidget(l);
         }

@@ -340,7 +340,7 @@ QCoro::Task<void> ExamTakeScreen::submit(bool automatic)
         // The clock stays stopped where it was; the student can submit again by hand.
         m_isSubmitting = false;
         refreshSubmitButton();
-        Snackbar::show(this, texts.get(u"submit_failed") + u": " + errorText(e));
+        Snackbar::show(this, texts.get(u"submit_failed") + QStringLiteral(": ") + errorText(e));
     }
 }
 

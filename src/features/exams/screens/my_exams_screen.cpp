@@ -196,7 +196,7 @@ QCoro::Task<void> MyExamsScreen::loadExams(qint64 courseId)
         if (!self || !m_examsGuard.isCurrent(ticket))
             co_return;
         m_isLoadingExams = false;
-        Snackbar::show(this, AppLocalizations::current().get(u"load_exams_error") + u": " + errorText(e));
+        Snackbar::show(this, AppLocalizations::current().get(u"load_exams_error") + QStringLiteral(": ") + errorText(e));
     }
     rebuildExams();
     Q_EMIT examsLoaded();
@@ -246,7 +246,7 @@ QCoro::Task<void> MyExamsScreen::start(vjson::Object exam)
     const QString body = texts.format(u"exam_time_limit", {{u"n", inserted(vjson::find(exam, "total_minutes"), dash)}})
         + u'\n' + texts.format(u"exam_questions_count", {{u"n", inserted(vjson::find(exam, "total_questions"), dash)}})
         + u'\n' + texts.format(u"exam_passing_score", {{u"n", inserted(vjson::find(exam, "passing_score"), dash)}})
-        + u"\n\n" + texts.get(u"exam_ready");
+        + QStringLiteral("\n\n") + texts.get(u"exam_ready");
     const bool go = co_await Dialog::confirm(this, title ? vjson::textForm(*title) : texts.get(u"exam"), body,
                                              texts.get(u"cancel"), texts.get(u"start_exam"));
     if (!go || !self)
@@ -260,7 +260,7 @@ QCoro::Task<void> MyExamsScreen::start(vjson::Object exam)
             uuid = vjson::textForm(*id);
     } catch (const std::exception &e) {
         if (self)
-            Snackbar::show(this, texts.get(u"exam_start_error") + u": " + errorText(e));
+            Snackbar::show(this, texts.get(u"exam_start_error") + QStringLiteral(": ") + errorText(e));
         co_return;
     }
     if (!uuid.isEmpty())

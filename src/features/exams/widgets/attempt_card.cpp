@@ -6,6 +6,7 @@
 #include "core/widgets/icon_label.h"
 #include "core/widgets/styled_label.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -51,7 +52,7 @@ AttemptCard::AttemptCard(const vjson::Object &attempt, QWidget *parent) : Card(p
     row->addLayout(texts2, 1);
     auto *chevron = new IconLabel(QStringLiteral("chevron_right"), 22);
     row->addWidget(chevron, 0, Qt::AlignVCenter);
-    setAccessibleName(m_info.title + u", " + m_info.subtitle);
+    setAccessibleName(m_info.title + QStringLiteral(", ") + m_info.subtitle);
     setClickable(!m_info.uuid.isEmpty());
     connect(this, &Card::clicked, this, [this] {
         if (m_info.uuid.isEmpty())

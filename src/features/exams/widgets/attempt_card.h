@@ -5,6 +5,8 @@
 #include "core/widgets/card.h"
 #include "features/exams/providers/exam_data.h"
 
+class QAbstractButton;
+
 class AttemptCard : public Card {
     Q_OBJECT
 public:

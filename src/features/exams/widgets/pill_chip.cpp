@@ -8,6 +8,25 @@
 #include <QPainterPath>
 
 namespace {
+// Digits drawn in cells of the widest digit's width: a counting clock keeps its width and its
+// characters stay put.
+int digitCell(const QFontMetrics &fm)
+{
+    int w = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        w = std::max(w, fm.horizontalAdvance(QLatin1Char(c)));
+    return w;
+}
+
+int tabularWidth(const QFontMetrics &fm, const QString &text)
+{
+    const int cell = digitCell(fm);
+    int w = 0;
+    for (QChar c : text)
+        w += c.isDigit() ? cell : fm.horizontalAdvance(c);
+    return w;
+}
+
 constexpr int kHeight = 28;
 constexpr int kPadding = 10;
 constexpr int kIcon = 16;
@@ -24,8 +43,6 @@ QFont PillChip::textFont() const
 {
     QFont f = AppTheme::current().text.labelLarge.font();
     f.setWeight(QFont::DemiBold);
-    if (m_tabular)
-        f.setFeature(QFont::Tag("tnum"), 1);
     return f;
 }
 
@@ -66,7 +83,7 @@ void PillChip::setTabularDigits(bool tabular)
 QSize PillChip::sizeHint() const
 {
     const QFontMetrics fm(textFont());
-    int w = 2 * kPadding + fm.horizontalAdvance(m_text);
+    int w = 2 * kPadding + (m_tabular ? tabularWidth(fm, m_text) : fm.horizontalAdvance(m_text));
     if (!m_icon.isEmpty())
         w += kIcon + kGap;
     return {w, kHeight};
@@ -92,5 +109,16 @@ void PillChip::paintEvent(QPaintEvent *)
     }
     p.setFont(textFont());
     p.setPen(m_foreground);
-    p.drawText(textRect, Qt::AlignCenter, m_text);
+    if (!m_tabular) {
+        p.drawText(textRect, Qt::AlignCenter, m_text);
+        return;
+    }
+    const QFontMetrics fm(p.font());
+    const int cell = digitCell(fm);
+    qreal x0 = textRect.left() + (textRect.width() - tabularWidth(fm, m_text)) / 2.0;
+    for (QChar c : m_text) {
+        const int w = c.isDigit() ? cell : fm.horizontalAdvance(c);
+        p.drawText(QRectF(x0, textRect.top(), w, textRect.height()), Qt::AlignCenter, QString(c));
+        x0 += w;
+    }
 }

@@ -6,7 +6,8 @@
 #include <QDate>
 #include <QList>
 #include <QPair>
-#include <QRgb>
+#include <optional>
+
 #include <QString>
 
 #include <vector>
@@ -40,7 +41,7 @@ struct PlanCardInfo {
     QString teacher;         // first and last name, trimmed
     QString note;
     qint64 score = 0;        // rounded score_percent
-    QRgb scoreColor = 0;     // orange below 60, green otherwise
+    quint32 scoreColor = 0;     // orange below 60, green otherwise
     std::optional<qint64> planItemId;
 };
 PlanCardInfo planCard(const vjson::Object &item);
