@@ -37,7 +37,8 @@ void ExamCountdown::start(qint64 remainingSeconds)
     constexpr qint64 kMaxSeconds = std::numeric_limits<qint64>::max() / 4000;
     m_deadlineMs = m_clock() + std::min(m_remaining, kMaxSeconds) * 1000;
     m_running = true;
-    m_timer->start();
+    if (!m_manual)
+        m_timer->start();
 }
 
 void ExamCountdown::stop()

@@ -20,6 +20,8 @@ public:
     ~ExamCountdown() override;
 
     void setClock(Clock clock);
+    // Tests tick by hand: no timer runs.
+    void setManualTicks(bool manual) { m_manual = manual; }
     qint64 now() const { return m_clock(); }
 
     // Starts (or restarts) one-second ticks with `remainingSeconds` left.
@@ -44,4 +46,5 @@ private:
     qint64 m_deadlineMs = 0;
     qint64 m_remaining = 0;
     bool m_running = false;
+    bool m_manual = false;
 };

@@ -219,7 +219,8 @@ void ExamAnswers::restore(const vjson::Array &entries)
             return v ? *v : vjson::Value(nullptr);
         };
         StoredAnswer a{at("question_id"), at("field_id"), at("answer_text"), at("selected_answer_id")};
-        put(answerKey(a.questionId, &a.fieldId), std::move(a));
+        const QString key = answerKey(a.questionId, &a.fieldId);
+        put(key, std::move(a));
     }
 }
 

@@ -247,8 +247,11 @@ QCoro::Task<void> MyExamsScreen::start(vjson::Object exam)
         + u'\n' + texts.format(u"exam_questions_count", {{u"n", inserted(vjson::find(exam, "total_questions"), dash)}})
         + u'\n' + texts.format(u"exam_passing_score", {{u"n", inserted(vjson::find(exam, "passing_score"), dash)}})
         + QStringLiteral("\n\n") + texts.get(u"exam_ready");
-    const bool go = co_await Dialog::confirm(this, title ? vjson::textForm(*title) : texts.get(u"exam"), body,
-                                             texts.get(u"cancel"), texts.get(u"start_exam"));
+    // Named, not temporaries: g++ 12 destroys a conditional's temporary inside co_await twice.
+    const QString dialogTitle = title ? vjson::textForm(*title) : texts.get(u"exam");
+    const QString cancelText = texts.get(u"cancel");
+    const QString startText = texts.get(u"start_exam");
+    const bool go = co_await Dialog::confirm(this, dialogTitle, body, cancelText, startText);
     if (!go || !self)
         co_return;
     QString uuid;
