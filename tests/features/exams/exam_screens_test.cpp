@@ -33,6 +33,7 @@
 #include <QJsonObject>
 #include <QJsonArray>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -298,9 +299,10 @@ TEST_F(ExamScreens, WholePathThroughTheRouter)
     EXPECT_EQ(results->verdictText(), QStringLiteral("3 of 5 correct · PASSED"));
 
     // Back from the results: the list reloads and shows the attempt as graded.
+    QSignalSpy reloaded(list, &MyExamsScreen::attemptsLoaded);
     QMouseEvent back(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::BackButton, Qt::BackButton, Qt::NoModifier);
     QApplication::sendEvent(results, &back);
-    ASSERT_TRUE(waitUntil([&] { return current() == list && !list->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return current() == list && reloaded.count() > 0; }));
     bool graded = false;
     for (const vjson::Value &a : list->attempts())
         if (a.as_object().at("attempt_uuid").as_string() == kSeededInProgress.toStdString())
@@ -331,7 +333,9 @@ TEST_F(ExamScreens, ClosingTheWindowDuringAnExamAsksFirst)
     QTest::qWait(50);
     EXPECT_TRUE(window.isVisible());
     // Escape asks the same question.
-    QTest::keyClick(exam, Qt::Key_Escape);
+    QApplication::setActiveWindow(&window);
+    exam->submitButton()->setFocus();
+    QTest::keyClick(exam->submitButton(), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return exam->leaveDialog() && !exam->leaveDialog()->isFinished(); }));
     exam->leaveDialog()->actionButton(0)->click();
     ASSERT_TRUE(waitUntil([&] { return exam->leaveDialog().isNull() || exam->leaveDialog()->isFinished(); }));

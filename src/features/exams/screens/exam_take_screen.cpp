@@ -294,7 +294,7 @@ QCoro::Task<void> ExamTakeScreen::submit(bool automatic)
     QPointer<ExamTakeScreen> self(this);
     const AppLocalizations &texts = AppLocalizations::current();
     if (!automatic) {
-        if (m_submitDialog)
+        if (m_submitDialog && !m_submitDialog->isFinished())
             co_return;
         const int unanswered = int(m_questions.size()) - answeredCount();
         const QString body = unanswered < 1
@@ -358,7 +358,7 @@ void ExamTakeScreen::openResults()
 
 QCoro::Task<bool> ExamTakeScreen::confirmLeave()
 {
-    if (m_leaveDialog)
+    if (m_leaveDialog && !m_leaveDialog->isFinished())
         co_return false;
     QPointer<ExamTakeScreen> self(this);
     const AppLocalizations &texts = AppLocalizations::current();
