@@ -242,6 +242,16 @@ constexpr StringEntry kEnglish[] = {
     // Web pages (lessons, server pages)
     {u"web_page_crashed", u"This page stopped working."},
     {u"web_page_reload", u"Reload"},
+    // messages
+    {u"chat_reconnecting", u"Reconnecting…"},
+    {u"chat_jump_to_newest", u"Jump to the newest messages"},
+    {u"chat_attach", u"Attach files"},
+    {u"chat_send", u"Send"},
+    {u"chat_uploading", u"Uploading {n} files…"},
+    {u"chat_cancel_upload", u"Cancel upload"},
+    {u"chat_back", u"Back"},
+    {u"chat_drop_files", u"Drop files to send them"},
+    {u"chat_new_message_from", u"New message from {name}"},
 };
 } // namespace
 

@@ -242,6 +242,16 @@ constexpr StringEntry kPersian[] = {
     // Web pages (lessons, server pages)
     {u"web_page_crashed", u"این صفحه از کار افتاد."},
     {u"web_page_reload", u"بارگذاری دوباره"},
+    // messages
+    {u"chat_reconnecting", u"در حال اتصال دوباره…"},
+    {u"chat_jump_to_newest", u"رفتن به جدیدترین پیام‌ها"},
+    {u"chat_attach", u"پیوست فایل"},
+    {u"chat_send", u"ارسال"},
+    {u"chat_uploading", u"در حال بارگذاری {n} فایل…"},
+    {u"chat_cancel_upload", u"لغو بارگذاری"},
+    {u"chat_back", u"بازگشت"},
+    {u"chat_drop_files", u"فایل‌ها را برای ارسال رها کنید"},
+    {u"chat_new_message_from", u"پیام جدید از {name}"},
 };
 } // namespace
 

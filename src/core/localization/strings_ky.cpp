@@ -242,6 +242,16 @@ constexpr StringEntry kKyrgyz[] = {
     // Web pages (lessons, server pages)
     {u"web_page_crashed", u"Бул барак иштебей калды."},
     {u"web_page_reload", u"Кайра жүктөө"},
+    // messages
+    {u"chat_reconnecting", u"Кайра туташууда…"},
+    {u"chat_jump_to_newest", u"Жаңы билдирүүлөргө өтүү"},
+    {u"chat_attach", u"Файл тиркөө"},
+    {u"chat_send", u"Жөнөтүү"},
+    {u"chat_uploading", u"Файлдар жүктөлүүдө: {n}…"},
+    {u"chat_cancel_upload", u"Жүктөөнү токтотуу"},
+    {u"chat_back", u"Артка"},
+    {u"chat_drop_files", u"Жөнөтүү үчүн файлдарды таштаңыз"},
+    {u"chat_new_message_from", u"{name} жаңы билдирүү жөнөттү"},
 };
 } // namespace
 

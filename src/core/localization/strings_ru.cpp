@@ -242,6 +242,16 @@ constexpr StringEntry kRussian[] = {
     // Web pages (lessons, server pages)
     {u"web_page_crashed", u"Страница перестала работать."},
     {u"web_page_reload", u"Перезагрузить"},
+    // messages
+    {u"chat_reconnecting", u"Переподключение…"},
+    {u"chat_jump_to_newest", u"К новым сообщениям"},
+    {u"chat_attach", u"Прикрепить файлы"},
+    {u"chat_send", u"Отправить"},
+    {u"chat_uploading", u"Загрузка файлов: {n}…"},
+    {u"chat_cancel_upload", u"Отменить загрузку"},
+    {u"chat_back", u"Назад"},
+    {u"chat_drop_files", u"Отпустите файлы, чтобы отправить"},
+    {u"chat_new_message_from", u"Новое сообщение от {name}"},
 };
 } // namespace
 

@@ -242,6 +242,16 @@ constexpr StringEntry kUrdu[] = {
     // Web pages (lessons, server pages)
     {u"web_page_crashed", u"یہ صفحہ کام کرنا بند کر گیا۔"},
     {u"web_page_reload", u"دوبارہ لوڈ کریں"},
+    // messages
+    {u"chat_reconnecting", u"دوبارہ جڑ رہا ہے…"},
+    {u"chat_jump_to_newest", u"تازہ ترین پیغامات پر جائیں"},
+    {u"chat_attach", u"فائلیں منسلک کریں"},
+    {u"chat_send", u"بھیجیں"},
+    {u"chat_uploading", u"{n} فائلیں اپ لوڈ ہو رہی ہیں…"},
+    {u"chat_cancel_upload", u"اپ لوڈ منسوخ کریں"},
+    {u"chat_back", u"واپس"},
+    {u"chat_drop_files", u"بھیجنے کے لیے فائلیں یہاں چھوڑیں"},
+    {u"chat_new_message_from", u"{name} کی طرف سے نیا پیغام"},
 };
 } // namespace
 
