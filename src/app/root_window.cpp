@@ -1,5 +1,8 @@
 #include "app/root_window.h"
 
+#include "app/router_view.h"
+#include "core/router/leave_guard.h"
+#include "core/state/detached.h"
 #include "core/widgets/app_title_bar.h"
 
 #include <QApplication>
@@ -7,6 +10,8 @@
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QMouseEvent>
+#include <QCloseEvent>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -48,14 +53,55 @@ void RootWindow::resizeEvent(QResizeEvent *event)
     layoutLayers();
 }
 
+void RootWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        layoutLayers();
+}
+
+void RootWindow::closeEvent(QCloseEvent *event)
+{
+    auto *view = qobject_cast<RouterView *>(m_page.data());
+    QPointer<QWidget> page = view ? view->currentPage() : nullptr;
+    auto *guard = dynamic_cast<LeaveGuard *>(page.data());
+    if (m_closeConfirmed || !guard) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    if (m_closeAsking)
+        return;
+    m_closeAsking = true;
+    auto ask = [](QPointer<RootWindow> self, QPointer<QWidget> page, LeaveGuard *guard) -> QCoro::Task<void> {
+        const bool leave = co_await guard->confirmLeave();
+        if (!self)
+            co_return;
+        self->m_closeAsking = false;
+        if (!leave || !page)
+            co_return;
+        self->m_closeConfirmed = true;
+        // Closed from the event loop, outside the close event that asked.
+        QTimer::singleShot(0, self, [self] {
+            if (self && !self->close())
+                self->m_closeConfirmed = false;
+        });
+    };
+    startDetached(ask(this, page, guard), this, QStringLiteral("Closing the window"));
+}
+
 void RootWindow::layoutLayers()
 {
     if (m_page) {
         m_page->setGeometry(rect());
         m_page->lower();
     }
-    m_dragBar->setGeometry(60, 0, qMax(0, width() - 60 - 110), 18);
-    m_controls->move(width() - m_controls->width(), 0);
+    // The caption buttons take the top corner at the end of the reading direction (see
+    // WindowControls); the drag strip keeps 60 from the start edge and 110 from the end.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const int stripWidth = qMax(0, width() - 60 - 110);
+    m_dragBar->setGeometry(rtl ? 110 : 60, 0, stripWidth, 18);
+    m_controls->move(rtl ? 0 : width() - m_controls->width(), 0);
     m_dragBar->raise();
     m_controls->raise();
 }

@@ -228,6 +228,10 @@ constexpr StringEntry kKyrgyz[] = {
     {u"exam_start_error", u"Экзаменди баштоо мүмкүн болгон жок"},
     {u"support_ticket", u"Колдоо кызматына кайрылуу"},
     {u"exam_summary", u"Суроолор: {q} · {m} мүн · өтүү {p}% · аракеттер: {a}"},
+    // AI tutor
+    {u"copy", u"Көчүрүү"},
+    {u"copied_to_clipboard", u"Алмашуу буферине көчүрүлдү"},
+    {u"send", u"Жөнөтүү"},
     // Reports: dataset tables
     {u"copy_table", u"Таблицаны көчүрүү"},
     {u"save_csv", u"CSV катары сактоо"},
@@ -235,6 +239,19 @@ constexpr StringEntry kKyrgyz[] = {
     {u"table_copied", u"Алмашуу буферине көчүрүлдү"},
     {u"csv_saved", u"CSV файлы сакталды"},
     {u"csv_save_failed", u"Файлды сактоо мүмкүн болгон жок"},
+    // Web pages (lessons, server pages)
+    {u"web_page_crashed", u"Бул барак иштебей калды."},
+    {u"web_page_reload", u"Кайра жүктөө"},
+    // messages
+    {u"chat_reconnecting", u"Кайра туташууда…"},
+    {u"chat_jump_to_newest", u"Жаңы билдирүүлөргө өтүү"},
+    {u"chat_attach", u"Файл тиркөө"},
+    {u"chat_send", u"Жөнөтүү"},
+    {u"chat_uploading", u"Файлдар жүктөлүүдө: {n}…"},
+    {u"chat_cancel_upload", u"Жүктөөнү токтотуу"},
+    {u"chat_back", u"Артка"},
+    {u"chat_drop_files", u"Жөнөтүү үчүн файлдарды таштаңыз"},
+    {u"chat_new_message_from", u"{name} жаңы билдирүү жөнөттү"},
 };
 } // namespace
 

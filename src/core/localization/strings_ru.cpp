@@ -228,6 +228,10 @@ constexpr StringEntry kRussian[] = {
     {u"exam_start_error", u"Не удалось начать экзамен"},
     {u"support_ticket", u"Обращение в поддержку"},
     {u"exam_summary", u"Вопросов: {q} · {m} мин · проходной {p}% · попыток: {a}"},
+    // AI tutor
+    {u"copy", u"Копировать"},
+    {u"copied_to_clipboard", u"Скопировано в буфер обмена"},
+    {u"send", u"Отправить"},
     // Reports: dataset tables
     {u"copy_table", u"Копировать таблицу"},
     {u"save_csv", u"Сохранить как CSV"},
@@ -235,6 +239,19 @@ constexpr StringEntry kRussian[] = {
     {u"table_copied", u"Скопировано в буфер обмена"},
     {u"csv_saved", u"Файл CSV сохранён"},
     {u"csv_save_failed", u"Не удалось сохранить файл"},
+    // Web pages (lessons, server pages)
+    {u"web_page_crashed", u"Страница перестала работать."},
+    {u"web_page_reload", u"Перезагрузить"},
+    // messages
+    {u"chat_reconnecting", u"Переподключение…"},
+    {u"chat_jump_to_newest", u"К новым сообщениям"},
+    {u"chat_attach", u"Прикрепить файлы"},
+    {u"chat_send", u"Отправить"},
+    {u"chat_uploading", u"Загрузка файлов: {n}…"},
+    {u"chat_cancel_upload", u"Отменить загрузку"},
+    {u"chat_back", u"Назад"},
+    {u"chat_drop_files", u"Отпустите файлы, чтобы отправить"},
+    {u"chat_new_message_from", u"Новое сообщение от {name}"},
 };
 } // namespace
 
