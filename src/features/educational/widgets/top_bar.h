@@ -25,5 +25,5 @@ Q_SIGNALS:
     void backRequested();
 
 private:
-    class PageHeader *m_bar;
+    class AppBar *m_bar;
 };

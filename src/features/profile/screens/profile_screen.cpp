@@ -204,6 +204,7 @@ void ProfileScreen::retranslate()
     const AppLocalizations &t = AppLocalizations::current();
     m_bar->setTitle(t.get(u"manage_profile"));
     m_cancel->setText(t.get(u"cancel"));
+    m_cancel->setAccentColor(TopBar::foreground()); // white on the bar
     m_cancel->setAccessibleName(t.get(u"cancel"));
     m_editTitle->setText(QStringLiteral("Edit Profile"));
     m_firstName->setLabel(t.get(u"first_name"));
