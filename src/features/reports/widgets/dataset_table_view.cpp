@@ -115,6 +115,8 @@ DatasetTableView::DatasetTableView(vjson::Array rows, QString name, QWidget *par
     QFont headerFont = AppTheme::current().text.bodyMedium.font();
     headerFont.setWeight(QFont::DemiBold);
     header->setFont(headerFont);
+    // The column names in semi-bold (the application's style sheet would otherwise reset the weight).
+    header->setStyleSheet(QStringLiteral("QHeaderView::section { font-weight: 600; }"));
     header->setDefaultAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setHighlightSections(false);
