@@ -87,6 +87,12 @@ void ListCard::setSubtitle(const QString &subtitle)
     setAccessibleDescription(subtitle);
 }
 
+void ListCard::setSubtitleMaxLines(int lines)
+{
+    m_subtitle->setMaximumHeight(lines > 0 ? lines * m_subtitle->fontMetrics().lineSpacing() : QWIDGETSIZE_MAX);
+    m_subtitle->setToolTip(lines > 0 ? m_subtitle->text() : QString());
+}
+
 QString ListCard::title() const { return m_title->text(); }
 QString ListCard::subtitle() const { return m_subtitle->text(); }
 

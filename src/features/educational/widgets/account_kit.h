@@ -36,6 +36,8 @@ public:
     void setSubtitle(const QString &subtitle);
     QString title() const;
     QString subtitle() const;
+    // Caps the subtitle at this many lines (0: no cap); the full text stays in the tooltip.
+    void setSubtitleMaxLines(int lines);
 
 private:
     StyledLabel *m_title;

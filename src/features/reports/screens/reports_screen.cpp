@@ -59,6 +59,7 @@ void ReportsScreen::rebuild()
         const reports::ReportSummary &r = m_reports.at(i);
         auto *card = new account_kit::ListCard(account_kit::primaryIcon(QStringLiteral("insert_chart")), r.name,
                                                r.description);
+        card->setSubtitleMaxLines(2);
         card->setClickable(r.id.has_value());
         connect(card, &Card::clicked, this, [this, i] { open(i); });
         m_column->addWidget(card);
