@@ -1,5 +1,8 @@
 #include "app/root_window.h"
 
+#include "app/router_view.h"
+#include "core/router/leave_guard.h"
+#include "core/state/detached.h"
 #include "core/widgets/app_title_bar.h"
 
 #include <QApplication>
@@ -7,6 +10,8 @@
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QMouseEvent>
+#include <QCloseEvent>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -53,6 +58,36 @@ void RootWindow::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LayoutDirectionChange)
         layoutLayers();
+}
+
+void RootWindow::closeEvent(QCloseEvent *event)
+{
+    auto *view = qobject_cast<RouterView *>(m_page.data());
+    QPointer<QWidget> page = view ? view->currentPage() : nullptr;
+    auto *guard = dynamic_cast<LeaveGuard *>(page.data());
+    if (m_closeConfirmed || !guard) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    if (m_closeAsking)
+        return;
+    m_closeAsking = true;
+    auto ask = [](QPointer<RootWindow> self, QPointer<QWidget> page, LeaveGuard *guard) -> QCoro::Task<void> {
+        const bool leave = co_await guard->confirmLeave();
+        if (!self)
+            co_return;
+        self->m_closeAsking = false;
+        if (!leave || !page)
+            co_return;
+        self->m_closeConfirmed = true;
+        // Closed from the event loop, outside the close event that asked.
+        QTimer::singleShot(0, self, [self] {
+            if (self && !self->close())
+                self->m_closeConfirmed = false;
+        });
+    };
+    startDetached(ask(this, page, guard), this, QStringLiteral("Closing the window"));
 }
 
 void RootWindow::layoutLayers()

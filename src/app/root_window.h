@@ -30,6 +30,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    // A page that guards its leaving (see LeaveGuard) is asked before the window closes.
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -39,4 +41,6 @@ private:
     WindowTopDragBar *m_dragBar;
     WindowControls *m_controls;
     bool m_resizeCursor = false;
+    bool m_closeConfirmed = false;
+    bool m_closeAsking = false;
 };

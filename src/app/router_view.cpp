@@ -1,6 +1,8 @@
 #include "app/router_view.h"
 
 #include "core/router/app_router.h"
+#include "core/router/leave_guard.h"
+#include "core/state/detached.h"
 #include "core/widgets/adaptive_scaffold.h"
 
 #include <QAction>
@@ -19,7 +21,7 @@ RouterView::RouterView(Router &router, PageFactory pages, ShellFactory shells, Q
     auto *back = new QAction(this);
     back->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
     back->setShortcutContext(Qt::WindowShortcut);
-    connect(back, &QAction::triggered, this, [this] { AppRouter::back(m_router); });
+    connect(back, &QAction::triggered, this, &RouterView::requestBack);
     addAction(back);
     qApp->installEventFilter(this);
     sync();
@@ -28,6 +30,25 @@ RouterView::RouterView(Router &router, PageFactory pages, ShellFactory shells, Q
 QWidget *RouterView::currentPage() const { return m_levels.empty() ? nullptr : m_levels.back().page.data(); }
 QWidget *RouterView::currentTopLevel() const { return m_levels.empty() ? nullptr : m_levels.back().top.data(); }
 
+void RouterView::requestBack()
+{
+    QWidget *page = currentPage();
+    if (!dynamic_cast<LeaveGuard *>(page)) {
+        AppRouter::back(m_router);
+        return;
+    }
+    startDetached(backAfterConfirm(page), this, QStringLiteral("Back"));
+}
+
+QCoro::Task<void> RouterView::backAfterConfirm(QPointer<QWidget> page)
+{
+    QPointer<RouterView> self(this);
+    const bool leave = co_await dynamic_cast<LeaveGuard *>(page.data())->confirmLeave();
+    // Only the page that agreed is left; a page that changed meanwhile is not.
+    if (leave && self && page && currentPage() == page)
+        AppRouter::back(m_router);
+}
+
 bool RouterView::eventFilter(QObject *watched, QEvent *event)
 {
     // The mouse's back button goes back wherever it is pressed in this window, even over a
@@ -35,7 +56,7 @@ bool RouterView::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::BackButton) {
         auto *w = qobject_cast<QWidget *>(watched);
         if (w && w->window() == window()) {
-            AppRouter::back(m_router);
+            requestBack();
             return true;
         }
     }

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <QCoroTask>
 
 #include <functional>
 #include <vector>
@@ -26,6 +27,9 @@ public:
     QWidget *currentPage() const;
     QWidget *currentTopLevel() const;
 
+    // Goes back one page, after asking the page on top when it is a LeaveGuard.
+    void requestBack();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -37,6 +41,7 @@ private:
     };
 
     void sync();
+    QCoro::Task<void> backAfterConfirm(QPointer<QWidget> page);
     Level build(const RouteMatch &match, Level *reuse);
 
     Router &m_router;

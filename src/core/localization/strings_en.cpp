@@ -235,6 +235,13 @@ constexpr StringEntry kEnglish[] = {
     {u"copy", u"Copy"},
     {u"copied_to_clipboard", u"Copied to clipboard"},
     {u"send", u"Send"},
+    // Reports: dataset tables
+    {u"copy_table", u"Copy table"},
+    {u"save_csv", u"Save as CSV"},
+    {u"table_rows", u"{n} rows"},
+    {u"table_copied", u"Copied to the clipboard"},
+    {u"csv_saved", u"CSV file saved"},
+    {u"csv_save_failed", u"Could not save the file"},
     // messages
     {u"chat_reconnecting", u"Reconnecting…"},
     {u"chat_jump_to_newest", u"Jump to the newest messages"},

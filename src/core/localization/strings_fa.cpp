@@ -235,6 +235,13 @@ constexpr StringEntry kPersian[] = {
     {u"copy", u"کپی"},
     {u"copied_to_clipboard", u"در کلیپ‌بورد کپی شد"},
     {u"send", u"ارسال"},
+    // Reports: dataset tables
+    {u"copy_table", u"کپی جدول"},
+    {u"save_csv", u"ذخیره به‌صورت CSV"},
+    {u"table_rows", u"{n} ردیف"},
+    {u"table_copied", u"در کلیپ‌بورد کپی شد"},
+    {u"csv_saved", u"فایل CSV ذخیره شد"},
+    {u"csv_save_failed", u"ذخیرهٔ فایل ممکن نشد"},
     // messages
     {u"chat_reconnecting", u"در حال اتصال دوباره…"},
     {u"chat_jump_to_newest", u"رفتن به جدیدترین پیام‌ها"},

@@ -235,6 +235,13 @@ constexpr StringEntry kKyrgyz[] = {
     {u"copy", u"Көчүрүү"},
     {u"copied_to_clipboard", u"Алмашуу буферине көчүрүлдү"},
     {u"send", u"Жөнөтүү"},
+    // Reports: dataset tables
+    {u"copy_table", u"Таблицаны көчүрүү"},
+    {u"save_csv", u"CSV катары сактоо"},
+    {u"table_rows", u"Саптар: {n}"},
+    {u"table_copied", u"Алмашуу буферине көчүрүлдү"},
+    {u"csv_saved", u"CSV файлы сакталды"},
+    {u"csv_save_failed", u"Файлды сактоо мүмкүн болгон жок"},
     // messages
     {u"chat_reconnecting", u"Кайра туташууда…"},
     {u"chat_jump_to_newest", u"Жаңы билдирүүлөргө өтүү"},

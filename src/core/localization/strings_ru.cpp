@@ -235,6 +235,13 @@ constexpr StringEntry kRussian[] = {
     {u"copy", u"Копировать"},
     {u"copied_to_clipboard", u"Скопировано в буфер обмена"},
     {u"send", u"Отправить"},
+    // Reports: dataset tables
+    {u"copy_table", u"Копировать таблицу"},
+    {u"save_csv", u"Сохранить как CSV"},
+    {u"table_rows", u"Строк: {n}"},
+    {u"table_copied", u"Скопировано в буфер обмена"},
+    {u"csv_saved", u"Файл CSV сохранён"},
+    {u"csv_save_failed", u"Не удалось сохранить файл"},
     // messages
     {u"chat_reconnecting", u"Переподключение…"},
     {u"chat_jump_to_newest", u"К новым сообщениям"},

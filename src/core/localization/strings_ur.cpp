@@ -235,6 +235,13 @@ constexpr StringEntry kUrdu[] = {
     {u"copy", u"کاپی کریں"},
     {u"copied_to_clipboard", u"کلپ بورڈ پر کاپی ہو گیا"},
     {u"send", u"بھیجیں"},
+    // Reports: dataset tables
+    {u"copy_table", u"جدول کاپی کریں"},
+    {u"save_csv", u"CSV کے طور پر محفوظ کریں"},
+    {u"table_rows", u"{n} قطاریں"},
+    {u"table_copied", u"کلپ بورڈ پر کاپی ہو گیا"},
+    {u"csv_saved", u"CSV فائل محفوظ ہو گئی"},
+    {u"csv_save_failed", u"فائل محفوظ نہیں ہو سکی"},
     // messages
     {u"chat_reconnecting", u"دوبارہ جڑ رہا ہے…"},
     {u"chat_jump_to_newest", u"تازہ ترین پیغامات پر جائیں"},

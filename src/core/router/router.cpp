@@ -105,6 +105,12 @@ QCoro::Task<QVariant> Router::push(QString location)
     co_return result;
 }
 
+void Router::replace(QStringView location)
+{
+    m_stack.back().match = resolve(location);
+    Q_EMIT locationChanged();
+}
+
 bool Router::pop(QVariant result)
 {
     if (!canPop())

@@ -30,6 +30,9 @@ public:
     void go(QStringView location);
     // Awaiting is optional: a push nobody awaits still completes and frees itself.
     QCoro::Task<QVariant> push(QString location);
+    // Puts another page in place of the top one. A push() waiting for the old page now waits for
+    // the new one, so whoever opened it learns when the replacement closes.
+    void replace(QStringView location);
     // Removes the top page; false when it is the only one.
     bool pop(QVariant result = {});
     bool back() { return pop(); }

@@ -1,0 +1,290 @@
+#include "features/exams/providers/exam_data.h"
+
+#include <QSet>
+
+#include <cmath>
+#include <limits>
+
+namespace exam_data {
+
+namespace {
+const vjson::Object &emptyObject()
+{
+    static const vjson::Object empty;
+    return empty;
+}
+
+constexpr quint32 kOrange = 0xFFFF9800;
+constexpr quint32 kGreen = 0xFF4CAF50;
+constexpr quint32 kRed = 0xFFF44336;
+constexpr quint32 kGrey = 0xFF9E9E9E;
+} // namespace
+
+const vjson::Object &objectAt(const vjson::Object &o, std::string_view key)
+{
+    const vjson::Value *v = vjson::find(o, key);
+    return v && v->is_object() ? v->get_object() : emptyObject();
+}
+
+vjson::Array arrayAt(const vjson::Object &o, std::string_view key, bool strict)
+{
+    const vjson::Value *v = vjson::find(o, key);
+    if (!v)
+        return {};
+    if (v->is_array())
+        return v->get_array();
+    if (strict)
+        throw vjson::JsonError("\"" + std::string(key) + "\" must be a list, got " + vjson::typeName(*v));
+    return {};
+}
+
+const vjson::Object &dataOf(const vjson::Value &response)
+{
+    return response.is_object() ? objectAt(response.get_object(), "data") : emptyObject();
+}
+
+QString text(const vjson::Object &o, std::string_view key)
+{
+    const vjson::Value *v = vjson::find(o, key);
+    return v ? vjson::textForm(*v) : QString();
+}
+
+std::optional<qint64> integer(const vjson::Value *value)
+{
+    if (!value || value->is_null())
+        return std::nullopt;
+    if (value->is_int64())
+        return value->get_int64();
+    bool ok = false;
+    const qint64 n = vjson::textForm(*value).trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
+}
+
+std::optional<double> number(const vjson::Value *value)
+{
+    if (!value || value->is_null())
+        return std::nullopt;
+    if (value->is_number())
+        return value->to_number<double>();
+    bool ok = false;
+    const double d = vjson::textForm(*value).trimmed().toDouble(&ok);
+    return ok && std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+}
+
+qint64 roundedPercent(const vjson::Value *value)
+{
+    const std::optional<double> d = number(value);
+    if (!d || !std::isfinite(*d))
+        return 0;
+    // Beyond what a qint64 holds the score is nonsense; keep it finite instead of overflowing.
+    const double r = std::round(*d);
+    constexpr double kLimit = 9.0e18;
+    return qint64(std::clamp(r, -kLimit, kLimit));
+}
+
+bool isTrueOrOne(const vjson::Value *value)
+{
+    if (!value)
+        return false;
+    if (value->is_bool())
+        return value->get_bool();
+    if (value->is_int64())
+        return value->get_int64() == 1;
+    if (value->is_uint64())
+        return value->get_uint64() == 1;
+    if (value->is_double())
+        return value->get_double() == 1.0;
+    return false;
+}
+
+QString inserted(const vjson::Value *value, const QString &whenAbsent)
+{
+    if (!value)
+        return whenAbsent;
+    if (value->is_string())
+        return vjson::toQString(value->get_string());
+    return vjson::textForm(*value);
+}
+
+AttemptCardInfo attemptCard(const vjson::Object &attempt, const QString &inProgressText, const QString &gradingText)
+{
+    AttemptCardInfo info{};
+    const QString status = text(attempt, "status");
+    const bool inProgress = status == u"in_progress";
+    const bool graded = status == u"graded";
+    const bool passed = isTrueOrOne(vjson::find(attempt, "passed"));
+    if (inProgress) {
+        info.kind = AttemptKind::inProgress;
+        info.iconName = QStringLiteral("timelapse");
+        info.color = kOrange;
+    } else if (graded && passed) {
+        info.kind = AttemptKind::passed;
+        info.iconName = QStringLiteral("check_circle_outline");
+        info.color = kGreen;
+    } else if (graded) {
+        info.kind = AttemptKind::failed;
+        info.iconName = QStringLiteral("cancel");
+        info.color = kRed;
+    } else {
+        info.kind = AttemptKind::pending;
+        info.iconName = QStringLiteral("hourglass_empty");
+        info.color = kGrey;
+    }
+    const QString examTitle = text(attempt, "exam_title");
+    info.title = examTitle.isEmpty() && !vjson::find(attempt, "exam_title") ? QStringLiteral("Exam") : examTitle;
+    QString state;
+    if (inProgress) {
+        state = inProgressText;
+    } else if (graded) {
+        // A graded attempt should carry both counts; a missing one reads as "?" rather than a made-up 0.
+        const vjson::Value *correct = vjson::find(attempt, "correct_count");
+        const vjson::Value *total = vjson::find(attempt, "total_questions");
+        state = inserted(correct, QStringLiteral("?")) + u'/' + inserted(total, QStringLiteral("?")) + QStringLiteral(" · ");
+        if (const vjson::Value *score = vjson::find(attempt, "score_percent"); score && number(score))
+            state += QString::number(roundedPercent(score)) + u'%';
+    } else {
+        state = gradingText;
+    }
+    info.subtitle = text(attempt, "course_name") + QStringLiteral(" · ") + state;
+    if (const vjson::Value *uuid = vjson::find(attempt, "attempt_uuid"))
+        info.uuid = vjson::textForm(*uuid);
+    info.opensExam = inProgress;
+    return info;
+}
+
+qint64 examId(const vjson::Object &exam) { return integer(exam, "exam_id").value_or(0); }
+
+QString answerKey(const vjson::Value &questionId, const vjson::Value *fieldId)
+{
+    const QString q = vjson::textForm(questionId);
+    if (fieldId && !fieldId->is_null()) {
+        const QString f = vjson::textForm(*fieldId);
+        if (!f.isEmpty())
+            return q + u':' + f;
+    }
+    return q;
+}
+
+QString clockText(qint64 remainingSeconds)
+{
+    remainingSeconds = std::max<qint64>(0, remainingSeconds);
+    return QStringLiteral("%1:%2")
+        .arg(remainingSeconds / 60, 2, 10, QLatin1Char('0'))
+        .arg(remainingSeconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+qint64 timeLimitSeconds(const vjson::Object &attempt)
+{
+    return std::max<qint64>(0, integer(attempt, "time_limit_seconds").value_or(0));
+}
+
+qint64 remainingSeconds(const vjson::Object &attempt, const QDateTime &now)
+{
+    const qint64 limit = timeLimitSeconds(attempt);
+    qint64 elapsed = 0;
+    if (const vjson::Value *started = vjson::find(attempt, "started_at"); started && started->is_string()) {
+        // A time without an offset is local time, as Qt reads ISO texts.
+        const QDateTime at = QDateTime::fromString(vjson::toQString(started->get_string()), Qt::ISODateWithMs);
+        if (at.isValid())
+            elapsed = std::max<qint64>(0, at.secsTo(now));
+    }
+    return std::clamp<qint64>(limit - std::min(elapsed, limit), 0, limit);
+}
+
+void ExamAnswers::put(const QString &key, StoredAnswer answer)
+{
+    auto it = m_answers.find(key);
+    if (it == m_answers.end()) {
+        m_order.append(key);
+        m_answers.insert(key, std::move(answer));
+    } else {
+        *it = std::move(answer);
+    }
+}
+
+const StoredAnswer *ExamAnswers::find(const QString &key) const
+{
+    auto it = m_answers.constFind(key);
+    return it == m_answers.constEnd() ? nullptr : &*it;
+}
+
+void ExamAnswers::restore(const vjson::Array &entries)
+{
+    for (const vjson::Value &e : entries) {
+        if (!e.is_object())
+            continue;
+        const vjson::Object &o = e.get_object();
+        auto at = [&](std::string_view k) -> vjson::Value {
+            const vjson::Value *v = o.if_contains(k);
+            return v ? *v : vjson::Value(nullptr);
+        };
+        StoredAnswer a{at("question_id"), at("field_id"), at("answer_text"), at("selected_answer_id")};
+        const QString key = answerKey(a.questionId, &a.fieldId);
+        put(key, std::move(a));
+    }
+}
+
+int ExamAnswers::answeredCount(const QSet<QString> *questionIds) const
+{
+    QSet<QString> answered;
+    for (const QString &key : m_order) {
+        const StoredAnswer &a = m_answers[key];
+        const bool chosen = !a.selectedAnswerId.is_null();
+        const bool typed = a.answerText.is_string()
+            && !vjson::toQString(a.answerText.get_string()).trimmed().isEmpty();
+        if (!chosen && !typed)
+            continue;
+        const QString q = vjson::textForm(a.questionId);
+        if (!questionIds || questionIds->contains(q))
+            answered.insert(q);
+    }
+    return int(answered.size());
+}
+
+vjson::Array ExamAnswers::toJson() const
+{
+    vjson::Array out;
+    out.reserve(std::size_t(m_order.size()));
+    for (const QString &key : m_order) {
+        const StoredAnswer &a = m_answers[key];
+        vjson::Object o;
+        o["question_id"] = a.questionId;
+        o["field_id"] = a.fieldId;
+        o["answer_text"] = a.answerText;
+        o["selected_answer_id"] = a.selectedAnswerId;
+        out.emplace_back(std::move(o));
+    }
+    return out;
+}
+
+AnswerArea answerArea(const vjson::Object &question)
+{
+    const vjson::Value *t = vjson::find(question, "question_type");
+    const QString type = t ? vjson::textForm(*t) : QStringLiteral("multiple_choice");
+    if (type == u"multiple_choice" || type == u"true_false")
+        return AnswerArea::choice;
+    if (type == u"custom_template" && !arrayAt(question, "answers", false).empty())
+        return AnswerArea::fields;
+    return AnswerArea::freeText;
+}
+
+bool isBeingGraded(const vjson::Object &attempt)
+{
+    const QString status = text(attempt, "status");
+    return status == u"submitted" || status == u"grading";
+}
+
+QString studentAnswerText(const vjson::Object &item)
+{
+    QStringList parts;
+    for (const vjson::Value &a : arrayAt(item, "student_answers", false)) {
+        if (!a.is_object())
+            continue;
+        const QString t = text(a.get_object(), "answer_text");
+        if (!t.isEmpty())
+            parts.append(t);
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace exam_data

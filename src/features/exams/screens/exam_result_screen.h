@@ -1,0 +1,55 @@
+#pragma once
+// The outcome of one exam attempt: a header with the score and PASSED or NOT PASSED, then each
+// question with the student's answer, the model answer and the AI's feedback. While open answers
+// are still being graded it says so and lists nothing; the refresh button loads again.
+#include "core/json/json.h"
+#include "core/widgets/page_background.h"
+
+#include <QCoroTask>
+
+class LoadState;
+class PageHeader;
+class QStackedLayout;
+class QVBoxLayout;
+class QScrollArea;
+class StyledLabel;
+
+class ExamResultScreen : public PageBackground {
+    Q_OBJECT
+public:
+    explicit ExamResultScreen(QString uuid, QWidget *parent = nullptr);
+
+    void reload();
+    bool isLoading() const { return m_isLoading; }
+    QString error() const { return m_error; }
+    bool isBeingGraded() const;
+    // Item cards shown now (none while grading).
+    int shownItemCount() const { return m_shownItems; }
+    // The texts of the header card, for tests: score, and the "n of m correct · PASSED" line.
+    QString scoreText() const;
+    QString verdictText() const;
+    QWidget *content() const { return m_contentHost; }
+
+Q_SIGNALS:
+    void loaded();
+
+private:
+    QCoro::Task<void> load();
+    void rebuild();
+    void showState();
+
+    QString m_uuid;
+    PageHeader *m_header;
+    QStackedLayout *m_stack;
+    StyledLabel *m_errorLabel;
+    QScrollArea *m_scroll;
+    QWidget *m_contentHost = nullptr;
+    StyledLabel *m_score = nullptr;
+    StyledLabel *m_verdict = nullptr;
+    bool m_isLoading = true;
+    QString m_error;
+    vjson::Object m_attempt;
+    vjson::Array m_items;
+    int m_shownItems = 0;
+    quint64 m_loadTicket = 0;
+};

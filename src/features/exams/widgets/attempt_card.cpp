@@ -1,0 +1,87 @@
+#include "features/exams/widgets/attempt_card.h"
+
+#include "core/localization/app_localizations.h"
+#include "core/router/routes.h"
+#include "core/widgets/filled_button.h"
+#include "core/widgets/icon_label.h"
+#include "core/widgets/styled_label.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+using namespace exam_data;
+
+namespace {
+StyledLabel *wrapped(StyledLabel::Role role, const QString &text)
+{
+    auto *l = new StyledLabel(role, text);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    return l;
+}
+// Values an exam should always carry; a missing one shows as a dash rather than a made-up number.
+const QString kMissing = QStringLiteral("—");
+} // namespace
+
+QString examSummary(const vjson::Object &exam)
+{
+    return AppLocalizations::current().format(
+        u"exam_summary", {{u"q", inserted(vjson::find(exam, "total_questions"), kMissing)},
+                          {u"m", inserted(vjson::find(exam, "total_minutes"), kMissing)},
+                          {u"p", inserted(vjson::find(exam, "passing_score"), kMissing)},
+                          {u"a", inserted(vjson::find(exam, "my_attempts"), QStringLiteral("0"))}});
+}
+
+AttemptCard::AttemptCard(const vjson::Object &attempt, QWidget *parent) : Card(parent)
+{
+    const AppLocalizations &texts = AppLocalizations::current();
+    m_info = attemptCard(attempt, texts.get(u"in_progress"), texts.get(u"grading"));
+    setOuterMargins(QMargins(0, 0, 0, 0));
+    auto *row = new QHBoxLayout(this);
+    row->setSpacing(12);
+    auto *icon = new IconLabel(m_info.iconName, 28);
+    icon->setColor(QColor::fromRgba(m_info.color));
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+    auto *texts2 = new QVBoxLayout;
+    texts2->setSpacing(2);
+    texts2->addWidget(wrapped(&TextStyles::titleSmall, m_info.title));
+    auto *sub = wrapped(&TextStyles::bodySmall, m_info.subtitle);
+    sub->setPaletteColor(&ThemePalette::mutedText);
+    texts2->addWidget(sub);
+    row->addLayout(texts2, 1);
+    auto *chevron = new IconLabel(QStringLiteral("chevron_right"), 22);
+    row->addWidget(chevron, 0, Qt::AlignVCenter);
+    setAccessibleName(m_info.title + QStringLiteral(", ") + m_info.subtitle);
+    setClickable(!m_info.uuid.isEmpty());
+    connect(this, &Card::clicked, this, [this] {
+        if (m_info.uuid.isEmpty())
+            return;
+        Q_EMIT openRequested(m_info.opensExam ? routes::examTake(m_info.uuid) : routes::examResults(m_info.uuid));
+    });
+}
+
+ExamCard::ExamCard(const vjson::Object &exam, QWidget *parent) : Card(parent)
+{
+    const AppLocalizations &texts = AppLocalizations::current();
+    setOuterMargins(QMargins(0, 0, 0, 0));
+    auto *column = new QVBoxLayout(this);
+    column->setSpacing(8);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(12);
+    auto *icon = new IconLabel(QStringLiteral("assignment"), 28);
+    icon->setPaletteColor(&ThemePalette::primary);
+    top->addWidget(icon, 0, Qt::AlignTop);
+    const vjson::Value *title = vjson::find(exam, "title");
+    top->addWidget(wrapped(&TextStyles::titleSmall, title ? vjson::textForm(*title) : texts.get(u"exam")), 1);
+    column->addLayout(top);
+    m_summary = examSummary(exam);
+    auto *summary = wrapped(&TextStyles::bodySmall, m_summary);
+    summary->setPaletteColor(&ThemePalette::mutedText);
+    column->addWidget(summary);
+    auto *start = new FilledButton(texts.get(u"start_exam"));
+    start->setIconName(QStringLiteral("play_arrow"));
+    connect(start, &QAbstractButton::clicked, this, &ExamCard::startRequested);
+    column->addWidget(start, 0, Qt::AlignLeading);
+    m_start = start;
+}

@@ -1,0 +1,96 @@
+#include "features/planner/providers/plan_data.h"
+
+#include "features/exams/providers/exam_data.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <map>
+
+namespace plan_data {
+
+using exam_data::text;
+
+QPair<QString, QString> monthRange(QDate anyDayOfMonth)
+{
+    const QDate first(anyDayOfMonth.year(), anyDayOfMonth.month(), 1);
+    const QDate last = first.addMonths(1).addDays(-1);
+    return {first.toString(QStringLiteral("yyyy-MM-dd")), last.toString(QStringLiteral("yyyy-MM-dd"))};
+}
+
+QDate shiftMonth(QDate month, int delta)
+{
+    return QDate(month.year(), month.month(), 1).addMonths(delta);
+}
+
+QString monthTitle(QDate month) { return QLocale::c().toString(month, QStringLiteral("MMMM yyyy")); }
+
+QString dayKey(const vjson::Object &item)
+{
+    const QString date = text(item, "plan_date");
+    const qsizetype t = date.indexOf(u'T');
+    return t < 0 ? date : date.left(t);
+}
+
+QString formatDay(const QString &day)
+{
+    const QDate d = QDate::fromString(day, QStringLiteral("yyyy-MM-dd"));
+    return d.isValid() ? QLocale::c().toString(d, QStringLiteral("dddd, MMM d")) : day;
+}
+
+std::vector<DayGroup> groupByDay(const vjson::Array &items)
+{
+    std::map<QString, std::vector<const vjson::Object *>> byDay;
+    for (const vjson::Value &v : items)
+        if (v.is_object())
+            byDay[dayKey(v.get_object())].push_back(&v.get_object());
+    std::vector<DayGroup> out;
+    out.reserve(byDay.size());
+    for (auto &[day, list] : byDay)
+        out.push_back({day, std::move(list)});
+    return out;
+}
+
+PlanCardInfo planCard(const vjson::Object &item)
+{
+    PlanCardInfo info;
+    const vjson::Value *typeValue = vjson::find(item, "item_type");
+    const QString type = typeValue ? vjson::textForm(*typeValue) : QStringLiteral("learn");
+    info.isTest = type == u"test" || type == u"both";
+    info.isLearning = type == u"learn" || type == u"both";
+    info.testDone = text(item, "test_status") == u"completed";
+    info.title = text(item, "title");
+    info.teacher = (text(item, "teacher_first") + u' ' + text(item, "teacher_last")).trimmed();
+    info.note = text(item, "note");
+    info.score = exam_data::roundedPercent(vjson::find(item, "score_percent"));
+    info.scoreColor = info.score < 60 ? 0xFFFF9800 : 0xFF4CAF50;
+    info.planItemId = exam_data::integer(item, "plan_item_id");
+    return info;
+}
+
+std::vector<NodeChipInfo> nodeChips(const vjson::Object &item)
+{
+    std::vector<NodeChipInfo> out;
+    for (const vjson::Value &v : exam_data::arrayAt(item, "nodes", false)) {
+        if (!v.is_object())
+            continue;
+        const vjson::Object &n = v.get_object();
+        out.push_back({exam_data::integer(n, "node_id"), text(n, "title"),
+                       exam_data::isTrueOrOne(vjson::find(n, "learned"))});
+    }
+    return out;
+}
+
+QList<qint64> topicIds(const vjson::Object &startAnswer)
+{
+    QList<qint64> ids;
+    const vjson::Value *list = vjson::find(startAnswer, "node_ids");
+    if (!list || !list->is_array())
+        return ids;
+    for (const vjson::Value &v : list->get_array())
+        if (const std::optional<qint64> id = exam_data::integer(&v); id && *id > 0)
+            ids.append(*id);
+    return ids;
+}
+
+} // namespace plan_data

@@ -1,0 +1,60 @@
+#pragma once
+// Reading the planner's month and the assigned test's data as the server sends them (plain JSON
+// objects read key by key), with the display rules of the plan cards. No widgets here.
+#include "core/json/json.h"
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <optional>
+
+#include <QString>
+
+#include <vector>
+
+namespace plan_data {
+
+// "from" and "to" of a month: its first and last day as yyyy-MM-dd (2024-02 -> 2024-02-29).
+QPair<QString, QString> monthRange(QDate anyDayOfMonth);
+// The first day of the month `delta` months from the one of `month`.
+QDate shiftMonth(QDate month, int delta);
+// "March 2025".
+QString monthTitle(QDate month);
+
+// The day of an item: the text form of plan_date up to the first "T" ("" when absent).
+QString dayKey(const vjson::Object &item);
+// "Wednesday, Mar 5"; the key itself when it is not a date.
+QString formatDay(const QString &dayKey);
+
+struct DayGroup {
+    QString day;
+    std::vector<const vjson::Object *> items; // server order; point into the list given
+};
+// The items grouped by day, days in ascending order. Elements that are not objects are skipped.
+std::vector<DayGroup> groupByDay(const vjson::Array &items);
+
+struct PlanCardInfo {
+    bool isTest = false;     // "test" or "both"
+    bool isLearning = false; // "learn" or "both"
+    bool testDone = false;   // test_status "completed"
+    QString title;           // empty: the caller's localized default
+    QString teacher;         // first and last name, trimmed
+    QString note;
+    qint64 score = 0;        // rounded score_percent
+    quint32 scoreColor = 0;     // orange below 60, green otherwise
+    std::optional<qint64> planItemId;
+};
+PlanCardInfo planCard(const vjson::Object &item);
+
+struct NodeChipInfo {
+    std::optional<qint64> nodeId;
+    QString title; // empty: "Topic"
+    bool learned = false;
+};
+std::vector<NodeChipInfo> nodeChips(const vjson::Object &item);
+
+// Positive topic ids of a test start answer's node_ids, in order: each element's text form read as
+// an integer (3, "4" count; "x", 0 and -2 do not).
+QList<qint64> topicIds(const vjson::Object &startAnswer);
+
+} // namespace plan_data

@@ -1,0 +1,170 @@
+#include "features/planner/screens/planner_screen.h"
+
+#include "core/config/app_config.h"
+#include "core/localization/app_localizations.h"
+#include "core/router/router.h"
+#include "core/router/routes.h"
+#include "core/services/api_service.h"
+#include "core/state/detached.h"
+#include "core/state/load_state.h"
+#include "core/state/provider_registry.h"
+#include "core/widgets/icon_button.h"
+#include "core/widgets/page_header.h"
+#include "core/widgets/responsive_grid.h"
+#include "core/widgets/state_view.h"
+#include "core/widgets/styled_label.h"
+#include "features/exams/providers/exam_data.h"
+#include "features/exams/widgets/pill_chip.h"
+#include "features/planner/providers/plan_data.h"
+#include "features/planner/widgets/plan_item_card.h"
+#include "features/settings/providers/settings_provider.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+QDate g_today;
+QDate today() { return g_today.isValid() ? g_today : QDate::currentDate(); }
+constexpr int kTileWidth = 380;
+} // namespace
+
+void PlannerScreen::setTodayForTesting(QDate day) { g_today = day; }
+
+PlannerScreen::PlannerScreen(QDate month, QWidget *parent)
+    : PageBackground(parent), m_header(new PageHeader),
+      m_prev(new IconButton(QStringLiteral("chevron_left"), QStringLiteral("Previous month"))),
+      m_next(new IconButton(QStringLiteral("chevron_right"), QStringLiteral("Next month"))),
+      m_monthLabel(new StyledLabel(&TextStyles::titleMedium)), m_state(new LoadState(this)), m_view(new StateView),
+      m_content(new QWidget)
+{
+    const QDate start = month.isValid() ? month : today();
+    m_month = QDate(start.year(), start.month(), 1);
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    m_header->addAction(m_prev);
+    m_header->addAction(m_monthLabel);
+    m_header->addAction(m_next);
+    auto *gap = new QWidget;
+    gap->setFixedWidth(8);
+    m_header->addAction(gap);
+    connect(m_prev, &QAbstractButton::clicked, this, [this] { changeMonth(-1); });
+    connect(m_next, &QAbstractButton::clicked, this, [this] { changeMonth(1); });
+    page->addWidget(m_header);
+
+    m_column = new QVBoxLayout(m_content);
+    m_column->setContentsMargins(16, 16, 16, 24);
+    m_column->setSpacing(12);
+    m_view->bind(m_state);
+    m_view->setScrollableContent(m_content);
+    page->addWidget(m_view, 1);
+    connect(m_view, &StateView::reloadRequested, this, &PlannerScreen::reload);
+    if (auto *settings = provider<SettingsProvider>())
+        connect(settings, &Notifier::changed, this, &PlannerScreen::retranslate);
+    retranslate();
+    reload();
+}
+
+QString PlannerScreen::monthTitle() const { return plan_data::monthTitle(m_month); }
+
+void PlannerScreen::retranslate()
+{
+    const AppLocalizations &texts = AppLocalizations::current();
+    m_header->setTitle(texts.get(u"planner_title"));
+    m_monthLabel->setText(monthTitle());
+    m_view->setEmpty(QStringLiteral("calendar_today"), texts.get(u"planner_no_items"));
+    m_view->setRetryText(texts.get(u"retry"));
+    if (m_state->phase() == LoadState::Phase::ready)
+        rebuild();
+}
+
+void PlannerScreen::changeMonth(int delta)
+{
+    m_month = plan_data::shiftMonth(m_month, delta);
+    m_monthLabel->setText(monthTitle());
+    reload();
+}
+
+QCoro::Task<vjson::Array> PlannerScreen::fetch(QDate month)
+{
+    const auto [from, to] = plan_data::monthRange(month);
+    QueryParams query;
+    query.append({QStringLiteral("from"), from});
+    query.append({QStringLiteral("to"), to});
+    const vjson::Value answer = co_await apiService().get(AppConfig::planningStudentCalendarUrl(), std::move(query));
+    co_return exam_data::arrayAt(answer.is_object() ? answer.get_object() : vjson::Object(), "items", true);
+}
+
+void PlannerScreen::reload()
+{
+    // LoadState drops every answer but the latest, so the list shows the month in the app bar.
+    auto run = [](QPointer<PlannerScreen> self, QCoro::Task<vjson::Array> task) -> QCoro::Task<void> {
+        co_await self->m_state->run(std::move(task), [self](vjson::Array items) {
+            self->m_items = std::move(items);
+            self->rebuild();
+            return !self->m_items.empty();
+        });
+        if (self)
+            Q_EMIT self->loaded();
+    };
+    startDetached(run(this, fetch(m_month)), this, QStringLiteral("Loading the planner"));
+}
+
+void PlannerScreen::rebuild()
+{
+    while (QLayoutItem *item = m_column->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    m_headings.clear();
+    const AppLocalizations &texts = AppLocalizations::current();
+    const QString todayKey = today().toString(QStringLiteral("yyyy-MM-dd"));
+    QPointer<PlannerScreen> self(this);
+    for (const plan_data::DayGroup &group : plan_data::groupByDay(m_items)) {
+        auto *heading = new QWidget;
+        auto *row = new QHBoxLayout(heading);
+        row->setContentsMargins(0, 8, 0, 0);
+        row->setSpacing(8);
+        const QString text = plan_data::formatDay(group.day);
+        m_headings.append(text);
+        auto *label = new StyledLabel(&TextStyles::titleMedium, text);
+        label->setTextFormat(Qt::PlainText);
+        row->addWidget(label);
+        if (group.day == todayKey) {
+            label->setPaletteColor(&ThemePalette::primary);
+            auto *chip = new PillChip;
+            chip->setText(texts.get(u"today"));
+            chip->setColors(Qt::white, AppTheme::current().palette.primary);
+            row->addWidget(chip);
+        }
+        row->addStretch(1);
+        m_column->addWidget(heading);
+        auto *grid = new ResponsiveTileGrid(kTileWidth, 4);
+        for (const vjson::Object *item : group.items) {
+            auto *card = new PlanItemCard(*item);
+            connect(card, &PlanItemCard::topicRequested, this, [](qint64 nodeId) {
+                if (Router *router = provider<Router>())
+                    startDetached(router->push(routes::topic(nodeId)), router, QStringLiteral("Opening a topic"));
+            });
+            connect(card, &PlanItemCard::testRequested, this, [self](qint64 planItemId) {
+                auto open = [](QPointer<PlannerScreen> self, qint64 id) -> QCoro::Task<void> {
+                    Router *router = provider<Router>();
+                    if (!router)
+                        co_return;
+                    co_await router->push(routes::assignedTest(id));
+                    if (self)
+                        self->reload();
+                };
+                if (self)
+                    startDetached(open(self, planItemId), self, QStringLiteral("Opening an assigned test"));
+            });
+            grid->addTile(card);
+        }
+        m_column->addWidget(grid);
+    }
+    m_column->addStretch(1);
+}

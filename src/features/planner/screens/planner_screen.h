@@ -1,0 +1,57 @@
+#pragma once
+// One month of the work a teacher assigned, grouped by day: topics to learn, tests to take, or
+// both. The month moves with the buttons in the app bar; the list always shows the month named
+// there, however fast the buttons are pressed.
+#include "core/json/json.h"
+#include "core/widgets/page_background.h"
+
+#include <QDate>
+#include <QCoroTask>
+
+class LoadState;
+class PageHeader;
+class StateView;
+class StyledLabel;
+class QVBoxLayout;
+class IconButton;
+
+class PlannerScreen : public PageBackground {
+    Q_OBJECT
+public:
+    // `month`: any day of the month to show first (the current month when invalid).
+    explicit PlannerScreen(QDate month = {}, QWidget *parent = nullptr);
+
+    void changeMonth(int delta);
+    void reload();
+
+    QDate month() const { return m_month; }
+    QString monthTitle() const;
+    LoadState *loadState() const { return m_state; }
+    StateView *stateView() const { return m_view; }
+    const vjson::Array &items() const { return m_items; }
+    // Day headings in order, as shown.
+    QStringList dayHeadings() const { return m_headings; }
+    QWidget *listContent() const { return m_content; }
+    // "Today" as the planner sees it; tests fix it.
+    static void setTodayForTesting(QDate today);
+
+Q_SIGNALS:
+    void loaded();
+
+private:
+    QCoro::Task<vjson::Array> fetch(QDate month);
+    void rebuild();
+    void retranslate();
+
+    QDate m_month;
+    PageHeader *m_header;
+    IconButton *m_prev;
+    IconButton *m_next;
+    StyledLabel *m_monthLabel;
+    LoadState *m_state;
+    StateView *m_view;
+    QWidget *m_content;
+    QVBoxLayout *m_column;
+    vjson::Array m_items;
+    QStringList m_headings;
+};
