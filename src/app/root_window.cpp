@@ -66,7 +66,10 @@ void RootWindow::closeEvent(QCloseEvent *event)
     if (m_closeAsking)
         return;
     m_closeAsking = true;
-    auto ask = [](QPointer<RootWindow> self, QPointer<QWidget> page, LeaveGuard *guard) -> QCoro::Task<void> {
+    // Raw pointers in, guards made inside (g++ 12 destroys converted coroutine arguments twice).
+    auto ask = [](RootWindow *window, QWidget *pageWidget, LeaveGuard *guard) -> QCoro::Task<void> {
+        QPointer<RootWindow> self(window);
+        QPointer<QWidget> page(pageWidget);
         const bool leave = co_await guard->confirmLeave();
         if (!self)
             co_return;
@@ -80,7 +83,7 @@ void RootWindow::closeEvent(QCloseEvent *event)
                 self->m_closeConfirmed = false;
         });
     };
-    startDetached(ask(this, page, guard), this, QStringLiteral("Closing the window"));
+    startDetached(ask(this, page.data(), guard), this, QStringLiteral("Closing the window"));
 }
 
 void RootWindow::layoutLayers()

@@ -266,8 +266,10 @@ QCoro::Task<void> MyExamsScreen::start(vjson::Object exam)
             Snackbar::show(this, texts.get(u"exam_start_error") + QStringLiteral(": ") + errorText(e));
         co_return;
     }
-    if (!uuid.isEmpty())
-        co_await open(routes::examTake(uuid));
+    if (!uuid.isEmpty()) {
+        const QString location = routes::examTake(uuid);
+        co_await open(location);
+    }
 }
 
 QCoro::Task<void> MyExamsScreen::open(QString location)

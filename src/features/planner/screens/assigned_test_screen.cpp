@@ -260,7 +260,8 @@ QCoro::Task<void> AssignedTestScreen::complete()
         redraw();
         co_return;
     }
-    co_await reviewFn()(this, m_wrong);
+    const QList<qint64> wrong = m_wrong;
+    co_await reviewFn()(this, wrong);
 }
 
 QString AssignedTestScreen::verdictText() const { return m_verdict ? m_verdict->text() : QString(); }

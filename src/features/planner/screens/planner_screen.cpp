@@ -98,17 +98,21 @@ QCoro::Task<vjson::Array> PlannerScreen::fetch(QDate month)
 
 void PlannerScreen::reload()
 {
+    startDetached(loadMonth(), this, QStringLiteral("Loading the planner"));
+}
+
+QCoro::Task<void> PlannerScreen::loadMonth()
+{
     // LoadState drops every answer but the latest, so the list shows the month in the app bar.
-    auto run = [](QPointer<PlannerScreen> self, QCoro::Task<vjson::Array> task) -> QCoro::Task<void> {
-        co_await self->m_state->run(std::move(task), [self](vjson::Array items) {
-            self->m_items = std::move(items);
-            self->rebuild();
-            return !self->m_items.empty();
-        });
-        if (self)
-            Q_EMIT self->loaded();
-    };
-    startDetached(run(this, fetch(m_month)), this, QStringLiteral("Loading the planner"));
+    QPointer<PlannerScreen> self(this);
+    QCoro::Task<vjson::Array> task = fetch(m_month);
+    const bool applied = co_await m_state->run(std::move(task), [this](vjson::Array items) {
+        m_items = std::move(items);
+        rebuild();
+        return !m_items.empty();
+    });
+    if (self && (applied || m_state->phase() == LoadState::Phase::failed))
+        Q_EMIT loaded();
 }
 
 void PlannerScreen::rebuild()
@@ -151,16 +155,18 @@ void PlannerScreen::rebuild()
                     startDetached(router->push(routes::topic(nodeId)), router, QStringLiteral("Opening a topic"));
             });
             connect(card, &PlanItemCard::testRequested, this, [self](qint64 planItemId) {
-                auto open = [](QPointer<PlannerScreen> self, qint64 id) -> QCoro::Task<void> {
+                auto open = [](PlannerScreen *screen, qint64 id) -> QCoro::Task<void> {
+                    QPointer<PlannerScreen> self(screen);
                     Router *router = provider<Router>();
                     if (!router)
                         co_return;
-                    co_await router->push(routes::assignedTest(id));
+                    const QString location = routes::assignedTest(id);
+                    co_await router->push(location);
                     if (self)
                         self->reload();
                 };
                 if (self)
-                    startDetached(open(self, planItemId), self, QStringLiteral("Opening an assigned test"));
+                    startDetached(open(self.data(), planItemId), self, QStringLiteral("Opening an assigned test"));
             });
             grid->addTile(card);
         }

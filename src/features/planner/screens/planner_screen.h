@@ -40,6 +40,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<vjson::Array> fetch(QDate month);
+    QCoro::Task<void> loadMonth();
     void rebuild();
     void retranslate();
 
