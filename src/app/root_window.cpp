@@ -86,14 +86,25 @@ void RootWindow::closeEvent(QCloseEvent *event)
     startDetached(ask(this, page.data(), guard), this, QStringLiteral("Closing the window"));
 }
 
+void RootWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        layoutLayers();
+}
+
 void RootWindow::layoutLayers()
 {
     if (m_page) {
         m_page->setGeometry(rect());
         m_page->lower();
     }
-    m_dragBar->setGeometry(60, 0, qMax(0, width() - 60 - 110), 18);
-    m_controls->move(width() - m_controls->width(), 0);
+    // The caption buttons take the top corner at the end of the reading direction (see
+    // WindowControls); the drag strip keeps 60 from the start edge and 110 from the end.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const int stripWidth = qMax(0, width() - 60 - 110);
+    m_dragBar->setGeometry(rtl ? 110 : 60, 0, stripWidth, 18);
+    m_controls->move(rtl ? 0 : width() - m_controls->width(), 0);
     m_dragBar->raise();
     m_controls->raise();
 }

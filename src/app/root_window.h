@@ -31,6 +31,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     // A page that guards its leaving (see LeaveGuard) is asked before the window closes.
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

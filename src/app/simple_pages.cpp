@@ -6,7 +6,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/filled_button.h"
 #include "core/widgets/icon_label.h"
-#include "core/widgets/page_header.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/styled_label.h"
 #include "features/auth/providers/auth_provider.h"
 
@@ -15,7 +15,7 @@
 NotFoundPage::NotFoundPage(const QString &location, QWidget *parent) : PageBackground(parent)
 {
     auto *column = new QVBoxLayout(this);
-    column->setSpacing(12);
+    column->setSpacing(AppTheme::current().spacing.md);
     column->addStretch(1);
     auto *icon = new IconLabel(QStringLiteral("error"), 64);
     icon->setPaletteColor(&ThemePalette::error);
@@ -44,9 +44,9 @@ PlaceholderPage::PlaceholderPage(const QString &title, bool back, QWidget *paren
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    auto *header = new PageHeader(title);
-    header->setBackVisible(back);
-    connect(header, &PageHeader::backRequested, this, [] {
+    auto *header = new AppBar(title);
+    header->setLeading(back ? AppBar::Leading::Back : AppBar::Leading::None);
+    connect(header, &AppBar::leadingClicked, this, [] {
         if (auto *router = provider<Router>())
             AppRouter::back(*router);
     });

@@ -53,6 +53,7 @@ void VelmoraApp::prepare(QApplication &app)
 void VelmoraApp::applySettings()
 {
     AppLocalizations::setCurrentLanguage(m_settings->languageCode());
+    AppTheme::setLanguage(AppLocalizations::current().languageCode()); // the script's own faces
     QGuiApplication::setLayoutDirection(AppLocalizations::current().layoutDirection());
     const bool dark = m_settings->isDark(m_systemTheme->isDark());
     if (dark != AppTheme::isDark() && m_window && m_window->isVisible())

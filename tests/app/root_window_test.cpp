@@ -2,6 +2,8 @@
 #include "core/widgets/app_title_bar.h"
 
 #include <QLabel>
+
+#include <algorithm>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -52,6 +54,37 @@ TEST(RootWindow, ResizeEdgesTable)
     };
     for (const auto &r : rows)
         EXPECT_EQ(w.edgesAt(r.pos), r.edges) << r.pos.x() << "," << r.pos.y();
+}
+
+TEST(WindowControls, TakeTheTopCornerAtTheEndOfTheReadingDirection)
+{
+    const struct {
+        Qt::LayoutDirection direction;
+        QRect controls;
+        QRect dragStrip;
+        bool closeOutermostOnTheRight;
+    } rows[] = {
+        {Qt::LeftToRight, QRect(1000 - 200, 0, 200, 36), QRect(60, 0, 1000 - 170, 18), true},
+        {Qt::RightToLeft, QRect(0, 0, 200, 36), QRect(110, 0, 1000 - 170, 18), false},
+    };
+    for (const auto &r : rows) {
+        RootWindow w;
+        w.resize(1000, 800);
+        w.setLayoutDirection(r.direction); // as the language switch does, after the window exists
+        w.show();
+        QApplication::processEvents();
+        EXPECT_EQ(w.controls()->geometry(), r.controls) << r.direction;
+        EXPECT_EQ(w.findChild<WindowTopDragBar *>()->geometry(), r.dragStrip) << r.direction;
+        const auto buttons = w.controls()->findChildren<CaptionButton *>();
+        ASSERT_EQ(buttons.size(), 3);
+        const auto [left, right] = std::minmax_element(buttons.begin(), buttons.end(),
+                                                       [](auto *a, auto *b) { return a->x() < b->x(); });
+        const CaptionButton *outer = r.closeOutermostOnTheRight ? *right : *left;
+        EXPECT_EQ(outer->action(), CaptionButton::Action::close) << r.direction;
+        // The panel and the buttons stay inside the box in both directions.
+        for (const CaptionButton *b : buttons)
+            EXPECT_TRUE(w.controls()->rect().contains(b->geometry()));
+    }
 }
 
 TEST(WindowControls, MaximiseIconFollowsTheWindowState)

@@ -90,6 +90,7 @@ QWidget *GalleryPage::buildContent()
         headerRow->addWidget(w);
     column->addWidget(header);
 
+    column->addWidget(section(QStringLiteral("App bars"), GallerySections::appBars(content), content));
     column->addWidget(section(QStringLiteral("Navigation"), GallerySections::navigation(content), content));
     column->addWidget(section(QStringLiteral("Buttons"), GallerySections::buttons(content), content));
     column->addWidget(section(QStringLiteral("Text fields and drop-down"), GallerySections::inputs(content), content));

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/avatar_circle.h"
 #include "core/widgets/bottom_nav_bar.h"
 #include "core/widgets/card.h"
@@ -416,5 +417,38 @@ QWidget *GallerySections::navigation(QWidget *parent)
     phone->setFixedHeight(600);
     row->addWidget(phone, 0, Qt::AlignTop);
     row->addStretch(1);
+    return box;
+}
+
+QWidget *GallerySections::appBars(QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(16, 0, 16, 0);
+    column->setSpacing(12);
+    auto *plain = new AppBar(QStringLiteral("More"), box);
+    column->addWidget(plain);
+    auto *back = new AppBar(QStringLiteral("Settings"), box);
+    back->setLeading(AppBar::Leading::Back);
+    back->addAction(QStringLiteral("refresh"), QStringLiteral("Refresh"));
+    back->addAction(QStringLiteral("search"), QStringLiteral("Search"));
+    column->addWidget(back);
+    auto *tabs = new AppBar(QStringLiteral("My Exams: course exams and past attempts"), box);
+    tabs->setLeading(AppBar::Leading::Close);
+    auto *segments = new SegmentedControl(tabs);
+    segments->setItems({QStringLiteral("Exams"), QStringLiteral("Attempts")});
+    segments->setCurrentIndex(0);
+    auto *bottom = new QWidget;
+    auto *bottomRow = new QHBoxLayout(bottom);
+    bottomRow->setContentsMargins(16, 4, 16, 8);
+    bottomRow->addWidget(segments);
+    bottomRow->addStretch(1);
+    tabs->setBottom(bottom);
+    column->addWidget(tabs);
+    // At the narrowest window width, where the caption gap leaves the least room for the title.
+    auto *narrow = new AppBar(QStringLiteral("Connection Requests"), box);
+    narrow->setLeading(AppBar::Leading::Back);
+    narrow->setFixedWidth(380);
+    column->addWidget(narrow);
     return box;
 }

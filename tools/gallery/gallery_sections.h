@@ -13,5 +13,6 @@ QWidget *chips(QWidget *parent);
 QWidget *progress(QWidget *parent);
 QWidget *states(QWidget *parent);
 QWidget *navigation(QWidget *parent);
+QWidget *appBars(QWidget *parent);
 
 } // namespace GallerySections

@@ -1,5 +1,6 @@
 // Drives the real program against a running dev server and saves what it shows:
-//   velmora_screenshots --origin http://127.0.0.1:PORT --out docs/screenshots
+//   velmora_screenshots --origin http://127.0.0.1:PORT --out docs/screenshots [--review]
+// --review adds every screen in Urdu and Persian, light and dark, for a person to look at.
 // Each scene starts the program afresh with its own preferences and an in-memory secret store.
 #include "app/root_window.h"
 #include "app/router_view.h"
@@ -12,6 +13,7 @@
 #include "core/widgets/text_field.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/auth/screens/register_screen.h"
+#include "features/settings/providers/settings_provider.h"
 #include "features/splash/screens/splash_screen.h"
 
 #include <QApplication>
@@ -85,6 +87,8 @@ struct Scene {
         pump(400);
     }
 
+    void save(const QByteArray &name) { save(name.constData()); }
+
     void save(const char *name)
     {
         pump(350); // let entrance animations finish
@@ -119,7 +123,8 @@ int main(int argc, char **argv)
     g_out = args[d + 1];
     QDir().mkpath(g_out);
     SplashScreen::setDelays(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
-    const QSize wide(1280, 820), narrow(600, 820);
+    const QSize wide(1280, 820), narrow(600, 820), smallest(380, 820);
+    const bool review = args.contains(QStringLiteral("--review"));
 
     {
         Scene s("en", "light", wide);
@@ -171,6 +176,71 @@ int main(int argc, char **argv)
         Scene s("ur", "light", wide);
         s.signIn("student", "student123");
         s.save("student_wide_ur");
+    }
+    // The right-to-left languages, each in its own script's face: the shell and the More page,
+    // wide and at the narrowest window.
+    for (const char *language : {"ur", "fa"}) {
+        const QByteArray lang(language);
+        Scene s(language, "light", wide);
+        s.signIn("student", "student123");
+        s.save("shell_" + lang + "_wide");
+        s.app->router()->go(u"/more");
+        s.save("more_" + lang + "_wide");
+        s.app->window()->resize(smallest);
+        s.save("more_" + lang + "_narrow");
+        s.app->router()->go(u"/dashboard");
+        s.save("shell_" + lang + "_narrow");
+    }
+    if (review) {
+        // Switching languages while the program runs: the faces and line heights follow.
+        {
+            Scene s("en", "light", wide);
+            s.signIn("student", "student123");
+            run(s.app->settings()->setLanguage(QStringLiteral("ur")));
+            s.save("review_switch_en_to_ur_shell");
+            run(s.app->settings()->setLanguage(QStringLiteral("fa")));
+            s.app->router()->go(u"/more");
+            s.save("review_switch_ur_to_fa_more");
+        }
+        // Every screen in both right-to-left languages and both themes, to look at (not kept).
+        for (const char *language : {"ur", "fa"}) {
+            for (const char *theme : {"light", "dark"}) {
+                const QByteArray tag = QByteArray("review_") + language + '_' + theme + '_';
+                {
+                Scene s(language, theme, wide);
+                s.save(tag + "signin");
+                s.app->window()->resize(smallest);
+                s.save(tag + "signin_narrow");
+                s.app->window()->resize(wide);
+                s.app->router()->go(u"/register");
+                s.save(tag + "register");
+                s.app->router()->go(u"/login");
+                pump(200);
+                s.signIn("student", "student123");
+                s.save(tag + "shell_wide");
+                s.app->router()->go(u"/more");
+                s.save(tag + "more_wide");
+                s.app->router()->go(u"/more/exams");
+                s.save(tag + "exams_wide");
+                s.app->router()->go(u"/global-test");
+                s.save(tag + "pushed_page_wide");
+                s.app->window()->resize(smallest);
+                s.app->router()->go(u"/more");
+                s.save(tag + "more_narrow");
+                s.app->router()->go(u"/dashboard");
+                s.save(tag + "shell_narrow");
+                s.app->window()->resize(wide);
+                if (auto *shell = s.find<AdaptiveScaffold>())
+                    shell->confirmLogout();
+                s.save(tag + "signout_dialog");
+                }
+                Scene t(language, theme, wide);
+                t.signIn("teacher", "teacher123");
+                t.save(tag + "teacher_wide");
+                t.app->window()->resize(smallest);
+                t.save(tag + "teacher_narrow");
+            }
+        }
     }
     {
         Scene s("en", "light", wide);

@@ -8,6 +8,8 @@
 #include <QPalette>
 #include <QStyleFactory>
 
+#include <cmath>
+
 namespace {
 
 QColor rgb(QRgb value)
@@ -28,83 +30,182 @@ QFont::Weight qtWeight(int cssWeight)
 
 constexpr QRgb kWhite = 0xFFFFFFFF;
 
+TextStyle style(const QColor &color, int pixelSize, int weight)
+{
+    return {.color = color, .pixelSize = pixelSize, .weight = weight};
+}
+
+// The type scale is the same in both themes; only its three text colours differ.
+TextStyles typeScale(const QColor &text, const QColor &muted, const QColor &faint)
+{
+    return {
+        .displayLarge = style(text, 32, 700),
+        .displayMedium = style(text, 28, 700),
+        .displaySmall = style(text, 24, 600),
+        .headlineLarge = style(text, 22, 600),
+        .headlineMedium = style(text, 20, 600),
+        .headlineSmall = style(text, 18, 600),
+        .titleLarge = style(text, 16, 600),
+        .titleMedium = style(text, 14, 600),
+        .titleSmall = style(text, 12, 600),
+        .bodyLarge = style(text, 16, 400),
+        .bodyMedium = style(text, 14, 400),
+        .bodySmall = style(muted, 12, 400),
+        .labelLarge = style(text, 14, 500),
+        .labelMedium = style(muted, 12, 500),
+        .labelSmall = style(faint, 10, 500),
+    };
+}
+
+// The drawn caption sits over whatever the page paints in its corner, so it has one look.
+CaptionTokens caption()
+{
+    return {
+        .panel = QColor(0, 0, 0, 107), // black at 42 %
+        .icon = QColor(255, 255, 255, 242),
+        .hover = QColor(255, 255, 255, 56),
+        .closeHover = rgb(AppColors::captionCloseHover),
+        .focus = QColor(255, 255, 255, 160),
+        .panelRadius = 11,
+        .buttonRadius = 8,
+    };
+}
+
+SpacingTokens spacing()
+{
+    return {.xxs = 2, .xs = 4, .sm = 8, .md = 12, .lg = 16, .xl = 24, .contentMaxWidth = 640, .captionGap = 200};
+}
+
 ThemeTokens makeLight()
 {
+    const QColor white = rgb(kWhite);
     const QColor primary = rgb(0xFF0F4376);
+    const QColor accent = rgb(0xFFF66838);
+    const QColor error = rgb(0xFFEF4444);
     const QColor text = rgb(0xFF1E293B);
     const QColor muted = rgb(0xFF64748B);
     const QColor faint = rgb(0xFF94A3B8);
     const QColor border = rgb(0xFFE2E8F0);
     const QColor fill = rgb(0xFFF1F5F9);
-    ThemeTokens t{};
-    t.dark = false;
-    t.palette = {primary, rgb(kWhite), rgb(0xFFF66838), rgb(kWhite), rgb(0xFFEF4444), rgb(kWhite),
-                 rgb(kWhite), text, rgb(0xFFF7FAFF), muted, faint, faint, border, fill};
-    t.appBar = {primary, rgb(kWhite), {rgb(kWhite), 18, 600}};
-    t.card = {rgb(kWhite), fill, rgb(0x1A0F4376), 6, 18, 16, 8};
-    t.button = {primary, rgb(kWhite), primary, 24, 14, 10, {primary, 16, 600}, 16, 8, {primary, 14, 600}};
-    t.field = {fill, border, primary, rgb(0xFFEF4444), primary, 1, 2, 10, 16, 14, {muted, 14, 400}, {faint, 14, 400}};
-    t.navBar = {64, rgb(kWhite), AppColors::withAlpha(primary, 0.10), primary, muted, primary, faint, 11, 600, 500, 3};
-    t.sideMenu = {264, rgb(kWhite), AppColors::withAlpha(primary, 0.10), primary, text, muted, muted, faint,
-                  rgb(0xFFEF4444), 12, 14};
-    t.snackbar = {text, rgb(kWhite), 14, 8};
-    t.dialog = {rgb(kWhite), rgb(0x8A0F172A), 16, {text, 18, 600}, {muted, 14, 400}};
-    t.chip = {fill, border, primary, rgb(0xFFF66838), QColor(Qt::transparent), rgb(kWhite), 12, 4, 8, {text, 12, 500}};
-    t.tab = {primary, {primary, 14, 600}, {muted, 14, 400}};
-    t.progress = {primary, rgb(0xFFE5E7EB)};
-    t.divider = border;
-    t.focusRing = AppColors::withAlpha(primary, 0.7);
-    t.fabBackground = rgb(0xFFF66838);
-    t.fabForeground = rgb(kWhite);
-    t.text = {{text, 32, 700}, {text, 28, 700}, {text, 24, 600}, {text, 22, 600}, {text, 20, 600},
-              {text, 18, 600}, {text, 16, 600}, {text, 14, 600}, {text, 12, 600}, {text, 16, 400},
-              {text, 14, 400}, {muted, 12, 400}, {text, 14, 500}, {muted, 12, 500}, {faint, 10, 500}};
-    return t;
+    return {
+        .dark = false,
+        .palette = {.primary = primary, .onPrimary = white, .secondary = accent, .onSecondary = white,
+                    .error = error, .onError = white, .surface = white, .onSurface = text,
+                    .background = rgb(0xFFF7FAFF), .mutedText = muted, .faintText = faint,
+                    .unselectedIcon = faint, .border = border, .fieldFill = fill},
+        .appBar = {.background = primary, .foreground = white, .title = style(white, 18, 600), .height = 56,
+                   .iconSize = 24},
+        .card = {.background = white, .border = fill, .shadow = rgb(0x1A0F4376), .elevation = 6, .radius = 18,
+                 .marginH = 16, .marginV = 8},
+        .button = {.accent = primary, .onAccent = white, .accentText = primary, .padH = 24, .padV = 14,
+                   .radius = 10, .label = style(primary, 16, 600), .textPadH = 16, .textPadV = 8,
+                   .textLabel = style(primary, 14, 600)},
+        .field = {.fill = fill, .border = border, .focusedBorder = primary, .errorBorder = error,
+                  .focusedLabel = primary, .borderWidth = 1, .focusedBorderWidth = 2, .radius = 10, .padH = 16,
+                  .padV = 14, .label = style(muted, 14, 400), .hint = style(faint, 14, 400)},
+        .navBar = {.height = 64, .background = white, .indicator = AppColors::withAlpha(primary, 0.10),
+                   .selectedLabel = primary, .unselectedLabel = muted, .selectedIcon = primary,
+                   .unselectedIcon = faint, .labelPixelSize = 11, .selectedWeight = 600, .unselectedWeight = 500,
+                   .elevation = 3},
+        .sideMenu = {.width = 264, .background = white, .indicator = AppColors::withAlpha(primary, 0.10),
+                     .selectedIcon = primary, .selectedLabel = text, .unselectedIcon = muted,
+                     .unselectedLabel = muted, .heading = faint, .danger = error, .indicatorRadius = 12,
+                     .labelPixelSize = 14},
+        .snackbar = {.background = text, .foreground = white, .pixelSize = 14, .radius = 8},
+        .dialog = {.background = white, .scrim = rgb(0x8A0F172A), .radius = 16, .title = style(text, 18, 600),
+                   .content = style(muted, 14, 400)},
+        .chip = {.background = fill, .disabled = border, .selected = primary, .secondarySelected = accent,
+                 .border = QColor(Qt::transparent), .selectedLabel = white, .padH = 12, .padV = 4, .radius = 8,
+                 .label = style(text, 12, 500)},
+        .tab = {.indicator = primary, .selected = style(primary, 14, 600), .unselected = style(muted, 14, 400)},
+        .progress = {.indicator = primary, .track = rgb(0xFFE5E7EB)},
+        .divider = border,
+        .focusRing = AppColors::withAlpha(primary, 0.7),
+        .fabBackground = accent,
+        .fabForeground = white,
+        .versionLabel = style(faint, 12, 400),
+        .caption = caption(),
+        .spacing = spacing(),
+        .text = typeScale(text, muted, faint),
+    };
 }
 
 ThemeTokens makeDark()
 {
+    const QColor white = rgb(kWhite);
     const QColor primary = rgb(0xFF155B9A);
+    // The dark brand blue is a fine fill and border but too dim for small text on slate: labels,
+    // outlines' text and focus marks take this lighter tint of it.
+    const QColor primaryTint = rgb(0xFF7DB3E8);
+    const QColor accent = rgb(0xFFF66838);
+    const QColor error = rgb(0xFFEF4444);
     const QColor surface = rgb(0xFF1E293B);
     const QColor text = rgb(0xFFE2E8F0);
     const QColor muted = rgb(0xFF94A3B8);
     const QColor hint = rgb(0xFF64748B);
     const QColor border = rgb(0xFF334155);
     const QColor fill = rgb(0xFF0F172A);
-    ThemeTokens t{};
-    t.dark = true;
-    t.palette = {primary, rgb(kWhite), rgb(0xFFF66838), rgb(kWhite), rgb(0xFFEF4444), rgb(kWhite),
-                 surface, text, fill, muted, hint, muted, border, fill};
-    t.appBar = {surface, text, {text, 18, 600}};
-    t.card = {surface, border, QColor(Qt::transparent), 0, 16, 16, 8};
-    // Outlines and fills keep the dark brand blue; labels drawn in it on the slate surface
-    // would fall far below readable contrast, so they take the lighter tint.
-    t.button = {primary, rgb(kWhite), rgb(0xFF7DB3E8), 24, 14, 10, {primary, 16, 600}, 16, 8, {primary, 14, 600}};
-    // The dark brand blue is a fine border but too dim for small text: the focused label is a
-    // lighter tint of it.
-    t.field = {fill, border, primary, rgb(0xFFEF4444), rgb(0xFF7DB3E8), 1, 2, 10, 16, 14, {muted, 14, 400}, {hint, 14, 400}};
-    t.navBar = {64, surface, AppColors::withAlpha(primary, 0.20), rgb(kWhite), muted, rgb(kWhite), muted, 11, 600, 500, 3};
-    // The brand blue alone is too dark on the slate surface: the selected row uses the
-    // navigation bar's dark indicator and white, like the bottom bar.
-    t.sideMenu = {264, surface, AppColors::withAlpha(primary, 0.32), rgb(kWhite), text, muted, muted, hint,
-                  rgb(0xFFEF4444), 12, 14};
-    // An inverse surface keeps the notice distinct from the dark page.
-    t.snackbar = {text, surface, 14, 8};
-    t.dialog = {surface, rgb(0xA3000000), 16, {text, 18, 600}, {muted, 14, 400}};
-    t.chip = {fill, rgb(0xFF334155), primary, rgb(0xFFF66838), border, rgb(kWhite), 12, 4, 8, {text, 12, 500}};
-    t.tab = {primary, {text, 14, 600}, {muted, 14, 400}};
-    t.progress = {primary, border};
-    t.divider = border;
-    t.focusRing = rgb(0xFF7DB3E8);
-    t.fabBackground = rgb(0xFFF66838);
-    t.fabForeground = rgb(kWhite);
-    t.text = {{text, 32, 700}, {text, 28, 700}, {text, 24, 600}, {text, 22, 600}, {text, 20, 600},
-              {text, 18, 600}, {text, 16, 600}, {text, 14, 600}, {text, 12, 600}, {text, 16, 400},
-              {text, 14, 400}, {muted, 12, 400}, {text, 14, 500}, {muted, 12, 500}, {muted, 10, 500}};
-    return t;
+    return {
+        .dark = true,
+        .palette = {.primary = primary, .onPrimary = white, .secondary = accent, .onSecondary = white,
+                    .error = error, .onError = white, .surface = surface, .onSurface = text,
+                    .background = fill, .mutedText = muted, .faintText = hint, .unselectedIcon = muted,
+                    .border = border, .fieldFill = fill},
+        .appBar = {.background = surface, .foreground = text, .title = style(text, 18, 600), .height = 56,
+                   .iconSize = 24},
+        .card = {.background = surface, .border = border, .shadow = QColor(Qt::transparent), .elevation = 0,
+                 .radius = 16, .marginH = 16, .marginV = 8},
+        .button = {.accent = primary, .onAccent = white, .accentText = primaryTint, .padH = 24, .padV = 14,
+                   .radius = 10, .label = style(primary, 16, 600), .textPadH = 16, .textPadV = 8,
+                   .textLabel = style(primary, 14, 600)},
+        .field = {.fill = fill, .border = border, .focusedBorder = primary, .errorBorder = error,
+                  .focusedLabel = primaryTint, .borderWidth = 1, .focusedBorderWidth = 2, .radius = 10,
+                  .padH = 16, .padV = 14, .label = style(muted, 14, 400), .hint = style(hint, 14, 400)},
+        .navBar = {.height = 64, .background = surface, .indicator = AppColors::withAlpha(primary, 0.20),
+                   .selectedLabel = white, .unselectedLabel = muted, .selectedIcon = white,
+                   .unselectedIcon = muted, .labelPixelSize = 11, .selectedWeight = 600, .unselectedWeight = 500,
+                   .elevation = 3},
+        // The brand blue alone is too dark on the slate surface: the selected row uses the
+        // navigation bar's dark indicator and white, like the bottom bar.
+        .sideMenu = {.width = 264, .background = surface, .indicator = AppColors::withAlpha(primary, 0.32),
+                     .selectedIcon = white, .selectedLabel = text, .unselectedIcon = muted,
+                     .unselectedLabel = muted, .heading = hint, .danger = error, .indicatorRadius = 12,
+                     .labelPixelSize = 14},
+        // An inverse surface keeps the notice distinct from the dark page.
+        .snackbar = {.background = text, .foreground = surface, .pixelSize = 14, .radius = 8},
+        .dialog = {.background = surface, .scrim = rgb(0xA3000000), .radius = 16, .title = style(text, 18, 600),
+                   .content = style(muted, 14, 400)},
+        .chip = {.background = fill, .disabled = border, .selected = primary, .secondarySelected = accent,
+                 .border = border, .selectedLabel = white, .padH = 12, .padV = 4, .radius = 8,
+                 .label = style(text, 12, 500)},
+        .tab = {.indicator = primary, .selected = style(text, 14, 600), .unselected = style(muted, 14, 400)},
+        .progress = {.indicator = primary, .track = border},
+        .divider = border,
+        .focusRing = primaryTint,
+        .fabBackground = accent,
+        .fabForeground = white,
+        // The version line keeps the light theme's grey: it reads on both pages.
+        .versionLabel = style(rgb(0xFF94A3B8), 12, 400),
+        .caption = caption(),
+        .spacing = spacing(),
+        .text = typeScale(text, muted, muted),
+    };
 }
 
 bool g_dark = false;
+
+QStringList &families()
+{
+    static QStringList current{QString::fromLatin1(AppTheme::fontFamily)};
+    return current;
+}
+
+QFont baseFont()
+{
+    QFont base = AppTheme::light().text.bodyMedium.font();
+    base.setHintingPreference(QFont::PreferNoHinting);
+    return base;
+}
 
 void applyToApplication(const ThemeTokens &tokens)
 {
@@ -112,6 +213,14 @@ void applyToApplication(const ThemeTokens &tokens)
         return;
     QApplication::setPalette(AppTheme::palette(tokens));
     qApp->setStyleSheet(AppTheme::styleSheet(tokens));
+}
+
+QString cssFamilies()
+{
+    QStringList quoted;
+    for (const QString &f : families())
+        quoted << QLatin1Char('"') + f + QLatin1Char('"');
+    return quoted.join(QLatin1String(", "));
 }
 
 QString css(const QColor &c)
@@ -123,7 +232,8 @@ QString css(const QColor &c)
 
 QFont TextStyle::font() const
 {
-    QFont f(QString::fromLatin1(AppTheme::fontFamily));
+    QFont f;
+    f.setFamilies(AppTheme::fontFamilies());
     f.setPixelSize(pixelSize);
     f.setWeight(qtWeight(weight));
     return f;
@@ -144,6 +254,31 @@ const ThemeTokens &AppTheme::dark()
 const ThemeTokens &AppTheme::current()
 {
     return g_dark ? dark() : light();
+}
+
+const QStringList &AppTheme::fontFamilies()
+{
+    return families();
+}
+
+void AppTheme::setLanguage(const QString &languageCode)
+{
+    AppFonts::ensureLanguage(languageCode);
+    QStringList wanted = AppFonts::familiesFor(languageCode);
+    if (wanted == families())
+        return;
+    families() = std::move(wanted);
+    if (qApp)
+        QApplication::setFont(baseFont());
+    applyToApplication(current());
+    Q_EMIT ThemeNotifier::instance().changed();
+}
+
+QMargins AppTheme::inkMargins(int pixelSize)
+{
+    const AppFonts::InkOverhang ink = AppFonts::inkOverhang(families().constFirst());
+    const int side = int(std::ceil(ink.sideways * pixelSize));
+    return {side, 0, side, int(std::ceil(ink.below * pixelSize))};
 }
 
 bool AppTheme::isDark()
@@ -203,9 +338,9 @@ QString AppTheme::styleSheet(const ThemeTokens &t)
                "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
                "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"
                "QToolTip { background: %3; color: %4; border: none; border-radius: 6px; padding: 4px 8px;"
-               " font-family: Inter; font-size: 12px; }"
+               " font-family: %10; font-size: 12px; }"
                "QMenu { background: %5; color: %6; border: 1px solid %7; border-radius: 10px; padding: 6px 0;"
-               " font-family: Inter; font-size: 14px; }"
+               " font-family: %10; font-size: 14px; }"
                "QMenu::item { padding: 8px 20px 8px 12px; background: transparent; }"
                "QMenu::item:selected { background: %8; }"
                "QMenu::item:disabled { color: %9; }"
@@ -213,7 +348,7 @@ QString AppTheme::styleSheet(const ThemeTokens &t)
                "QMenu::icon { padding-left: 8px; }")
         .arg(css(handle), css(handleHover), css(t.snackbar.background), css(t.snackbar.foreground),
              css(p.surface), css(p.onSurface), css(p.border), css(AppColors::withAlpha(p.primary, t.dark ? 0.35 : 0.10)),
-             css(p.faintText));
+             css(p.faintText), cssFamilies());
 }
 
 void AppTheme::install(QApplication &app)
@@ -221,9 +356,7 @@ void AppTheme::install(QApplication &app)
     AppFonts::loadFirstFrame();
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(style);
-    QFont base = light().text.bodyMedium.font();
-    base.setHintingPreference(QFont::PreferNoHinting);
-    QApplication::setFont(base);
+    QApplication::setFont(baseFont());
     Q_UNUSED(app);
     applyToApplication(current());
 }

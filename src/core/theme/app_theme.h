@@ -3,7 +3,9 @@
 // paints with comes from here, so a theme switch is one pointer swap plus a repaint.
 #include <QColor>
 #include <QFont>
+#include <QMargins>
 #include <QString>
+#include <QStringList>
 
 class QApplication;
 class QPalette;
@@ -36,8 +38,10 @@ struct ThemePalette {
 
 struct AppBarTokens {
     QColor background;
-    QColor foreground;
-    TextStyle title;
+    QColor foreground; // icons and the leading button
+    TextStyle title;   // centred
+    int height;        // the title row; a bottom widget (tabs) adds its own height
+    int iconSize;
 };
 
 struct CardTokens {
@@ -145,6 +149,30 @@ struct ProgressTokens {
     QColor track;
 };
 
+// The drawn window caption (minimise, maximise, close): the same over both themes, because it sits
+// on whatever the page draws in its corner.
+struct CaptionTokens {
+    QColor panel;       // rounded panel behind the buttons
+    QColor icon;
+    QColor hover;       // minimise and maximise under the pointer
+    QColor closeHover;
+    QColor focus;       // keyboard-focus ring
+    int panelRadius;
+    int buttonRadius;
+};
+
+// The spacing scale every layout takes its margins and gaps from.
+struct SpacingTokens {
+    int xxs;             // 2: between a title and its subtitle
+    int xs;              // 4
+    int sm;              // 8: between controls in a row
+    int md;              // 12: tile grids, form rows
+    int lg;              // 16: around a page's content, inside cards
+    int xl;              // 24: around empty and error states, dialog sides
+    int contentMaxWidth; // readable column of list pages
+    int captionGap;      // free end of every top bar, under the window's caption buttons
+};
+
 struct TextStyles {
     TextStyle displayLarge;
     TextStyle displayMedium;
@@ -181,12 +209,26 @@ struct ThemeTokens {
     QColor focusRing; // keyboard-focus ring around controls
     QColor fabBackground;
     QColor fabForeground;
+    TextStyle versionLabel; // the small grey version line of the sign-in screens
+    CaptionTokens caption;
+    SpacingTokens spacing;
     TextStyles text;
 };
 
 namespace AppTheme {
 
 inline constexpr const char *fontFamily = "Inter";
+
+// The families every text style is set in, for the current interface language (see
+// AppFonts::familiesFor): Inter, or the script's own face followed by Inter.
+const QStringList &fontFamilies();
+// Selects the faces of `languageCode` (registering them on first use). When they change, the
+// application font and style sheet are re-applied and ThemeNotifier::changed() is emitted so that
+// every widget picks up the new faces and line heights.
+void setLanguage(const QString &languageCode);
+// Room a text widget keeps around its text so that the current script face's ink is not clipped by
+// the widget's edge (see AppFonts::inkOverhang); zero for Latin, Cyrillic and Persian faces.
+QMargins inkMargins(int pixelSize);
 
 const ThemeTokens &light();
 const ThemeTokens &dark();

@@ -3,6 +3,7 @@
 
 #include "core/localization/app_localizations.h"
 #include "core/router/router.h"
+#include "core/state/detached.h"
 #include "core/state/provider_registry.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
@@ -160,9 +161,9 @@ void AdaptiveScaffold::confirmLogout()
         if (yes && self)
             Q_EMIT self->signOutRequested();
     };
-    QCoro::connect(run(QPointer<AdaptiveScaffold>(this), texts.get(u"logout"), texts.get(u"logout") + QLatin1Char('?'),
-                       texts.get(u"cancel")),
-                   this, [] {});
+    startDetached(run(QPointer<AdaptiveScaffold>(this), texts.get(u"logout"), texts.get(u"logout") + QLatin1Char('?'),
+                      texts.get(u"cancel")),
+                  this, QStringLiteral("Sign-out confirmation"));
 }
 
 void AdaptiveScaffold::resizeEvent(QResizeEvent *event)

@@ -1,5 +1,7 @@
 #include "core/widgets/app_title_bar.h"
 
+#include "core/theme/app_theme.h"
+
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -117,21 +119,23 @@ void CaptionButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor hoverColor = m_action == Action::close ? QColor(0xE8, 0x11, 0x23) : QColor(255, 255, 255, 56);
+    const CaptionTokens &caption = AppTheme::current().caption;
+    const QColor hoverColor = m_action == Action::close ? caption.closeHover : caption.hover;
+    const qreal radius = caption.buttonRadius;
     if (m_hoverLevel > 0) {
         QColor c = hoverColor;
         c.setAlphaF(c.alphaF() * m_hoverLevel);
         p.setPen(Qt::NoPen);
         p.setBrush(c);
-        p.drawRoundedRect(QRectF(rect()), 8, 8);
+        p.drawRoundedRect(QRectF(rect()), radius, radius);
     }
     if (hasFocus()) {
-        p.setPen(QPen(QColor(255, 255, 255, 160), 1.5));
+        p.setPen(QPen(caption.focus, 1.5));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius - 1, radius - 1);
     }
-    // Glyphs drawn as vectors with rounded ends, white at 95 % opacity.
-    QPen pen(QColor(255, 255, 255, 242), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    // Glyphs drawn as vectors with rounded ends.
+    QPen pen(caption.icon, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     const QPointF c = QRectF(rect()).center();
@@ -166,9 +170,11 @@ WindowControls::WindowControls(QWidget *parent)
       m_maximize(new CaptionButton(CaptionButton::Action::maximize, this)),
       m_close(new CaptionButton(CaptionButton::Action::close, this))
 {
-    setFixedSize(200, 36);
-    // The caption sits in the top-right corner in every language.
-    setLayoutDirection(Qt::LeftToRight);
+    setFixedSize(AppTheme::current().spacing.captionGap, 36);
+    // The caption sits in the top corner at the end of the reading direction, as in a mirrored
+    // window: top-right, and top-left (close outermost) in right-to-left layouts. Top bars keep that
+    // end free, so the caption never covers a control in either direction. The layout mirrors the
+    // row and its margins by itself.
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 4, 6 + 3, 4);
     row->setSpacing(0);
@@ -185,13 +191,14 @@ WindowControls::WindowControls(QWidget *parent)
 
 void WindowControls::paintEvent(QPaintEvent *)
 {
-    // The button group sits on a rounded panel of black at 42 % opacity.
+    // The button group sits on a rounded, translucent dark panel.
+    const CaptionTokens &caption = AppTheme::current().caption;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 107));
+    p.setBrush(caption.panel);
     const QRect group = m_minimize->geometry().united(m_close->geometry()).adjusted(-3, 0, 3, 0);
-    p.drawRoundedRect(QRectF(group), 11, 11);
+    p.drawRoundedRect(QRectF(group), caption.panelRadius, caption.panelRadius);
 }
 
 void WindowControls::showEvent(QShowEvent *event)

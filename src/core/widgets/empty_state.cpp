@@ -12,12 +12,13 @@ EmptyState::EmptyState(const QString &iconName, const QString &text, const QStri
     , m_explanation(new StyledLabel(&TextStyles::bodySmall, explanation, this))
 {
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->setSpacing(8);
+    const SpacingTokens &space = AppTheme::current().spacing;
+    layout->setContentsMargins(space.xl, space.xl, space.xl, space.xl);
+    layout->setSpacing(space.sm);
     layout->addStretch(1);
     m_icon->setPaletteColor(&ThemePalette::faintText);
     layout->addWidget(m_icon, 0, Qt::AlignHCenter);
-    layout->addSpacing(8);
+    layout->addSpacing(space.sm);
     for (StyledLabel *label : {m_text, m_explanation}) {
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignCenter);

@@ -12,8 +12,9 @@ ErrorState::ErrorState(const QString &message, const QString &retryText, QWidget
     , m_retry(new FilledButton(retryText, this))
 {
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->setSpacing(16);
+    const SpacingTokens &space = AppTheme::current().spacing;
+    layout->setContentsMargins(space.xl, space.xl, space.xl, space.xl);
+    layout->setSpacing(space.lg);
     layout->addStretch(1);
     auto *icon = new IconLabel(QStringLiteral("error_outline"), 48, this);
     icon->setPaletteColor(&ThemePalette::error);

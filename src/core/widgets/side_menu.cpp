@@ -1,6 +1,7 @@
 #include "core/widgets/side_menu.h"
 
 #include "core/theme/app_colors.h"
+#include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icon.h"
 #include "core/widgets/interaction_tracker.h"
@@ -150,7 +151,8 @@ protected:
     }
 };
 
-// The upper-case section heading with wide letter spacing.
+// The upper-case section heading with wide letter spacing, except in scripts whose letters join:
+// spacing would pull them apart and break their shapes.
 class SectionHeading : public QWidget {
 public:
     SectionHeading(const QString &text, QWidget *parent)
@@ -169,11 +171,13 @@ protected:
         QFont font = t.text.labelSmall.font();
         font.setPixelSize(11);
         font.setWeight(QFont::Bold);
-        font.setLetterSpacing(QFont::AbsoluteSpacing, 1.4);
+        if (!AppFonts::hasJoiningScript(m_text))
+            font.setLetterSpacing(QFont::AbsoluteSpacing, 1.4);
         p.setFont(font);
         p.setPen(t.sideMenu.heading);
-        const QRect r = QStyle::visualRect(layoutDirection(), rect(), QRect(rowPadH + 8, 16, width() - 2 * rowPadH, 20));
-        p.drawText(r, Qt::AlignLeading | Qt::AlignTop | Qt::TextSingleLine, m_text);
+        // Bottom-aligned so that a taller script (Nastaliq) grows upwards into the free space.
+        const QRect r = QStyle::visualRect(layoutDirection(), rect(), QRect(rowPadH + 8, 0, width() - 2 * rowPadH, height() - 4));
+        p.drawText(r, Qt::AlignLeading | Qt::AlignBottom | Qt::TextSingleLine, m_text);
     }
 
 private:

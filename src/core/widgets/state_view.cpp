@@ -107,30 +107,30 @@ bool StateView::eventFilter(QObject *watched, QEvent *event)
 void StateView::sync()
 {
     if (!m_state) {
-        show(Shown::content);
+        display(Shown::content);
         return;
     }
     switch (m_state->phase()) {
     case LoadState::Phase::idle:
     case LoadState::Phase::loading:
-        show(Shown::loading);
+        display(Shown::loading);
         break;
     case LoadState::Phase::failed:
         m_error->setMessage(m_state->error());
-        show(Shown::error);
+        display(Shown::error);
         break;
     case LoadState::Phase::empty:
-        show(Shown::empty);
+        display(Shown::empty);
         break;
     case LoadState::Phase::ready:
-        show(Shown::content);
+        display(Shown::content);
         break;
     }
     if (m_refreshArea && !m_state->isLoading())
         m_refreshArea->setRefreshing(false);
 }
 
-void StateView::show(Shown which)
+void StateView::display(Shown which)
 {
     const bool hadFocus = isAncestorOf(focusWidget());
     m_shown = which;

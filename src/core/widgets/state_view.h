@@ -56,7 +56,7 @@ protected:
 
 private:
     void sync();
-    void show(Shown which);
+    void display(Shown which);
 
     QPointer<LoadState> m_state;
     QStackedLayout *m_stack;

@@ -53,6 +53,8 @@ void StyledLabel::applyStyle()
     const ThemeTokens &t = AppTheme::current();
     const TextStyle &style = t.text.*m_role;
     setFont(style.font());
+    // A tall script face (Nastaliq) inks past its line box; the label keeps room for it.
+    setContentsMargins(AppTheme::inkMargins(style.pixelSize));
     QColor color = style.color;
     if (m_paletteColor)
         color = t.palette.*m_paletteColor;

@@ -3,6 +3,7 @@
 #include "core/config/app_config.h"
 #include "core/logging/log_categories.h"
 #include "core/router/routes.h"
+#include "core/state/detached.h"
 #include "core/services/api_service.h"
 #include "core/services/storage_service.h"
 
@@ -26,7 +27,7 @@ void logProblem(const QString &line) { qCWarning(lcAuth, "%s", qUtf8Printable(li
 // Storage writes that nobody waits for still need an owner until they finish.
 void detach(QCoro::Task<void> task, QObject *context)
 {
-    QCoro::connect(std::move(task), context, [] {});
+    startDetached(std::move(task), context, QStringLiteral("Saving the session"));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "features/auth/screens/login_screen.h"
+#include "core/state/detached.h"
 #include "core/router/routes.h"
 
 #include "core/localization/app_localizations.h"
@@ -137,5 +138,5 @@ void LoginScreen::submit()
                 router->go(auth->roleHome());
         }
     };
-    QCoro::connect(run(self, auth, m_username->text().trimmed(), m_password->text()), auth, [] {});
+    startDetached(run(self, auth, m_username->text().trimmed(), m_password->text()), auth, QStringLiteral("Sign-in"));
 }

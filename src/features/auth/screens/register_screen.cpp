@@ -1,4 +1,5 @@
 #include "features/auth/screens/register_screen.h"
+#include "core/state/detached.h"
 #include "core/router/routes.h"
 
 #include "core/localization/app_localizations.h"
@@ -219,5 +220,5 @@ void RegisterScreen::submit()
                 router->go(routes::dashboard());
         }
     };
-    QCoro::connect(run(QPointer<RegisterScreen>(this), m_auth, r), m_auth, [] {});
+    startDetached(run(QPointer<RegisterScreen>(this), m_auth, r), m_auth, QStringLiteral("Registration"));
 }

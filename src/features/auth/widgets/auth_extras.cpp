@@ -1,4 +1,5 @@
 #include "features/auth/widgets/auth_extras.h"
+#include "core/state/detached.h"
 
 #include "core/state/provider_registry.h"
 #include "core/theme/app_theme.h"
@@ -24,8 +25,8 @@ struct PillColors {
 
 PillColors pillColors()
 {
-    return AppTheme::isDark() ? PillColors{QColor(0xFF0F172A), QColor(0xFF334155)}
-                              : PillColors{QColor(0xFFF1F5F9), QColor(0xFFE2E8F0)};
+    const ThemePalette &palette = AppTheme::current().palette;
+    return {palette.fieldFill, palette.border};
 }
 
 // The shared background of the picker and the toggle: fill, 1-pixel border, focus ring.
@@ -118,7 +119,7 @@ void AuthLanguagePicker::openMenu()
     QAction *chosen = menu.exec(mapToGlobal(QPoint(isRightToLeft() ? width() : 0, height() + 4)));
     if (chosen && m_settings) {
         QPointer<SettingsProvider> settings = m_settings;
-        QCoro::connect(settings->setLanguage(chosen->data().toString()), settings.data(), [] {});
+        startDetached(settings->setLanguage(chosen->data().toString()), settings.data(), QStringLiteral("Language change"));
     }
 }
 
@@ -166,7 +167,7 @@ void AuthThemeToggle::toggle()
 {
     if (auto *settings = provider<SettingsProvider>()) {
         const ThemeMode next = AppTheme::isDark() ? ThemeMode::light : ThemeMode::dark;
-        QCoro::connect(settings->setThemeMode(next), settings, [] {});
+        startDetached(settings->setThemeMode(next), settings, QStringLiteral("Theme change"));
     }
 }
 
@@ -193,10 +194,9 @@ QString AppVersionLabel::versionText()
 
 void AppVersionLabel::applyStyle()
 {
-    QFont f = font();
-    f.setPixelSize(12);
-    setFont(f);
+    const TextStyle &style = AppTheme::current().versionLabel;
+    setFont(style.font());
     QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, QColor(0xFF94A3B8));
+    pal.setColor(QPalette::WindowText, style.color);
     setPalette(pal);
 }

@@ -9,14 +9,16 @@
 #include "core/widgets/avatar_circle.h"
 #include "core/widgets/card.h"
 #include "core/widgets/icon_label.h"
+#include "core/widgets/kit_paint.h"
 #include "core/widgets/page_background.h"
-#include "core/widgets/page_header.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/styled_label.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/settings/providers/settings_provider.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QCoroTask>
@@ -40,6 +42,19 @@ const Tile kTiles[] = {
     {u"settings", u"settings_subtitle", "settings", routes::settings, false},
 };
 
+// A 1-pixel line in the theme's divider colour.
+class Divider : public QWidget {
+public:
+    Divider()
+    {
+        setFixedHeight(1);
+        KitPaint::followTheme(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), AppTheme::current().divider); }
+};
+
 void navigate(const QString &route, bool push)
 {
     Router *router = provider<Router>();
@@ -60,7 +75,8 @@ Card *tileCard(const QString &icon, const QString &title, const QString &subtitl
     card->setAccessibleName(title);
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
+    const SpacingTokens &space = AppTheme::current().spacing;
+    row->setSpacing(space.lg);
     if (leading) {
         row->addWidget(leading);
     } else {
@@ -70,7 +86,7 @@ Card *tileCard(const QString &icon, const QString &title, const QString &subtitl
         row->addWidget(iconLabel);
     }
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    texts->setSpacing(space.xxs);
     auto *t = new StyledLabel(&TextStyles::titleMedium, title);
     auto *s = new StyledLabel(&TextStyles::bodySmall, subtitle);
     s->setWordWrap(true);
@@ -85,7 +101,7 @@ Card *tileCard(const QString &icon, const QString &title, const QString &subtitl
 
 } // namespace
 
-MoreScreen::MoreScreen(QWidget *parent) : QWidget(parent), m_list(new QVBoxLayout), m_header(new PageHeader)
+MoreScreen::MoreScreen(QWidget *parent) : QWidget(parent), m_list(new QVBoxLayout), m_header(new AppBar)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -96,12 +112,13 @@ MoreScreen::MoreScreen(QWidget *parent) : QWidget(parent), m_list(new QVBoxLayou
     scroll->setWidgetResizable(true);
     auto *content = new PageBackground;
     auto *centre = new QHBoxLayout(content);
-    centre->setContentsMargins(16, 16, 16, 16);
+    const SpacingTokens &space = AppTheme::current().spacing;
+    centre->setContentsMargins(space.lg, space.lg, space.lg, space.lg);
     auto *column = new QWidget;
-    column->setMaximumWidth(640);
+    column->setMaximumWidth(space.contentMaxWidth);
     column->setLayout(m_list);
     m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(4);
+    m_list->setSpacing(space.xs);
     centre->addStretch(1);
     centre->addWidget(column, 100, Qt::AlignTop);
     centre->addStretch(1);
@@ -132,10 +149,7 @@ void MoreScreen::rebuild()
         Card *header = tileCard({}, u.fullName(), u.email, avatar);
         connect(header, &Card::clicked, this, [] { navigate(routes::profile(), false); });
         m_list->addWidget(header);
-        auto *divider = new QFrame;
-        divider->setFrameShape(QFrame::HLine);
-        divider->setFixedHeight(1);
-        m_list->addWidget(divider);
+        m_list->addWidget(new Divider);
     }
     for (const Tile &t : kTiles) {
         Card *card = tileCard(QString::fromLatin1(t.icon), texts.get(t.title), texts.get(t.subtitle));

@@ -13,5 +13,5 @@ public:
 private:
     void rebuild();
     QVBoxLayout *m_list;
-    class PageHeader *m_header;
+    class AppBar *m_header;
 };

@@ -1,4 +1,5 @@
 #include "features/splash/screens/splash_screen.h"
+#include "core/state/detached.h"
 #include "core/router/routes.h"
 
 #include "core/router/router.h"
@@ -74,7 +75,7 @@ void SplashScreen::initializeApp()
         if (auto *router = provider<Router>())
             router->go(auth && auth->isSignedIn() ? auth->roleHome() : routes::login());
     };
-    QCoro::connect(run(QPointer<SplashScreen>(this)), this, [] {});
+    startDetached(run(QPointer<SplashScreen>(this)), this, QStringLiteral("Session restore"));
 }
 
 void SplashScreen::paintEvent(QPaintEvent *)
