@@ -228,6 +228,9 @@ constexpr StringEntry kEnglish[] = {
     {u"exam_start_error", u"Could not start exam"},
     {u"support_ticket", u"Support ticket"},
     {u"exam_summary", u"{q} questions · {m} min · pass {p}% · attempts: {a}"},
+    // Planner
+    {u"previous_month", u"Previous month"},
+    {u"next_month", u"Next month"},
 };
 } // namespace
 

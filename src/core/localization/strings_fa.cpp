@@ -228,6 +228,9 @@ constexpr StringEntry kPersian[] = {
     {u"exam_start_error", u"شروع امتحان ممکن نشد"},
     {u"support_ticket", u"درخواست پشتیبانی"},
     {u"exam_summary", u"{q} سؤال · {m} دقیقه · قبولی {p}% · تلاش\u200Cها: {a}"},
+    // Planner
+    {u"previous_month", u"ماه قبل"},
+    {u"next_month", u"ماه بعد"},
 };
 } // namespace
 

@@ -228,6 +228,9 @@ constexpr StringEntry kKyrgyz[] = {
     {u"exam_start_error", u"Экзаменди баштоо мүмкүн болгон жок"},
     {u"support_ticket", u"Колдоо кызматына кайрылуу"},
     {u"exam_summary", u"Суроолор: {q} · {m} мүн · өтүү {p}% · аракеттер: {a}"},
+    // Planner
+    {u"previous_month", u"Мурунку ай"},
+    {u"next_month", u"Кийинки ай"},
 };
 } // namespace
 

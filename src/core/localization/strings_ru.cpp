@@ -228,6 +228,9 @@ constexpr StringEntry kRussian[] = {
     {u"exam_start_error", u"Не удалось начать экзамен"},
     {u"support_ticket", u"Обращение в поддержку"},
     {u"exam_summary", u"Вопросов: {q} · {m} мин · проходной {p}% · попыток: {a}"},
+    // Planner
+    {u"previous_month", u"Предыдущий месяц"},
+    {u"next_month", u"Следующий месяц"},
 };
 } // namespace
 

@@ -228,6 +228,9 @@ constexpr StringEntry kUrdu[] = {
     {u"exam_start_error", u"امتحان شروع نہیں ہو سکا"},
     {u"support_ticket", u"سپورٹ ٹکٹ"},
     {u"exam_summary", u"{q} سوالات · {m} منٹ · کامیابی {p}% · کوششیں: {a}"},
+    // Planner
+    {u"previous_month", u"پچھلا مہینہ"},
+    {u"next_month", u"اگلا مہینہ"},
 };
 } // namespace
 

@@ -255,8 +255,9 @@ TEST_F(PlannerScreens, AssignedTestGathersChecksAndCompletes)
         server.enqueue(FakeServer::json(200, verdict));
         screen.pressPrimary();
         ASSERT_TRUE(waitUntil([&] { return screen.isAnswered(); })) << i;
-        if (i == 1)
+        if (i == 1) {
             EXPECT_EQ(screen.verdictText(), QStringLiteral("Not quite."));
+        }
         const RecordedRequest &check = server.requests().last();
         const vjson::Object body = vjson::parse(check.body.toStdString()).as_object();
         EXPECT_EQ(body.at("test_session_id").as_string(), i < 5 ? "s3" : "s5") << i;

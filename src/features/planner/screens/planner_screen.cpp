@@ -8,8 +8,9 @@
 #include "core/state/detached.h"
 #include "core/state/load_state.h"
 #include "core/state/provider_registry.h"
-#include "core/widgets/icon_button.h"
-#include "core/widgets/page_header.h"
+#include "core/theme/theme_notifier.h"
+#include <QAbstractButton>
+#include "core/widgets/app_bar.h"
 #include "core/widgets/responsive_grid.h"
 #include "core/widgets/state_view.h"
 #include "core/widgets/styled_label.h"
@@ -31,10 +32,8 @@ constexpr int kTileWidth = 380;
 
 void PlannerScreen::setTodayForTesting(QDate day) { g_today = day; }
 
-PlannerScreen::PlannerScreen(QDate month, QWidget *parent)
-    : PageBackground(parent), m_header(new PageHeader),
-      m_prev(new IconButton(QStringLiteral("chevron_left"), QStringLiteral("Previous month"))),
-      m_next(new IconButton(QStringLiteral("chevron_right"), QStringLiteral("Next month"))),
+PlannerScreen::PlannerScreen(QDate month, QWidget *parent, bool load)
+    : PageBackground(parent), m_header(new AppBar),
       m_monthLabel(new StyledLabel(&TextStyles::titleMedium)), m_state(new LoadState(this)), m_view(new StateView),
       m_content(new QWidget)
 {
@@ -43,12 +42,16 @@ PlannerScreen::PlannerScreen(QDate month, QWidget *parent)
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    m_header->addAction(m_prev);
-    m_header->addAction(m_monthLabel);
-    m_header->addAction(m_next);
+    m_prev = m_header->addAction(QStringLiteral("chevron_left"), AppLocalizations::current().get(u"previous_month"));
+    m_header->addActionWidget(m_monthLabel);
+    m_next = m_header->addAction(QStringLiteral("chevron_right"), AppLocalizations::current().get(u"next_month"));
     auto *gap = new QWidget;
     gap->setFixedWidth(8);
-    m_header->addAction(gap);
+    m_header->addActionWidget(gap);
+    // The month reads in the bar's own colour, in both themes.
+    auto barColour = [this] { m_monthLabel->setColorOverride(AppTheme::current().appBar.foreground); };
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, this, barColour);
+    barColour();
     connect(m_prev, &QAbstractButton::clicked, this, [this] { changeMonth(-1); });
     connect(m_next, &QAbstractButton::clicked, this, [this] { changeMonth(1); });
     page->addWidget(m_header);
@@ -63,7 +66,16 @@ PlannerScreen::PlannerScreen(QDate month, QWidget *parent)
     if (auto *settings = provider<SettingsProvider>())
         connect(settings, &Notifier::changed, this, &PlannerScreen::retranslate);
     retranslate();
-    reload();
+    if (load)
+        reload();
+}
+
+void PlannerScreen::applyItems(vjson::Array items)
+{
+    const LatestGuard::Ticket ticket = m_state->begin();
+    m_items = std::move(items);
+    rebuild();
+    m_state->finish(ticket, !m_items.empty());
 }
 
 QString PlannerScreen::monthTitle() const { return plan_data::monthTitle(m_month); }
@@ -73,6 +85,10 @@ void PlannerScreen::retranslate()
     const AppLocalizations &texts = AppLocalizations::current();
     m_header->setTitle(texts.get(u"planner_title"));
     m_monthLabel->setText(monthTitle());
+    for (auto [button, key] : {std::pair{m_prev, u"previous_month"}, std::pair{m_next, u"next_month"}}) {
+        button->setToolTip(texts.get(key));
+        button->setAccessibleName(texts.get(key));
+    }
     m_view->setEmpty(QStringLiteral("calendar_today"), texts.get(u"planner_no_items"));
     m_view->setRetryText(texts.get(u"retry"));
     if (m_state->phase() == LoadState::Phase::ready)

@@ -9,17 +9,20 @@
 #include <QCoroTask>
 
 class LoadState;
-class PageHeader;
+class AppBar;
 class StateView;
 class StyledLabel;
 class QVBoxLayout;
-class IconButton;
+class QAbstractButton;
 
 class PlannerScreen : public PageBackground {
     Q_OBJECT
 public:
     // `month`: any day of the month to show first (the current month when invalid).
-    explicit PlannerScreen(QDate month = {}, QWidget *parent = nullptr);
+    // `load`: false shows nothing until applyItems (benchmarks, screenshots).
+    explicit PlannerScreen(QDate month = {}, QWidget *parent = nullptr, bool load = true);
+    // Shows a month's decoded items as a load would.
+    void applyItems(vjson::Array items);
 
     void changeMonth(int delta);
     void reload();
@@ -45,9 +48,9 @@ private:
     void retranslate();
 
     QDate m_month;
-    PageHeader *m_header;
-    IconButton *m_prev;
-    IconButton *m_next;
+    AppBar *m_header;
+    QAbstractButton *m_prev;
+    QAbstractButton *m_next;
     StyledLabel *m_monthLabel;
     LoadState *m_state;
     StateView *m_view;
