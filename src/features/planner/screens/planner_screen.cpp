@@ -28,6 +28,7 @@ namespace {
 QDate g_today;
 QDate today() { return g_today.isValid() ? g_today : QDate::currentDate(); }
 constexpr int kTileWidth = 380;
+constexpr int kNarrowBar = 600;
 } // namespace
 
 void PlannerScreen::setTodayForTesting(QDate day) { g_today = day; }
@@ -49,7 +50,9 @@ PlannerScreen::PlannerScreen(QDate month, QWidget *parent, bool load)
     gap->setFixedWidth(8);
     m_header->addActionWidget(gap);
     // The month reads in the bar's own colour, in both themes.
-    auto barColour = [this] { m_monthLabel->setColorOverride(AppTheme::current().appBar.foreground); };
+    auto barColour = [this] {
+        m_monthLabel->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().appBar.title.color.name(QColor::HexArgb)));
+    };
     connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, this, barColour);
     barColour();
     connect(m_prev, &QAbstractButton::clicked, this, [this] { changeMonth(-1); });
@@ -80,11 +83,18 @@ void PlannerScreen::applyItems(vjson::Array items)
 
 QString PlannerScreen::monthTitle() const { return plan_data::monthTitle(m_month); }
 
+void PlannerScreen::resizeEvent(QResizeEvent *event)
+{
+    PageBackground::resizeEvent(event);
+    // A narrow bar keeps room for the caption buttons by shortening the month's name.
+    m_monthLabel->setText(width() < kNarrowBar ? plan_data::shortMonthTitle(m_month) : monthTitle());
+}
+
 void PlannerScreen::retranslate()
 {
     const AppLocalizations &texts = AppLocalizations::current();
     m_header->setTitle(texts.get(u"planner_title"));
-    m_monthLabel->setText(monthTitle());
+    m_monthLabel->setText(width() < kNarrowBar ? plan_data::shortMonthTitle(m_month) : monthTitle());
     for (auto [button, key] : {std::pair{m_prev, u"previous_month"}, std::pair{m_next, u"next_month"}}) {
         button->setToolTip(texts.get(key));
         button->setAccessibleName(texts.get(key));
@@ -98,7 +108,7 @@ void PlannerScreen::retranslate()
 void PlannerScreen::changeMonth(int delta)
 {
     m_month = plan_data::shiftMonth(m_month, delta);
-    m_monthLabel->setText(monthTitle());
+    m_monthLabel->setText(width() < kNarrowBar ? plan_data::shortMonthTitle(m_month) : monthTitle());
     reload();
 }
 

@@ -41,6 +41,9 @@ public:
 Q_SIGNALS:
     void loaded();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QCoro::Task<vjson::Array> fetch(QDate month);
     QCoro::Task<void> loadMonth();
