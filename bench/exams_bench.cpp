@@ -118,7 +118,10 @@ int main(int argc, char **argv)
         firstFrame.push_back(t.nsecsElapsed() / 1e6);
 
         // One tick: the clock and the count in the submit button change; only they repaint.
-        QApplication::processEvents();
+        // Measured once every card is built (the rest are built a few per turn after the first frame).
+        screen->buildAll();
+        for (int k = 0; k < 5; ++k)
+            QApplication::processEvents();
         screen->countdown()->setManualTicks(true);
         for (int k = 0; k < 20; ++k) {
             QElapsedTimer tt;

@@ -21,6 +21,9 @@
 #include "features/settings/providers/settings_provider.h"
 
 #include <QHBoxLayout>
+#include <QTimer>
+
+#include <limits>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -29,6 +32,8 @@ QDate g_today;
 QDate today() { return g_today.isValid() ? g_today : QDate::currentDate(); }
 constexpr int kTileWidth = 380;
 constexpr int kNarrowBar = 600;
+constexpr int kFirstCards = 9;
+constexpr int kIdleCards = 6;
 } // namespace
 
 void PlannerScreen::setTodayForTesting(QDate day) { g_today = day; }
@@ -36,8 +41,14 @@ void PlannerScreen::setTodayForTesting(QDate day) { g_today = day; }
 PlannerScreen::PlannerScreen(QDate month, QWidget *parent, bool load)
     : PageBackground(parent), m_header(new AppBar),
       m_monthLabel(new StyledLabel(&TextStyles::titleMedium)), m_state(new LoadState(this)), m_view(new StateView),
-      m_content(new QWidget)
+      m_content(new QWidget), m_idle(new QTimer(this))
 {
+    m_idle->setInterval(0);
+    connect(m_idle, &QTimer::timeout, this, [this] {
+        buildCards(kIdleCards);
+        if (m_nextGroup >= m_groups.size())
+            m_idle->stop();
+    });
     const QDate start = month.isValid() ? month : today();
     m_month = QDate(start.year(), start.month(), 1);
     auto *page = new QVBoxLayout(this);
@@ -143,6 +154,7 @@ QCoro::Task<void> PlannerScreen::loadMonth()
 
 void PlannerScreen::rebuild()
 {
+    m_idle->stop();
     while (QLayoutItem *item = m_column->takeAt(0)) {
         if (QWidget *w = item->widget()) {
             w->hide();
@@ -150,32 +162,51 @@ void PlannerScreen::rebuild()
         }
         delete item;
     }
+    m_groups = plan_data::groupByDay(m_items);
     m_headings.clear();
+    for (const plan_data::DayGroup &group : m_groups)
+        m_headings.append(plan_data::formatDay(group.day));
+    m_nextGroup = 0;
+    m_nextItem = 0;
+    m_grid = nullptr;
+    m_column->addStretch(1);
+    // The first screenful now, the rest a few cards per turn of the event loop, so that a long
+    // month shows at once.
+    buildCards(kFirstCards);
+    if (m_nextGroup < m_groups.size())
+        m_idle->start();
+}
+
+void PlannerScreen::buildCards(int budget)
+{
     const AppLocalizations &texts = AppLocalizations::current();
     const QString todayKey = today().toString(QStringLiteral("yyyy-MM-dd"));
     QPointer<PlannerScreen> self(this);
-    for (const plan_data::DayGroup &group : plan_data::groupByDay(m_items)) {
-        auto *heading = new QWidget;
-        auto *row = new QHBoxLayout(heading);
-        row->setContentsMargins(0, 8, 0, 0);
-        row->setSpacing(8);
-        const QString text = plan_data::formatDay(group.day);
-        m_headings.append(text);
-        auto *label = new StyledLabel(&TextStyles::titleMedium, text);
-        label->setTextFormat(Qt::PlainText);
-        row->addWidget(label);
-        if (group.day == todayKey) {
-            label->setPaletteColor(&ThemePalette::primary);
-            auto *chip = new PillChip;
-            chip->setText(texts.get(u"today"));
-            chip->setColors(Qt::white, AppTheme::current().palette.primary);
-            row->addWidget(chip);
+    while (budget > 0 && m_nextGroup < m_groups.size()) {
+        const plan_data::DayGroup &group = m_groups[m_nextGroup];
+        if (m_nextItem == 0) {
+            auto *heading = new QWidget;
+            auto *row = new QHBoxLayout(heading);
+            row->setContentsMargins(0, 8, 0, 0);
+            row->setSpacing(8);
+            auto *label = new StyledLabel(&TextStyles::titleMedium, m_headings.value(qsizetype(m_nextGroup)));
+            label->setTextFormat(Qt::PlainText);
+            row->addWidget(label);
+            if (group.day == todayKey) {
+                label->setPaletteColor(&ThemePalette::primary);
+                auto *chip = new PillChip;
+                chip->setText(texts.get(u"today"));
+                chip->setColors(Qt::white, AppTheme::current().palette.primary);
+                row->addWidget(chip);
+            }
+            row->addStretch(1);
+            m_column->insertWidget(m_column->count() - 1, heading);
+            m_grid = new ResponsiveTileGrid(kTileWidth, 4);
+            m_column->insertWidget(m_column->count() - 1, m_grid);
         }
-        row->addStretch(1);
-        m_column->addWidget(heading);
-        auto *grid = new ResponsiveTileGrid(kTileWidth, 4);
-        for (const vjson::Object *item : group.items) {
-            auto *card = new PlanItemCard(*item);
+        while (budget > 0 && m_nextItem < group.items.size()) {
+            auto *card = new PlanItemCard(*group.items[m_nextItem++]);
+            --budget;
             connect(card, &PlanItemCard::topicRequested, this, [](qint64 nodeId) {
                 if (Router *router = provider<Router>())
                     startDetached(router->push(routes::topic(nodeId)), router, QStringLiteral("Opening a topic"));
@@ -194,9 +225,17 @@ void PlannerScreen::rebuild()
                 if (self)
                     startDetached(open(self.data(), planItemId), self, QStringLiteral("Opening an assigned test"));
             });
-            grid->addTile(card);
+            m_grid->addTile(card);
         }
-        m_column->addWidget(grid);
+        if (m_nextItem >= group.items.size()) {
+            ++m_nextGroup;
+            m_nextItem = 0;
+        }
     }
-    m_column->addStretch(1);
+}
+
+void PlannerScreen::buildAll()
+{
+    m_idle->stop();
+    buildCards(std::numeric_limits<int>::max());
 }

@@ -4,6 +4,7 @@
 // there, however fast the buttons are pressed.
 #include "core/json/json.h"
 #include "core/widgets/page_background.h"
+#include "features/planner/providers/plan_data.h"
 
 #include <QDate>
 #include <QCoroTask>
@@ -14,6 +15,8 @@ class StateView;
 class StyledLabel;
 class QVBoxLayout;
 class QAbstractButton;
+class ResponsiveTileGrid;
+class QTimer;
 
 class PlannerScreen : public PageBackground {
     Q_OBJECT
@@ -35,6 +38,8 @@ public:
     // Day headings in order, as shown.
     QStringList dayHeadings() const { return m_headings; }
     QWidget *listContent() const { return m_content; }
+    // Builds the cards still waiting (they are otherwise built a few per turn of the event loop).
+    void buildAll();
     // "Today" as the planner sees it; tests fix it.
     static void setTodayForTesting(QDate today);
 
@@ -48,6 +53,7 @@ private:
     QCoro::Task<vjson::Array> fetch(QDate month);
     QCoro::Task<void> loadMonth();
     void rebuild();
+    void buildCards(int budget);
     void retranslate();
 
     QDate m_month;
@@ -61,4 +67,9 @@ private:
     QVBoxLayout *m_column;
     vjson::Array m_items;
     QStringList m_headings;
+    std::vector<plan_data::DayGroup> m_groups;
+    std::size_t m_nextGroup = 0;
+    std::size_t m_nextItem = 0;
+    ResponsiveTileGrid *m_grid = nullptr;
+    QTimer *m_idle;
 };
