@@ -53,13 +53,6 @@ void RootWindow::resizeEvent(QResizeEvent *event)
     layoutLayers();
 }
 
-void RootWindow::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::LayoutDirectionChange)
-        layoutLayers();
-}
-
 void RootWindow::closeEvent(QCloseEvent *event)
 {
     auto *view = qobject_cast<RouterView *>(m_page.data());
@@ -73,7 +66,10 @@ void RootWindow::closeEvent(QCloseEvent *event)
     if (m_closeAsking)
         return;
     m_closeAsking = true;
-    auto ask = [](QPointer<RootWindow> self, QPointer<QWidget> page, LeaveGuard *guard) -> QCoro::Task<void> {
+    // Raw pointers in, guards made inside (g++ 12 destroys converted coroutine arguments twice).
+    auto ask = [](RootWindow *window, QWidget *pageWidget, LeaveGuard *guard) -> QCoro::Task<void> {
+        QPointer<RootWindow> self(window);
+        QPointer<QWidget> page(pageWidget);
         const bool leave = co_await guard->confirmLeave();
         if (!self)
             co_return;
@@ -87,7 +83,14 @@ void RootWindow::closeEvent(QCloseEvent *event)
                 self->m_closeConfirmed = false;
         });
     };
-    startDetached(ask(this, page, guard), this, QStringLiteral("Closing the window"));
+    startDetached(ask(this, page.data(), guard), this, QStringLiteral("Closing the window"));
+}
+
+void RootWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        layoutLayers();
 }
 
 void RootWindow::layoutLayers()

@@ -40,10 +40,13 @@ void RouterView::requestBack()
     startDetached(backAfterConfirm(page), this, QStringLiteral("Back"));
 }
 
-QCoro::Task<void> RouterView::backAfterConfirm(QPointer<QWidget> page)
+// Raw pointers in, guards made inside: g++ 12 destroys a coroutine argument converted from a
+// temporary twice, which breaks a QPointer's reference count.
+QCoro::Task<void> RouterView::backAfterConfirm(QWidget *pageWidget)
 {
     QPointer<RouterView> self(this);
-    const bool leave = co_await dynamic_cast<LeaveGuard *>(page.data())->confirmLeave();
+    QPointer<QWidget> page(pageWidget);
+    const bool leave = co_await dynamic_cast<LeaveGuard *>(pageWidget)->confirmLeave();
     // Only the page that agreed is left; a page that changed meanwhile is not.
     if (leave && self && page && currentPage() == page)
         AppRouter::back(m_router);

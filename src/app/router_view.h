@@ -41,7 +41,7 @@ private:
     };
 
     void sync();
-    QCoro::Task<void> backAfterConfirm(QPointer<QWidget> page);
+    QCoro::Task<void> backAfterConfirm(QWidget *page);
     Level build(const RouteMatch &match, Level *reuse);
 
     Router &m_router;

@@ -250,6 +250,9 @@ constexpr StringEntry kEnglish[] = {
     {u"chat_uploading", u"Uploading {n} files…"},
     {u"chat_back", u"Back"},
     {u"chat_new_message_from", u"New message from {name}"},
+    // Planner
+    {u"previous_month", u"Previous month"},
+    {u"next_month", u"Next month"},
 };
 } // namespace
 

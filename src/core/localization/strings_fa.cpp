@@ -250,6 +250,9 @@ constexpr StringEntry kPersian[] = {
     {u"chat_uploading", u"در حال بارگذاری {n} فایل…"},
     {u"chat_back", u"بازگشت"},
     {u"chat_new_message_from", u"پیام جدید از {name}"},
+    // Planner
+    {u"previous_month", u"ماه قبل"},
+    {u"next_month", u"ماه بعد"},
 };
 } // namespace
 

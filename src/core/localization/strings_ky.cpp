@@ -250,6 +250,9 @@ constexpr StringEntry kKyrgyz[] = {
     {u"chat_uploading", u"Файлдар жүктөлүүдө: {n}…"},
     {u"chat_back", u"Артка"},
     {u"chat_new_message_from", u"{name} жаңы билдирүү жөнөттү"},
+    // Planner
+    {u"previous_month", u"Мурунку ай"},
+    {u"next_month", u"Кийинки ай"},
 };
 } // namespace
 

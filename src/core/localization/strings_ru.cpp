@@ -250,6 +250,9 @@ constexpr StringEntry kRussian[] = {
     {u"chat_uploading", u"Загрузка файлов: {n}…"},
     {u"chat_back", u"Назад"},
     {u"chat_new_message_from", u"Новое сообщение от {name}"},
+    // Planner
+    {u"previous_month", u"Предыдущий месяц"},
+    {u"next_month", u"Следующий месяц"},
 };
 } // namespace
 

@@ -250,6 +250,9 @@ constexpr StringEntry kUrdu[] = {
     {u"chat_uploading", u"{n} فائلیں اپ لوڈ ہو رہی ہیں…"},
     {u"chat_back", u"واپس"},
     {u"chat_new_message_from", u"{name} کی طرف سے نیا پیغام"},
+    // Planner
+    {u"previous_month", u"پچھلا مہینہ"},
+    {u"next_month", u"اگلا مہینہ"},
 };
 } // namespace
 

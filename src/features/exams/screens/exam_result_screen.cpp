@@ -13,7 +13,7 @@
 #include "core/widgets/icon_label.h"
 #include "core/widgets/loading_state.h"
 #include "core/widgets/math_text.h"
-#include "core/widgets/page_header.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/styled_label.h"
 #include "features/exams/providers/exam_data.h"
 #include "features/exams/widgets/centered_column.h"
@@ -70,20 +70,19 @@ protected:
 } // namespace
 
 ExamResultScreen::ExamResultScreen(QString uuid, QWidget *parent)
-    : PageBackground(parent), m_uuid(std::move(uuid)), m_header(new PageHeader), m_stack(new QStackedLayout),
+    : PageBackground(parent), m_uuid(std::move(uuid)), m_header(new AppBar), m_stack(new QStackedLayout),
       m_errorLabel(new StyledLabel(&TextStyles::bodyLarge)), m_scroll(new QScrollArea)
 {
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    m_header->setBackVisible(true);
-    connect(m_header, &PageHeader::backRequested, this, [] {
+    m_header->setLeading(AppBar::Leading::Back);
+    connect(m_header, &AppBar::leadingClicked, this, [] {
         if (Router *router = provider<Router>())
             AppRouter::back(*router);
     });
-    auto *refresh = new IconButton(QStringLiteral("refresh"), AppLocalizations::current().get(u"refresh_text"));
+    QAbstractButton *refresh = m_header->addAction(QStringLiteral("refresh"), AppLocalizations::current().get(u"refresh_text"));
     connect(refresh, &QAbstractButton::clicked, this, &ExamResultScreen::reload);
-    m_header->addAction(refresh);
     page->addWidget(m_header);
     page->addLayout(m_stack, 1);
     m_stack->addWidget(new LoadingState);
@@ -96,7 +95,8 @@ ExamResultScreen::ExamResultScreen(QString uuid, QWidget *parent)
     m_stack->addWidget(m_scroll);
     if (auto *settings = provider<SettingsProvider>())
         connect(settings, &Notifier::changed, this, [this, refresh] {
-            refresh->setToolTipText(AppLocalizations::current().get(u"refresh_text"));
+            refresh->setToolTip(AppLocalizations::current().get(u"refresh_text"));
+            refresh->setAccessibleName(refresh->toolTip());
             rebuild();
         });
     rebuild();

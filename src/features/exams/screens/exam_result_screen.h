@@ -8,7 +8,7 @@
 #include <QCoroTask>
 
 class LoadState;
-class PageHeader;
+class AppBar;
 class QStackedLayout;
 class QVBoxLayout;
 class QScrollArea;
@@ -39,7 +39,7 @@ private:
     void showState();
 
     QString m_uuid;
-    PageHeader *m_header;
+    AppBar *m_header;
     QStackedLayout *m_stack;
     StyledLabel *m_errorLabel;
     QScrollArea *m_scroll;

@@ -12,7 +12,7 @@
 #include "core/widgets/dialog.h"
 #include "core/widgets/filled_button.h"
 #include "core/widgets/loading_state.h"
-#include "core/widgets/page_header.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/snackbar.h"
 #include "core/widgets/styled_label.h"
 #include "features/exams/providers/exam_countdown.h"
@@ -41,19 +41,19 @@ constexpr QRgb kUrgentTint = 0xFFF44336;
 } // namespace
 
 ExamTakeScreen::ExamTakeScreen(QString uuid, QWidget *parent)
-    : PageBackground(parent), m_uuid(std::move(uuid)), m_header(new PageHeader), m_clock(new PillChip),
+    : PageBackground(parent), m_uuid(std::move(uuid)), m_header(new AppBar), m_clock(new PillChip),
       m_stack(new QStackedLayout), m_errorLabel(new StyledLabel(&TextStyles::bodyLarge)), m_scroll(new QScrollArea),
       m_submit(new FilledButton), m_countdown(new ExamCountdown(this))
 {
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    m_header->setBackVisible(true);
-    connect(m_header, &PageHeader::backRequested, this, &ExamTakeScreen::requestLeave);
+    m_header->setLeading(AppBar::Leading::Back);
+    connect(m_header, &AppBar::leadingClicked, this, &ExamTakeScreen::requestLeave);
     m_clock->setIconName(QStringLiteral("timer"));
     m_clock->setTabularDigits(true);
     m_clock->hide();
-    m_header->addAction(m_clock);
+    m_header->addActionWidget(m_clock);
     page->addWidget(m_header);
     page->addLayout(m_stack, 1);
 
@@ -88,10 +88,18 @@ ExamTakeScreen::ExamTakeScreen(QString uuid, QWidget *parent)
     startDetached(load(), this, QStringLiteral("Loading the exam"));
 }
 
+ExamTakeScreen::ExamTakeScreen(QString uuid, vjson::Object decodedData, QWidget *parent) : ExamTakeScreen(QString(), parent)
+{
+    m_uuid = std::move(uuid);
+    applyLoaded(std::move(decodedData));
+}
+
 ExamTakeScreen::~ExamTakeScreen() = default;
 
 QCoro::Task<void> ExamTakeScreen::load()
 {
+    if (m_uuid.isEmpty())
+        co_return; // shown from decoded data
     QPointer<ExamTakeScreen> self(this);
     try {
         const vjson::Value answer = co_await apiService().get(AppConfig::examAttemptUrl(m_uuid));
@@ -255,11 +263,15 @@ void ExamTakeScreen::refreshClock()
 {
     const qint64 remaining = m_countdown->remainingSeconds();
     m_clock->setText(exam_data::clockText(remaining));
-    const QColor primary = AppTheme::current().palette.primary;
+    // Opaque light tints, so the chip reads the same on the bar in both themes.
+    auto tint = [](QColor c, qreal share) {
+        return QColor::fromRgbF(1 - (1 - c.redF()) * share, 1 - (1 - c.greenF()) * share, 1 - (1 - c.blueF()) * share);
+    };
+    const QColor primary = AppColors::brand;
     if (clockIsUrgent(remaining))
-        m_clock->setColors(QColor::fromRgba(kUrgentText), AppColors::withAlpha(QColor::fromRgba(kUrgentTint), 0.14));
+        m_clock->setColors(QColor::fromRgba(kUrgentText), tint(QColor::fromRgba(kUrgentTint), 0.16));
     else
-        m_clock->setColors(primary, AppColors::withAlpha(primary, 0.12));
+        m_clock->setColors(primary, tint(primary, 0.12));
 }
 
 void ExamTakeScreen::refreshSubmitButton()

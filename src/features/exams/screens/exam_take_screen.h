@@ -16,7 +16,7 @@ class Dialog;
 class ExamCountdown;
 class ExamQuestionCard;
 class FilledButton;
-class PageHeader;
+class AppBar;
 class PillChip;
 class QScrollArea;
 class QStackedLayout;
@@ -27,6 +27,9 @@ class ExamTakeScreen : public PageBackground, public LeaveGuard {
     Q_OBJECT
 public:
     explicit ExamTakeScreen(QString uuid, QWidget *parent = nullptr);
+    // An attempt already decoded (the answer's `data` object), shown without asking the server;
+    // for benchmarks and screenshots.
+    ExamTakeScreen(QString uuid, vjson::Object decodedData, QWidget *parent = nullptr);
     ~ExamTakeScreen() override;
 
     QCoro::Task<bool> confirmLeave() override;
@@ -77,7 +80,7 @@ private:
     void openResults();
 
     QString m_uuid;
-    PageHeader *m_header;
+    AppBar *m_header;
     PillChip *m_clock;
     QStackedLayout *m_stack;
     StyledLabel *m_errorLabel;

@@ -11,7 +11,7 @@
 #include "core/widgets/dialog.h"
 #include "core/widgets/drop_down.h"
 #include "core/widgets/loading_state.h"
-#include "core/widgets/page_header.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/pull_to_refresh_area.h"
 #include "core/widgets/responsive_grid.h"
 #include "core/widgets/snackbar.h"
@@ -41,7 +41,7 @@ StyledLabel *sectionTitle()
 } // namespace
 
 MyExamsScreen::MyExamsScreen(CourseSource *courses, QWidget *parent)
-    : PageBackground(parent), m_courses(courses), m_header(new PageHeader), m_stack(new QStackedLayout),
+    : PageBackground(parent), m_courses(courses), m_header(new AppBar), m_stack(new QStackedLayout),
       m_scroll(new PullToRefreshArea), m_availableTitle(sectionTitle()), m_selector(new DropDown),
       m_examProgress(new CircularProgress), m_noExams(new StyledLabel(&TextStyles::bodyMedium)),
       m_examGrid(new ResponsiveTileGrid(kTileWidth, 4)), m_attemptsTitle(sectionTitle()),
@@ -266,8 +266,10 @@ QCoro::Task<void> MyExamsScreen::start(vjson::Object exam)
             Snackbar::show(this, texts.get(u"exam_start_error") + QStringLiteral(": ") + errorText(e));
         co_return;
     }
-    if (!uuid.isEmpty())
-        co_await open(routes::examTake(uuid));
+    if (!uuid.isEmpty()) {
+        const QString location = routes::examTake(uuid);
+        co_await open(location);
+    }
 }
 
 QCoro::Task<void> MyExamsScreen::open(QString location)

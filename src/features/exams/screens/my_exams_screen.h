@@ -10,7 +10,7 @@
 
 class CourseSource;
 class DropDown;
-class PageHeader;
+class AppBar;
 class PullToRefreshArea;
 class QStackedLayout;
 class QVBoxLayout;
@@ -58,7 +58,7 @@ private:
     void showState();
 
     CourseSource *m_courses;
-    PageHeader *m_header;
+    AppBar *m_header;
     QStackedLayout *m_stack;
     PullToRefreshArea *m_scroll;
     StyledLabel *m_availableTitle;

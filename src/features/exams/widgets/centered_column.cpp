@@ -22,6 +22,5 @@ QVBoxLayout *installCenteredColumn(QScrollArea *area, int maxWidth)
     area->setFrameShape(QFrame::NoFrame);
     area->setWidget(outer);
     area->viewport()->setAutoFillBackground(false);
-    outer->setAttribute(Qt::WA_TranslucentBackground);
     return column;
 }

@@ -25,6 +25,8 @@ QDate shiftMonth(QDate month, int delta)
 
 QString monthTitle(QDate month) { return QLocale::c().toString(month, QStringLiteral("MMMM yyyy")); }
 
+QString shortMonthTitle(QDate month) { return QLocale::c().toString(month, QStringLiteral("MMM yyyy")); }
+
 QString dayKey(const vjson::Object &item)
 {
     const QString date = text(item, "plan_date");

@@ -20,6 +20,8 @@ QPair<QString, QString> monthRange(QDate anyDayOfMonth);
 QDate shiftMonth(QDate month, int delta);
 // "March 2025".
 QString monthTitle(QDate month);
+// "Mar 2025", for narrow windows.
+QString shortMonthTitle(QDate month);
 
 // The day of an item: the text form of plan_date up to the first "T" ("" when absent).
 QString dayKey(const vjson::Object &item);

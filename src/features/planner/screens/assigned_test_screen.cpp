@@ -14,7 +14,7 @@
 #include "core/widgets/linear_progress.h"
 #include "core/widgets/loading_state.h"
 #include "core/widgets/math_text.h"
-#include "core/widgets/page_header.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/snackbar.h"
 #include "core/widgets/styled_label.h"
 #include "features/exams/providers/exam_data.h"
@@ -81,15 +81,15 @@ void AssignedTestScreen::setShuffleForTesting(Shuffle shuffle) { shuffleFn() = s
 void AssignedTestScreen::setReviewForTesting(Review review) { reviewFn() = review ? std::move(review) : Review(reviewWeakTopics); }
 
 AssignedTestScreen::AssignedTestScreen(qint64 planItemId, QWidget *parent)
-    : PageBackground(parent), m_planItemId(planItemId), m_header(new PageHeader), m_stack(new QStackedLayout),
+    : PageBackground(parent), m_planItemId(planItemId), m_header(new AppBar), m_stack(new QStackedLayout),
       m_title(QStringLiteral("Assigned test"))
 {
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    m_header->setBackVisible(true);
+    m_header->setLeading(AppBar::Leading::Back);
     // Leaving sends nothing: the plan item simply stays not completed.
-    connect(m_header, &PageHeader::backRequested, this, &AssignedTestScreen::close);
+    connect(m_header, &AppBar::leadingClicked, this, &AssignedTestScreen::close);
     page->addWidget(m_header);
     page->addLayout(m_stack, 1);
     redraw();
@@ -260,7 +260,8 @@ QCoro::Task<void> AssignedTestScreen::complete()
         redraw();
         co_return;
     }
-    co_await reviewFn()(this, m_wrong);
+    const QList<qint64> wrong = m_wrong;
+    co_await reviewFn()(this, wrong);
 }
 
 QString AssignedTestScreen::verdictText() const { return m_verdict ? m_verdict->text() : QString(); }

@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-class PageHeader;
+class AppBar;
 class QStackedLayout;
 class QVBoxLayout;
 class QAbstractButton;
@@ -68,7 +68,7 @@ private:
     void close();
 
     qint64 m_planItemId;
-    PageHeader *m_header;
+    AppBar *m_header;
     QStackedLayout *m_stack;
     QWidget *m_body = nullptr;
     QAbstractButton *m_primary = nullptr;

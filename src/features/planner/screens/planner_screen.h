@@ -4,22 +4,28 @@
 // there, however fast the buttons are pressed.
 #include "core/json/json.h"
 #include "core/widgets/page_background.h"
+#include "features/planner/providers/plan_data.h"
 
 #include <QDate>
 #include <QCoroTask>
 
 class LoadState;
-class PageHeader;
+class AppBar;
 class StateView;
 class StyledLabel;
 class QVBoxLayout;
-class IconButton;
+class QAbstractButton;
+class ResponsiveTileGrid;
+class QTimer;
 
 class PlannerScreen : public PageBackground {
     Q_OBJECT
 public:
     // `month`: any day of the month to show first (the current month when invalid).
-    explicit PlannerScreen(QDate month = {}, QWidget *parent = nullptr);
+    // `load`: false shows nothing until applyItems (benchmarks, screenshots).
+    explicit PlannerScreen(QDate month = {}, QWidget *parent = nullptr, bool load = true);
+    // Shows a month's decoded items as a load would.
+    void applyItems(vjson::Array items);
 
     void changeMonth(int delta);
     void reload();
@@ -32,21 +38,28 @@ public:
     // Day headings in order, as shown.
     QStringList dayHeadings() const { return m_headings; }
     QWidget *listContent() const { return m_content; }
+    // Builds the cards still waiting (they are otherwise built a few per turn of the event loop).
+    void buildAll();
     // "Today" as the planner sees it; tests fix it.
     static void setTodayForTesting(QDate today);
 
 Q_SIGNALS:
     void loaded();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QCoro::Task<vjson::Array> fetch(QDate month);
+    QCoro::Task<void> loadMonth();
     void rebuild();
+    void buildCards(int budget);
     void retranslate();
 
     QDate m_month;
-    PageHeader *m_header;
-    IconButton *m_prev;
-    IconButton *m_next;
+    AppBar *m_header;
+    QAbstractButton *m_prev;
+    QAbstractButton *m_next;
     StyledLabel *m_monthLabel;
     LoadState *m_state;
     StateView *m_view;
@@ -54,4 +67,9 @@ private:
     QVBoxLayout *m_column;
     vjson::Array m_items;
     QStringList m_headings;
+    std::vector<plan_data::DayGroup> m_groups;
+    std::size_t m_nextGroup = 0;
+    std::size_t m_nextItem = 0;
+    ResponsiveTileGrid *m_grid = nullptr;
+    QTimer *m_idle;
 };

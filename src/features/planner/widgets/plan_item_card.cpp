@@ -76,7 +76,7 @@ NodeChip::NodeChip(const QString &title, bool learned, QWidget *parent) : QAbstr
 QSize NodeChip::sizeHint() const
 {
     const QFontMetrics fm(AppTheme::current().text.labelMedium.font());
-    return {8 + kChipIcon + 6 + fm.horizontalAdvance(text()) + 12, kChipHeight};
+    return {8 + kChipIcon + 6 + fm.horizontalAdvance(text()) + 4 + 12, kChipHeight};
 }
 
 void NodeChip::enterEvent(QEnterEvent *)

@@ -1,0 +1,302 @@
+// The planner's rules (month bounds, day grouping, card kinds, score chips, topic ids), the month
+// list keeping only the month named in the app bar, and the assigned test against a scripted server.
+#include "core/config/app_config.h"
+#include "core/services/api_service.h"
+#include "core/state/load_state.h"
+#include "core/widgets/modal_overlay.h"
+#include "core/widgets/snackbar.h"
+#include "features/exams/widgets/pill_chip.h"
+#include "features/planner/providers/plan_data.h"
+#include "features/planner/screens/assigned_test_screen.h"
+#include "features/planner/screens/planner_screen.h"
+#include "features/planner/widgets/plan_item_card.h"
+#include "support/fake_server.h"
+
+#include <QAbstractButton>
+#include <QDeadlineTimer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace plan_data;
+
+namespace {
+vjson::Object obj(std::string_view json) { return vjson::parse(json).as_object(); }
+
+bool waitUntil(const std::function<bool()> &done, int ms = 8000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+QByteArray questionsOf(int topic, const char *session, int count)
+{
+    QByteArray list;
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            list += ',';
+        list += QStringLiteral(R"({"question_id": %1, "question_text": "Q%1", "answers": [
+            {"answer_id": %2, "answer_text": "right"}, {"answer_id": %3, "answer_text": "wrong"}]})")
+                    .arg(topic * 100 + i)
+                    .arg(topic * 1000 + i * 10)
+                    .arg(topic * 1000 + i * 10 + 1)
+                    .toUtf8();
+    }
+    return R"({"success": true, "data": {"test_session_id": ")" + QByteArray(session) + R"(", "questions": [)" + list + "]}}";
+}
+} // namespace
+
+TEST(PlanData, MonthBoundsAndSteps)
+{
+    const struct {
+        QDate day;
+        const char *from;
+        const char *to;
+    } rows[] = {{{2025, 3, 17}, "2025-03-01", "2025-03-31"},
+                {{2024, 2, 1}, "2024-02-01", "2024-02-29"},
+                {{2025, 2, 28}, "2025-02-01", "2025-02-28"},
+                {{2025, 12, 31}, "2025-12-01", "2025-12-31"}};
+    for (const auto &r : rows) {
+        const auto [from, to] = monthRange(r.day);
+        EXPECT_EQ(from, QString::fromLatin1(r.from));
+        EXPECT_EQ(to, QString::fromLatin1(r.to));
+    }
+    EXPECT_EQ(shiftMonth({2025, 1, 15}, -1), QDate(2024, 12, 1));
+    EXPECT_EQ(shiftMonth({2025, 12, 1}, 1), QDate(2026, 1, 1));
+    EXPECT_EQ(monthTitle({2025, 3, 1}), QStringLiteral("March 2025"));
+}
+
+TEST(PlanData, DaysAreTheTextBeforeTAndSortAscending)
+{
+    const vjson::Array items = vjson::parse(R"([
+        {"plan_item_id": 1, "plan_date": "2025-03-07"},
+        {"plan_item_id": 2, "plan_date": "2025-03-05T23:30:00Z"},
+        {"plan_item_id": 3, "plan_date": "2025-03-07T08:00:00+06:00"},
+        {"plan_item_id": 4},
+        {"plan_item_id": 5, "plan_date": 20250305},
+        "junk"
+    ])").as_array();
+    const std::vector<DayGroup> days = groupByDay(items);
+    ASSERT_EQ(days.size(), 4u);
+    EXPECT_EQ(days[0].day, QString());
+    EXPECT_EQ(days[1].day, QStringLiteral("2025-03-05"));
+    EXPECT_EQ(days[2].day, QStringLiteral("2025-03-07"));
+    EXPECT_EQ(days[3].day, QStringLiteral("20250305")); // text order
+    ASSERT_EQ(days[2].items.size(), 2u);
+    EXPECT_EQ(days[2].items[0]->at("plan_item_id").as_int64(), 1); // server order within a day
+    EXPECT_EQ(formatDay(days[1].day), QStringLiteral("Wednesday, Mar 5"));
+    EXPECT_EQ(formatDay(QStringLiteral("20250305")), QStringLiteral("20250305"));
+    EXPECT_EQ(formatDay(QString()), QString());
+}
+
+TEST(PlanData, CardKindsTitlesAndScoreChips)
+{
+    const struct {
+        const char *item;
+        bool test, learning, done;
+        qint64 score;
+        quint32 color;
+    } rows[] = {
+        {R"({"item_type": "both"})", true, true, false, 0, 0xFFFF9800},
+        {R"({})", false, true, false, 0, 0xFFFF9800},
+        {R"({"item_type": "test", "test_status": "completed", "score_percent": 59.5})", true, false, true, 60, 0xFF4CAF50},
+        {R"({"item_type": "test", "test_status": "completed", "score_percent": 59.4})", true, false, true, 59, 0xFFFF9800},
+        {R"({"item_type": "test", "test_status": "completed", "score_percent": "87.5"})", true, false, true, 88, 0xFF4CAF50},
+        {R"({"item_type": "test", "test_status": "completed", "score_percent": "n/a"})", true, false, true, 0, 0xFFFF9800},
+        {R"({"item_type": 7})", false, false, false, 0, 0xFFFF9800},
+    };
+    for (const auto &r : rows) {
+        const PlanCardInfo info = planCard(obj(r.item));
+        EXPECT_EQ(info.isTest, r.test) << r.item;
+        EXPECT_EQ(info.isLearning, r.learning) << r.item;
+        EXPECT_EQ(info.testDone, r.done) << r.item;
+        EXPECT_EQ(info.score, r.score) << r.item;
+        EXPECT_EQ(info.scoreColor, r.color) << r.item;
+    }
+    EXPECT_EQ(planCard(obj(R"({"teacher_first": " Farida", "teacher_last": null})")).teacher, QStringLiteral("Farida"));
+
+    // The card itself: the default titles, chips active only on a learning item, the start button.
+    PlanItemCard learn(obj(R"({"item_type": "learn", "nodes": [{"node_id": 3, "title": "Roots", "learned": 1}, {"title": "x"}]})"));
+    EXPECT_EQ(learn.title(), QStringLiteral("Assigned topics"));
+    ASSERT_EQ(learn.nodeChips().size(), 2);
+    EXPECT_TRUE(learn.nodeChips()[0]->isEnabled());
+    EXPECT_TRUE(learn.nodeChips()[0]->isLearned());
+    EXPECT_FALSE(learn.nodeChips()[1]->isEnabled()); // no usable id
+    EXPECT_EQ(learn.startButton(), nullptr);
+    PlanItemCard test(obj(R"({"plan_item_id": 9, "item_type": "test", "nodes": [{"node_id": 3}]})"));
+    EXPECT_EQ(test.title(), QStringLiteral("Assigned test"));
+    EXPECT_FALSE(test.nodeChips()[0]->isEnabled());
+    EXPECT_EQ(test.nodeChips()[0]->text(), QStringLiteral("Topic"));
+    ASSERT_NE(test.startButton(), nullptr);
+    PlanItemCard done(obj(R"({"item_type": "both", "test_status": "completed", "score_percent": 59.5})"));
+    EXPECT_EQ(done.startButton(), nullptr);
+    ASSERT_NE(done.scoreChip(), nullptr);
+    EXPECT_EQ(done.scoreChip()->text(), QStringLiteral("60%"));
+}
+
+TEST(PlanData, TopicIdsKeepPositiveIntegersInOrder)
+{
+    EXPECT_EQ(topicIds(obj(R"({"node_ids": [3, "4", "x", 0, -2, 4.5, null, true]})")), (QList<qint64>{3, 4}));
+    EXPECT_TRUE(topicIds(obj(R"({"node_ids": "3"})")).isEmpty());
+    EXPECT_TRUE(topicIds(obj(R"({})")).isEmpty());
+}
+
+class PlannerScreens : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ModalOverlay::setAnimationDuration(0, 0);
+        ASSERT_TRUE(server.listen());
+        AppConfig::setServerOriginForTesting(server.origin());
+        apiService().setToken(QStringLiteral("t"));
+        AssignedTestScreen::setShuffleForTesting([](vjson::Array &) {});
+        AssignedTestScreen::setReviewForTesting([this](QWidget *, QList<qint64> ids) -> QCoro::Task<void> {
+            reviewed = ids;
+            co_return;
+        });
+    }
+    void TearDown() override
+    {
+        AssignedTestScreen::setShuffleForTesting({});
+        AssignedTestScreen::setReviewForTesting({});
+    }
+    FakeServer server;
+    std::optional<QList<qint64>> reviewed;
+};
+
+TEST_F(PlannerScreens, ListShowsTheMonthInTheAppBarWhateverOrderAnswersArrive)
+{
+    PlannerScreen::setTodayForTesting({2025, 3, 5});
+    // March (slow), then April (fast): March's late answer is dropped.
+    auto march = FakeServer::json(200, R"({"success": true, "items": [{"plan_date": "2025-03-05", "title": "March"}]})");
+    march.delayMs = 500;
+    server.enqueue(march);
+    server.enqueue(FakeServer::json(200, R"({"success": true, "items": [
+        {"plan_date": "2025-04-02T00:00:00Z", "title": "B"}, {"plan_date": "2025-04-01", "title": "A"},
+        {"plan_date": "2025-04-02", "title": "C"}]})"));
+    PlannerScreen screen(QDate(2025, 3, 20));
+    screen.resize(1000, 700);
+    screen.show();
+    QTest::qWait(50);
+    screen.changeMonth(1);
+    EXPECT_EQ(screen.monthTitle(), QStringLiteral("April 2025"));
+    ASSERT_TRUE(waitUntil([&] { return screen.loadState()->phase() == LoadState::Phase::ready; }));
+    QTest::qWait(700);
+    EXPECT_EQ(screen.dayHeadings(), (QStringList{QStringLiteral("Tuesday, Apr 1"), QStringLiteral("Wednesday, Apr 2")}));
+    ASSERT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(server.requests()[0].target, QByteArrayLiteral("/api/planning/student/calendar?from=2025-03-01&to=2025-03-31"));
+    EXPECT_EQ(server.requests()[1].target, QByteArrayLiteral("/api/planning/student/calendar?from=2025-04-01&to=2025-04-30"));
+    auto cards = screen.listContent()->findChildren<PlanItemCard *>();
+    ASSERT_EQ(cards.size(), 3);
+
+    // Back to March, today: its heading carries the chip. Then a failure hides the items.
+    // The scripted server repeats its last answer: the script is replaced for each next answer.
+    server.clear();
+    server.enqueue(FakeServer::json(200, R"({"success": true, "items": [{"plan_date": "2025-03-05", "item_type": "both"}]})"));
+    screen.changeMonth(-1);
+    ASSERT_TRUE(waitUntil([&] { return screen.dayHeadings() == QStringList{QStringLiteral("Wednesday, Mar 5")}; }));
+    bool todayChip = false;
+    for (auto *chip : screen.listContent()->findChildren<PillChip *>())
+        todayChip |= chip->text() == QStringLiteral("Today");
+    EXPECT_TRUE(todayChip);
+    server.clear();
+    server.enqueue(FakeServer::json(200, R"({"success": true, "items": {"not": "a list"}})"));
+    screen.reload();
+    ASSERT_TRUE(waitUntil([&] { return screen.loadState()->phase() == LoadState::Phase::failed; }));
+    EXPECT_FALSE(screen.loadState()->error().isEmpty());
+    PlannerScreen::setTodayForTesting({});
+}
+
+TEST_F(PlannerScreens, AssignedTestGathersChecksAndCompletes)
+{
+    server.enqueue(FakeServer::json(200, R"({"success": true, "title": "", "node_ids": [3, "4", "x", 0, -2, 5]})"));
+    server.enqueue(FakeServer::json(200, questionsOf(3, "s3", 5)));
+    server.enqueue(FakeServer::json(500, R"({"success": false, "message": "pool broken"})"));
+    server.enqueue(FakeServer::json(200, questionsOf(5, "s5", 5)));
+    AssignedTestScreen screen(77);
+    EXPECT_EQ(screen.title(), QStringLiteral("Assigned test"));
+    screen.resize(800, 700);
+    screen.show();
+    ASSERT_TRUE(waitUntil([&] { return !screen.isLoading(); }));
+    ASSERT_TRUE(screen.error().isEmpty()) << screen.error().toStdString();
+    ASSERT_EQ(screen.questions().size(), 10u);
+    EXPECT_EQ(screen.title(), QStringLiteral("Assigned test"));
+    ASSERT_EQ(server.requests().size(), 4);
+    EXPECT_EQ(server.requests()[0].target, QByteArrayLiteral("/api/planning/student/test/77/start"));
+    EXPECT_EQ(server.requests()[1].target, QByteArrayLiteral("/api/nodes/3/questions?limit=5"));
+    EXPECT_EQ(server.requests()[2].target, QByteArrayLiteral("/api/nodes/4/questions?limit=5"));
+    EXPECT_EQ(server.requests()[3].target, QByteArrayLiteral("/api/nodes/5/questions?limit=5"));
+
+    EXPECT_FALSE(screen.primaryButton()->isEnabled()); // nothing chosen
+    // Answer all ten: right on even questions, wrong on odd ones; the first wrong one has no
+    // correct answer to show, and one check fails once.
+    for (int i = 0; i < 10; ++i) {
+        const bool right = i % 2 == 0;
+        screen.chooseOption(right ? 0 : 1);
+        if (i == 2) {
+            server.clear();
+            server.enqueue(FakeServer::json(503, R"({"success": false, "message": "busy"})"));
+            screen.pressPrimary();
+            ASSERT_TRUE(waitUntil([&] { return !screen.isChecking(); }));
+            EXPECT_FALSE(screen.isAnswered());
+            EXPECT_EQ(screen.selectedAnswerIndex(), 0);
+            ASSERT_NE(Snackbar::current(&screen), nullptr);
+            EXPECT_TRUE(Snackbar::current(&screen)->text().startsWith(QStringLiteral("Could not check the answer: ")));
+        }
+        const QByteArray verdict = right ? R"({"success": true, "data": {"is_correct": true}})"
+                                   : i == 1 ? R"({"success": true, "data": {"is_correct": false, "correct_answer": ""}})"
+                                            : R"({"success": true, "data": {"is_correct": "true", "correct_answer": "right"}})";
+        server.clear();
+        server.enqueue(FakeServer::json(200, verdict));
+        screen.pressPrimary();
+        ASSERT_TRUE(waitUntil([&] { return screen.isAnswered(); })) << i;
+        if (i == 1) {
+            EXPECT_EQ(screen.verdictText(), QStringLiteral("Not quite."));
+        }
+        const RecordedRequest &check = server.requests().last();
+        const vjson::Object body = vjson::parse(check.body.toStdString()).as_object();
+        EXPECT_EQ(body.at("test_session_id").as_string(), i < 5 ? "s3" : "s5") << i;
+        EXPECT_EQ(body.at("response_time_seconds").as_int64(), 0);
+        EXPECT_EQ(body.size(), 4u);
+        EXPECT_EQ(screen.primaryButton()->text(), i < 9 ? QStringLiteral("Next question") : QStringLiteral("Finish test"));
+        if (i < 9)
+            screen.pressPrimary();
+    }
+    EXPECT_EQ(screen.correctCount(), 5);
+    EXPECT_EQ(screen.wrongQuestionIds(), (QList<qint64>{301, 303, 500, 502, 504}));
+    server.clear();
+    server.enqueue(FakeServer::json(200, R"({"success": true})")); // no score: computed from the counts
+    screen.pressPrimary();
+    ASSERT_TRUE(waitUntil([&] { return screen.isFinished() && reviewed.has_value(); }));
+    EXPECT_EQ(server.requests().last().body, QByteArrayLiteral(R"({"correct":5,"total":10})"));
+    EXPECT_EQ(screen.resultScoreText(), QStringLiteral("50%"));
+    EXPECT_EQ(*reviewed, screen.wrongQuestionIds());
+}
+
+TEST_F(PlannerScreens, AssignedTestErrorsEndInTheErrorView)
+{
+    const struct {
+        QList<QByteArray> answers;
+        const char *error;
+    } rows[] = {
+        {{R"({"success": true, "node_ids": ["x", 0]})"}, "This assignment has no topics to test."},
+        {{R"({"success": true, "node_ids": [3]})", R"({"success": true, "data": {"questions": "none"}})"},
+         "No questions are available for the assigned topics yet."},
+        {{R"({"success": false, "message": "Assigned test not found"})"}, "Assigned test not found"},
+    };
+    for (const auto &r : rows) {
+        server.clear();
+        for (const QByteArray &a : r.answers)
+            server.enqueue(FakeServer::json(a.contains("not found") ? 404 : 200, a));
+        AssignedTestScreen screen(1);
+        ASSERT_TRUE(waitUntil([&] { return !screen.isLoading(); }));
+        EXPECT_EQ(screen.error(), QString::fromUtf8(r.error));
+        ASSERT_NE(screen.primaryButton(), nullptr);
+        EXPECT_EQ(screen.primaryButton()->text(), QStringLiteral("Back to planner"));
+    }
+}
