@@ -10,7 +10,7 @@ BUILD_DIR=${VELMORA_BUILD_DIR:-$ROOT/build}
 
 APT_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-websockets-dev
+  qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-webengine-dev libqt6webenginecore6-bin
   qcoro-qt6-dev qtkeychain-qt6-dev libboost-json1.81-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libxkbcommon-dev

@@ -4,13 +4,15 @@
 const COOKIE = 'corvane_session';
 const MAX_GRADE = 13;
 
+// The languages the server offers (GET /api/languages lives in features/account.js).
 const LANGUAGES = [
-  { code: 'en', name: 'English', native_name: 'English' },
-  { code: 'ru', name: 'Russian', native_name: 'Русский' },
-  { code: 'ky', name: 'Kyrgyz', native_name: 'Кыргызча' },
-  { code: 'ur', name: 'Urdu', native_name: 'اردو' },
-  { code: 'fa', name: 'Persian', native_name: 'فارسی' },
+  { short_code: 'en', english_name: 'English', original_name: 'English' },
+  { short_code: 'ru', english_name: 'Russian', original_name: 'Русский' },
+  { short_code: 'ky', english_name: 'Kyrgyz', original_name: 'Кыргызча' },
+  { short_code: 'ur', english_name: 'Urdu', original_name: 'اردو' },
+  { short_code: 'fa', english_name: 'Persian', original_name: 'فارسی' },
 ];
+const isLanguage = (code) => LANGUAGES.some((l) => l.short_code === code);
 
 function publicUser(u) {
   const { password, kind, ...rest } = u;
@@ -130,11 +132,9 @@ function routes(app, state) {
     res.status(201).json({ success: true, message: 'Registration successful', user: publicUser(user) });
   });
 
-  app.get('/api/languages', (req, res) => res.json({ success: true, data: LANGUAGES }));
-
   const setLanguage = (req, res) => {
     const code = (req.body || {}).language_code;
-    if (!LANGUAGES.some((l) => l.code === code)) {
+    if (!isLanguage(code)) {
       return res.status(422).json({ success: false, message: 'Unsupported language' });
     }
     req.user.language_code = code;
@@ -150,15 +150,6 @@ function routes(app, state) {
     if (req.user.kind !== 'educational') return res.status(403).json({ success: false, message: 'Forbidden' });
     setLanguage(req, res);
   });
-
-  app.put('/api/auth/update-profile', auth, (req, res) => {
-    const b = req.body || {};
-    if (typeof b.first_name === 'string' && b.first_name.trim()) req.user.first_name = b.first_name.trim();
-    if (typeof b.last_name === 'string') req.user.last_name = b.last_name.trim() || null;
-    if (Number.isInteger(b.grade_level)) req.user.grade_level = b.grade_level;
-    if (LANGUAGES.some((l) => l.code === b.language_code)) req.user.language_code = b.language_code;
-    res.json({ success: true, message: 'Profile updated', user: publicUser(req.user) });
-  });
 }
 
-module.exports = { routes, requireUser, authenticate, userFromHandshake, publicUser, COOKIE };
+module.exports = { routes, requireUser, authenticate, userFromHandshake, publicUser, COOKIE, LANGUAGES, isLanguage };

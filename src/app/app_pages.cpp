@@ -6,6 +6,7 @@
 #include "core/router/page_registry.h"
 #include "core/router/routes.h"
 #include "features/main/screens/main_screen.h"
+#include "features/messages/widgets/unread_follower.h"
 
 namespace app_pages {
 
@@ -107,9 +108,13 @@ QWidget *build(const RouteMatch &match)
 
 AdaptiveScaffold *buildShell(const QString &shell)
 {
-    if (shell == ShellName::student)
-        return new MainScreen;
-    return new RoleShell(shell);
+    AdaptiveScaffold *scaffold = shell == ShellName::student ? static_cast<AdaptiveScaffold *>(new MainScreen)
+                                                             : new RoleShell(shell);
+    // Every shell shows the unread count on its Messages destination.
+    messages_badge::follow(scaffold, shell == ShellName::student
+                                         ? routes::messages()
+                                         : routes::rolePage(roleFromText(shell), routes::pattern::roleMessages));
+    return scaffold;
 }
 
 } // namespace app_pages

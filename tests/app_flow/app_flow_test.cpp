@@ -18,6 +18,7 @@
 #include "features/auth/providers/auth_provider.h"
 #include "features/auth/screens/login_screen.h"
 #include "features/auth/widgets/auth_page_frame.h"
+#include "features/courses/screens/course_detail_screen.h"
 #include "features/main/screens/main_screen.h"
 #include "features/settings/providers/settings_provider.h"
 #include "features/splash/screens/splash_screen.h"
@@ -186,7 +187,7 @@ TEST_F(AppFlow, BadLocationsAndSavedValuesNeverBreakThePage)
         ASSERT_TRUE(waitUntil([&] { return qobject_cast<NotFoundPage *>(page()) != nullptr; })) << bad;
     }
     app->router()->go(u"/course/7");
-    ASSERT_TRUE(waitUntil([&] { return qobject_cast<PlaceholderPage *>(page()) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<CourseDetailScreen *>(page()) != nullptr; }));
 }
 
 TEST_F(AppFlow, PushedPageReturnsOnBack)

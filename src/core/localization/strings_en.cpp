@@ -228,6 +228,28 @@ constexpr StringEntry kEnglish[] = {
     {u"exam_start_error", u"Could not start exam"},
     {u"support_ticket", u"Support ticket"},
     {u"exam_summary", u"{q} questions · {m} min · pass {p}% · attempts: {a}"},
+    // Web pages (lessons, server pages)
+    {u"web_page_crashed", u"This page stopped working."},
+    {u"web_page_reload", u"Reload"},
+    // AI tutor
+    {u"copy", u"Copy"},
+    {u"copied_to_clipboard", u"Copied to clipboard"},
+    {u"send", u"Send"},
+    // Reports: dataset tables
+    {u"copy_table", u"Copy table"},
+    {u"save_csv", u"Save as CSV"},
+    {u"table_rows", u"{n} rows"},
+    {u"table_copied", u"Copied to the clipboard"},
+    {u"csv_saved", u"CSV file saved"},
+    {u"csv_save_failed", u"Could not save the file"},
+    // messages
+    {u"chat_reconnecting", u"Reconnecting…"},
+    {u"chat_jump_to_newest", u"Jump to the newest messages"},
+    {u"chat_attach", u"Attach files"},
+    {u"chat_send", u"Send"},
+    {u"chat_uploading", u"Uploading {n} files…"},
+    {u"chat_back", u"Back"},
+    {u"chat_new_message_from", u"New message from {name}"},
     // Planner
     {u"previous_month", u"Previous month"},
     {u"next_month", u"Next month"},

@@ -228,6 +228,28 @@ constexpr StringEntry kPersian[] = {
     {u"exam_start_error", u"شروع امتحان ممکن نشد"},
     {u"support_ticket", u"درخواست پشتیبانی"},
     {u"exam_summary", u"{q} سؤال · {m} دقیقه · قبولی {p}% · تلاش\u200Cها: {a}"},
+    // Web pages (lessons, server pages)
+    {u"web_page_crashed", u"این صفحه از کار افتاد."},
+    {u"web_page_reload", u"بارگذاری دوباره"},
+    // AI tutor
+    {u"copy", u"کپی"},
+    {u"copied_to_clipboard", u"در کلیپ‌بورد کپی شد"},
+    {u"send", u"ارسال"},
+    // Reports: dataset tables
+    {u"copy_table", u"کپی جدول"},
+    {u"save_csv", u"ذخیره به‌صورت CSV"},
+    {u"table_rows", u"{n} ردیف"},
+    {u"table_copied", u"در کلیپ‌بورد کپی شد"},
+    {u"csv_saved", u"فایل CSV ذخیره شد"},
+    {u"csv_save_failed", u"ذخیرهٔ فایل ممکن نشد"},
+    // messages
+    {u"chat_reconnecting", u"در حال اتصال دوباره…"},
+    {u"chat_jump_to_newest", u"رفتن به جدیدترین پیام‌ها"},
+    {u"chat_attach", u"پیوست فایل"},
+    {u"chat_send", u"ارسال"},
+    {u"chat_uploading", u"در حال بارگذاری {n} فایل…"},
+    {u"chat_back", u"بازگشت"},
+    {u"chat_new_message_from", u"پیام جدید از {name}"},
     // Planner
     {u"previous_month", u"ماه قبل"},
     {u"next_month", u"ماه بعد"},

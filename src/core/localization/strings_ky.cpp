@@ -228,6 +228,28 @@ constexpr StringEntry kKyrgyz[] = {
     {u"exam_start_error", u"Экзаменди баштоо мүмкүн болгон жок"},
     {u"support_ticket", u"Колдоо кызматына кайрылуу"},
     {u"exam_summary", u"Суроолор: {q} · {m} мүн · өтүү {p}% · аракеттер: {a}"},
+    // Web pages (lessons, server pages)
+    {u"web_page_crashed", u"Бул барак иштебей калды."},
+    {u"web_page_reload", u"Кайра жүктөө"},
+    // AI tutor
+    {u"copy", u"Көчүрүү"},
+    {u"copied_to_clipboard", u"Алмашуу буферине көчүрүлдү"},
+    {u"send", u"Жөнөтүү"},
+    // Reports: dataset tables
+    {u"copy_table", u"Таблицаны көчүрүү"},
+    {u"save_csv", u"CSV катары сактоо"},
+    {u"table_rows", u"Саптар: {n}"},
+    {u"table_copied", u"Алмашуу буферине көчүрүлдү"},
+    {u"csv_saved", u"CSV файлы сакталды"},
+    {u"csv_save_failed", u"Файлды сактоо мүмкүн болгон жок"},
+    // messages
+    {u"chat_reconnecting", u"Кайра туташууда…"},
+    {u"chat_jump_to_newest", u"Жаңы билдирүүлөргө өтүү"},
+    {u"chat_attach", u"Файл тиркөө"},
+    {u"chat_send", u"Жөнөтүү"},
+    {u"chat_uploading", u"Файлдар жүктөлүүдө: {n}…"},
+    {u"chat_back", u"Артка"},
+    {u"chat_new_message_from", u"{name} жаңы билдирүү жөнөттү"},
     // Planner
     {u"previous_month", u"Мурунку ай"},
     {u"next_month", u"Кийинки ай"},

@@ -228,6 +228,28 @@ constexpr StringEntry kRussian[] = {
     {u"exam_start_error", u"Не удалось начать экзамен"},
     {u"support_ticket", u"Обращение в поддержку"},
     {u"exam_summary", u"Вопросов: {q} · {m} мин · проходной {p}% · попыток: {a}"},
+    // Web pages (lessons, server pages)
+    {u"web_page_crashed", u"Страница перестала работать."},
+    {u"web_page_reload", u"Перезагрузить"},
+    // AI tutor
+    {u"copy", u"Копировать"},
+    {u"copied_to_clipboard", u"Скопировано в буфер обмена"},
+    {u"send", u"Отправить"},
+    // Reports: dataset tables
+    {u"copy_table", u"Копировать таблицу"},
+    {u"save_csv", u"Сохранить как CSV"},
+    {u"table_rows", u"Строк: {n}"},
+    {u"table_copied", u"Скопировано в буфер обмена"},
+    {u"csv_saved", u"Файл CSV сохранён"},
+    {u"csv_save_failed", u"Не удалось сохранить файл"},
+    // messages
+    {u"chat_reconnecting", u"Переподключение…"},
+    {u"chat_jump_to_newest", u"К новым сообщениям"},
+    {u"chat_attach", u"Прикрепить файлы"},
+    {u"chat_send", u"Отправить"},
+    {u"chat_uploading", u"Загрузка файлов: {n}…"},
+    {u"chat_back", u"Назад"},
+    {u"chat_new_message_from", u"Новое сообщение от {name}"},
     // Planner
     {u"previous_month", u"Предыдущий месяц"},
     {u"next_month", u"Следующий месяц"},

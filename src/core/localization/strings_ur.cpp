@@ -228,6 +228,28 @@ constexpr StringEntry kUrdu[] = {
     {u"exam_start_error", u"امتحان شروع نہیں ہو سکا"},
     {u"support_ticket", u"سپورٹ ٹکٹ"},
     {u"exam_summary", u"{q} سوالات · {m} منٹ · کامیابی {p}% · کوششیں: {a}"},
+    // Web pages (lessons, server pages)
+    {u"web_page_crashed", u"یہ صفحہ کام کرنا بند کر گیا۔"},
+    {u"web_page_reload", u"دوبارہ لوڈ کریں"},
+    // AI tutor
+    {u"copy", u"کاپی کریں"},
+    {u"copied_to_clipboard", u"کلپ بورڈ پر کاپی ہو گیا"},
+    {u"send", u"بھیجیں"},
+    // Reports: dataset tables
+    {u"copy_table", u"جدول کاپی کریں"},
+    {u"save_csv", u"CSV کے طور پر محفوظ کریں"},
+    {u"table_rows", u"{n} قطاریں"},
+    {u"table_copied", u"کلپ بورڈ پر کاپی ہو گیا"},
+    {u"csv_saved", u"CSV فائل محفوظ ہو گئی"},
+    {u"csv_save_failed", u"فائل محفوظ نہیں ہو سکی"},
+    // messages
+    {u"chat_reconnecting", u"دوبارہ جڑ رہا ہے…"},
+    {u"chat_jump_to_newest", u"تازہ ترین پیغامات پر جائیں"},
+    {u"chat_attach", u"فائلیں منسلک کریں"},
+    {u"chat_send", u"بھیجیں"},
+    {u"chat_uploading", u"{n} فائلیں اپ لوڈ ہو رہی ہیں…"},
+    {u"chat_back", u"واپس"},
+    {u"chat_new_message_from", u"{name} کی طرف سے نیا پیغام"},
     // Planner
     {u"previous_month", u"پچھلا مہینہ"},
     {u"next_month", u"اگلا مہینہ"},

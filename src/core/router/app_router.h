@@ -41,6 +41,8 @@ inline constexpr QStringView bookmarks = u"bookmarks";
 // Parent, teacher and school shells (with messages, reports and settings above).
 inline constexpr QStringView roleHome = u"home";                   // /parent, /teacher, /school
 inline constexpr QStringView eduProfile = u"edu-profile";          // /R/profile
+// Outside the shells, pushed over a report list.
+inline constexpr QStringView reportRun = u"report-run";            // /:portal/reports/run/:reportId?name=
 } // namespace RouteName
 
 namespace ShellName {

@@ -21,6 +21,7 @@ struct AppDestination {
     NavIcon icon;         // shown when not selected
     NavIcon selectedIcon; // shown when selected
     QString label;
+    int badge = 0; // a count shown on the destination (unread messages); none when 0
 };
 
 namespace Destinations {

@@ -28,3 +28,8 @@ QString routes::aiTutor(qint64 nodeId, QStringView topicTitle)
 {
     return QStringLiteral("/topic/%1/tutor?title=%2").arg(nodeId).arg(segment(topicTitle));
 }
+
+QString routes::reportRun(QStringView portal, qint64 reportId, QStringView reportName)
+{
+    return QStringLiteral("/%1/reports/run/%2?name=%3").arg(segment(portal)).arg(reportId).arg(segment(reportName));
+}

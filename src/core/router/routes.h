@@ -79,4 +79,12 @@ QString roleHome(Role role);
 QString roleBase(Role role);
 QString rolePage(Role role, QStringView below);
 
+// ---- Reports: one report's run page, pushed over the report list --------------------------------
+// Below the role's area so that the route rules let each role reach it: "/parent/reports/run/7",
+// and "/student/reports/run/7" for a student. Query "name": the report's name, its page title.
+namespace pattern {
+inline constexpr QStringView reportRun = u"/:portal/reports/run/:reportId";
+}
+QString reportRun(QStringView portal, qint64 reportId, QStringView reportName);
+
 } // namespace routes

@@ -30,7 +30,7 @@ QString iconName(const NavIcon &icon)
     return icon.name;
 }
 
-NavItem navItem(const AppDestination &d) { return NavItem{iconName(d.icon), iconName(d.selectedIcon), d.label}; }
+NavItem navItem(const AppDestination &d) { return NavItem{iconName(d.icon), iconName(d.selectedIcon), d.label, d.badge}; }
 
 void goTo(const QString &route)
 {
@@ -87,6 +87,19 @@ void AdaptiveScaffold::rebuildItems()
     m_bottomBar->setItems(bar);
     syncSelection();
     applyLayout();
+}
+
+void AdaptiveScaffold::setBadge(QStringView route, int count)
+{
+    bool changed = false;
+    for (QList<AppDestination> *list : {&m_primary, &m_secondary})
+        for (AppDestination &d : *list)
+            if (d.route == route && d.badge != count) {
+                d.badge = count;
+                changed = true;
+            }
+    if (changed)
+        rebuildItems();
 }
 
 void AdaptiveScaffold::setChild(QWidget *child)

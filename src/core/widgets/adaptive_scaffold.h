@@ -24,6 +24,8 @@ public:
     void setDestinations(QList<AppDestination> destinations, QList<AppDestination> secondary);
     // The shell's current page; the scaffold takes ownership and deletes the previous one.
     void setChild(QWidget *child);
+    // A count shown on the destination of `route` in the side menu and the bottom bar (0: none).
+    void setBadge(QStringView route, int count);
     QWidget *child() const { return m_child; }
     // The matched location (path without query) the selection follows.
     void setLocation(const QString &location);

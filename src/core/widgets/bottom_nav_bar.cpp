@@ -38,7 +38,10 @@ public:
     void setSelected(bool selected)
     {
         m_selected = selected;
-        setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
+        QString description = selected ? QStringLiteral("selected") : QString();
+        if (m_item.badge > 0)
+            description += (description.isEmpty() ? QString() : QStringLiteral(", ")) + QString::number(m_item.badge);
+        setAccessibleDescription(description);
         update();
     }
 
@@ -62,6 +65,11 @@ protected:
         const QString icon = m_selected && !m_item.selectedIcon.isEmpty() ? m_item.selectedIcon : m_item.icon;
         MaterialIcon::paint(p, pill, icon, MaterialIcon::Style::Filled, navIconSize,
                             m_selected ? n.selectedIcon : n.unselectedIcon, isRightToLeft());
+        if (m_item.badge > 0) {
+            // On the icon's top corner at the reading end.
+            const qreal x = isRightToLeft() ? pill.center().x() - navIconSize / 2.0 : pill.center().x() + navIconSize / 2.0;
+            KitPaint::countBadge(p, QPointF(x, pill.top() + 2), m_item.badge);
+        }
         QFont font = AppTheme::current().text.labelSmall.font();
         font.setPixelSize(n.labelPixelSize);
         font.setWeight(m_selected ? QFont::DemiBold : QFont::Medium);

@@ -50,3 +50,24 @@ bool KitPaint::isKeyboardFocus(const QFocusEvent *event)
     return r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason
         || r == Qt::OtherFocusReason;
 }
+
+QRectF KitPaint::countBadge(QPainter &painter, const QPointF &centre, int count)
+{
+    const QString text = count > 99 ? QStringLiteral("99+") : QString::number(count);
+    QFont font = AppTheme::current().text.labelSmall.font();
+    font.setPixelSize(11);
+    font.setWeight(QFont::DemiBold);
+    const qreal height = 18;
+    const qreal width = std::max(height, qreal(QFontMetrics(font).horizontalAdvance(text)) + 10);
+    const QRectF pill(centre.x() - width / 2, centre.y() - height / 2, width, height);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(AppTheme::current().palette.primary);
+    painter.drawRoundedRect(pill, height / 2, height / 2);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(pill, Qt::AlignCenter, text);
+    painter.restore();
+    return pill;
+}

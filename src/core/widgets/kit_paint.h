@@ -1,6 +1,8 @@
 #pragma once
 // Small painting and wiring helpers shared by the kit's custom-painted widgets.
 #include <QColor>
+#include <QPointF>
+#include <QRectF>
 
 class QPainter;
 class QRectF;
@@ -23,5 +25,9 @@ void focusRing(QPainter &painter, const QRectF &rect, qreal radius);
 
 // Whether a focus change came from the keyboard (the ring shows only then, as on the web).
 bool isKeyboardFocus(const QFocusEvent *event);
+
+// A count in a pill (unread messages) centred on `centre`: the primary colour, white text, "99+"
+// above 99. Returns the pill's rectangle.
+QRectF countBadge(QPainter &painter, const QPointF &centre, int count);
 
 } // namespace KitPaint

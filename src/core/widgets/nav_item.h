@@ -7,4 +7,5 @@ struct NavItem {
     QString icon;
     QString selectedIcon;
     QString label;
+    int badge = 0; // a count shown beside the label (unread messages); none when 0
 };

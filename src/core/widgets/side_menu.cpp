@@ -32,6 +32,8 @@ public:
     {
         setText(item.label);
         setAccessibleName(item.label);
+        if (item.badge > 0)
+            setAccessibleDescription(QString::number(item.badge));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         setAttribute(Qt::WA_Hover);
@@ -74,7 +76,13 @@ protected:
         const QString icon = m_selected && !m_item.selectedIcon.isEmpty() ? m_item.selectedIcon : m_item.icon;
         MaterialIcon::paint(p, iconRect, icon, MaterialIcon::Style::Filled, rowIcon, iconColor, isRightToLeft());
         const int textLeft = rowPadH + rowIcon + rowGap;
-        const QRect textRect = QStyle::visualRect(layoutDirection(), rect(), QRect(textLeft, 0, width() - textLeft - rowPadH, height()));
+        const int badgeRoom = m_item.badge > 0 ? 34 : 0;
+        if (m_item.badge > 0) {
+            const QRect slot = QStyle::visualRect(layoutDirection(), rect(), QRect(width() - rowPadH - 28, 0, 28, height()));
+            KitPaint::countBadge(p, QRectF(slot).center(), m_item.badge);
+        }
+        const QRect textRect = QStyle::visualRect(layoutDirection(), rect(),
+                                                  QRect(textLeft, 0, width() - textLeft - rowPadH - badgeRoom, height()));
         QFont font = t.text.bodyMedium.font();
         font.setPixelSize(m.labelPixelSize);
         font.setWeight(m_selected || m_danger ? QFont::DemiBold : QFont::Normal);

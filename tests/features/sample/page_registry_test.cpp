@@ -41,7 +41,16 @@ TEST(FeaturePages, ARouteAddedInAFeatureFolderIsReachable)
 
 TEST(FeaturePages, AFeatureScreenReplacesThePlaceholderInItsPlace)
 {
-    EXPECT_EQ(page(routes::bookmarks())->objectName(), QStringLiteral("sampleBookmarks"));
+    // A registration for a route that already has a placeholder takes its place, not a second one.
+    PageRegistry pages;
+    pages.add({.name = QStringLiteral("a"), .pattern = QStringLiteral("/a")});
+    pages.add({.name = QStringLiteral("b"), .pattern = QStringLiteral("/b")});
+    pages.add({.name = QStringLiteral("a"), .pattern = QStringLiteral("/a"),
+               .build = [](const RouteMatch &) -> QWidget * { return new QLabel; }});
+    ASSERT_EQ(pages.pages().size(), 2u);
+    EXPECT_EQ(pages.pages().front().name, QStringLiteral("a"));
+    EXPECT_TRUE(bool(pages.find(u"", u"a")->build));
+
     // Routes no feature has claimed yet keep a titled placeholder.
     for (const QString &loc : {routes::globalTest(), routes::planner(), routes::rolePage(Role::school, routes::pattern::roleReports)}) {
         const std::unique_ptr<QWidget> w = page(loc);

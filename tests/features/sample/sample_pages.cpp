@@ -1,5 +1,5 @@
 // A feature as a developer adds one: this file is the whole registration, and nothing outside this
-// folder names it. One new route, and one screen that replaces the placeholder of an existing route.
+// folder names it.
 #include "core/router/app_router.h"
 #include "core/router/page_registry.h"
 
@@ -14,15 +14,6 @@ VELMORA_PAGES(sample)
                .build = [](const RouteMatch &m) -> QWidget * {
                    auto *page = new QLabel(QStringLiteral("item %1").arg(m.intParam(QStringLiteral("itemId"))));
                    page->setObjectName(QStringLiteral("samplePage"));
-                   return page;
-               }});
-    pages.add({.name = RouteName::bookmarks.toString(),
-               .pattern = QStringLiteral("/more/bookmarks"),
-               .shell = ShellName::student.toString(),
-               .title = fixedTitle(u"Sample bookmarks"),
-               .build = [](const RouteMatch &) -> QWidget * {
-                   auto *page = new QLabel;
-                   page->setObjectName(QStringLiteral("sampleBookmarks"));
                    return page;
                }});
 }

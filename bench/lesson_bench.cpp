@@ -1,0 +1,201 @@
+// Lesson page figures, offline, against the dev server on a free port:
+//  - a lesson of 30 inline formulas, one display formula and a JSXGraph figure, from the content
+//    answer in hand to MathJax's first typesetting finished (its startup promise): the first page of
+//    the run (web-view module load included), then the median of later opens;
+//  - resident memory after 20 lesson opens and closes, against after the first.
+// Run: build/bench/lesson_bench  (QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 as root).
+#include "core/config/app_config.h"
+#include "core/json/json.h"
+#include "core/widgets/content_web_view.h"
+#include "core/widgets/web_module.h"
+#include "features/topics/screens/topic_page.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// The dev server on a port the system picks; it prints the port it listens on.
+std::unique_ptr<QProcess> startServer(QString *origin)
+{
+    auto node = std::make_unique<QProcess>();
+    node->setProgram(QStringLiteral("node"));
+    node->setArguments({QStringLiteral(VELMORA_SOURCE_DIR "/devserver/server.js"), QStringLiteral("--port"), QStringLiteral("0")});
+    node->setProcessChannelMode(QProcess::MergedChannels);
+    node->start();
+    QByteArray out;
+    const QRegularExpression listening(QStringLiteral("listening on (http://[0-9.]+:[0-9]+)"));
+    for (int i = 0; i < 150; ++i) {
+        node->waitForReadyRead(100);
+        out += node->readAll();
+        const auto m = listening.match(QString::fromUtf8(out));
+        if (m.hasMatch()) {
+            *origin = m.captured(1);
+            return node;
+        }
+    }
+    std::fprintf(stderr, "the dev server did not start: %s\n", out.constData());
+    return nullptr;
+}
+
+QString lessonHtml()
+{
+    QString inline30;
+    for (int i = 1; i <= 30; ++i)
+        inline30 += QStringLiteral("\\(f_{%1}(x) = %1x^2 + \\frac{x}{%1}\\), ").arg(i);
+    const QString explanation = QStringLiteral(
+        "<p>%1</p>$$\\int_0^1 x^2\\,dx = \\frac{1}{3}$$"
+        "<div id=\"jxg\" class=\"jxgbox\" style=\"width:400px;height:300px\"></div>"
+        "<script>document.addEventListener('DOMContentLoaded', function () {"
+        "var b = JXG.JSXGraph.initBoard('jxg', {boundingbox: [-5, 5, 5, -5], axis: true});"
+        "b.create('functiongraph', [function (x) { return x * x - 2; }]); });</script>"
+        // Marks the end of the first typesetting on the page's clock.
+        "<script>(function wait() { if (window.MathJax && MathJax.startup && MathJax.startup.promise)"
+        " MathJax.startup.promise.then(function () { window.__typesetAt = performance.timeOrigin + performance.now(); });"
+        " else setTimeout(wait, 1); })();</script>")
+                                    .arg(inline30);
+    vjson::Object node;
+    node["title"] = "Functions";
+    node["category"] = "Algebra";
+    node["grade_level"] = 9;
+    node["difficulty_level"] = 2;
+    vjson::Array blocks;
+    vjson::Object block;
+    block["content_type"] = "explanation";
+    block["content_html"] = vjson::fromQString(explanation);
+    blocks.push_back(block);
+    return topic_page::buildHtmlDocument(node, blocks, u"en", AppConfig::serverOrigin());
+}
+
+// Milliseconds from `start` (epoch ms) until the page reports its typesetting done; -1 on timeout.
+double openAndTypeset(ContentWebView *&view, qint64 start, int index)
+{
+    // A unique comment keeps every open a new page text.
+    view = new ContentWebView(lessonHtml() + QStringLiteral("<!-- %1 -->").arg(index), AppConfig::topicPageBaseUrl(), {}, {});
+    view->resize(900, 700);
+    view->show();
+    auto done = std::make_shared<std::optional<double>>();
+    QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired() && !done->has_value()) {
+        auto answer = std::make_shared<std::optional<QVariant>>();
+        if (web::View *v = view->view())
+            v->runJavaScript(QStringLiteral("window.__typesetAt || 0"), [answer](const QVariant &r) { *answer = r; });
+        QTest::qWaitFor([&] { return answer->has_value(); }, 1000);
+        if (answer->has_value() && answer->value().toDouble() > 0)
+            *done = answer->value().toDouble() - double(start);
+        else
+            QTest::qWait(50); // the page keeps its own clock: polling often would only slow it down
+    }
+    if (qEnvironmentVariableIsSet("LESSON_BENCH_TIMINGS")) {
+        // Where the time went: every resource and the document's own milestones, on the page's clock.
+        auto answer = std::make_shared<std::optional<QVariant>>();
+        view->view()->runJavaScript(QStringLiteral(
+            "performance.getEntriesByType('resource').map(function (e) { return Math.round(e.startTime) + '+' + Math.round(e.duration) + ' ' + e.transferSize + ' ' + e.name; })"
+            ".concat(['domContentLoaded ' + Math.round(performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd),"
+            " 'typeset ' + Math.round(window.__typesetAt - performance.timeOrigin)]).join('\\n')"),
+            [answer](const QVariant &r) { *answer = r; });
+        (void)QTest::qWaitFor([&] { return answer->has_value(); }, 5000);
+        std::printf("%s\n", qPrintable(answer->value_or(QVariant()).toString()));
+    }
+    return done->value_or(-1);
+}
+
+long rssKiB(int pid)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// This process and every process below it (the web engine's zygote and render processes).
+long treeRssKiB()
+{
+    const int self = int(QCoreApplication::applicationPid());
+    std::vector<int> tree{self};
+    bool grew = true;
+    while (grew) {
+        grew = false;
+        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool ok = false;
+            const int pid = entry.toInt(&ok);
+            if (!ok || std::find(tree.begin(), tree.end(), pid) != tree.end())
+                continue;
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray s = stat.readAll();
+            const int ppid = s.mid(s.lastIndexOf(')') + 2).split(' ').value(1).toInt();
+            if (std::find(tree.begin(), tree.end(), ppid) != tree.end()) {
+                tree.push_back(pid);
+                grew = true;
+            }
+        }
+    }
+    long sum = 0;
+    for (int pid : tree)
+        sum += rssKiB(pid);
+    return sum;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QString origin;
+    auto server = startServer(&origin);
+    if (!server)
+        return 1;
+    AppConfig::setServerOriginForTesting(origin);
+    const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 10;
+
+    // The first page of the run: the module is loaded on the way.
+    ContentWebView *view = nullptr;
+    const double first = openAndTypeset(view, QDateTime::currentMSecsSinceEpoch(), 0);
+    delete view;
+    QTest::qWait(200);
+    std::printf("first lesson of the run (module load included): %.0f ms to typeset\n", first);
+
+    std::vector<double> warm;
+    long afterFirst = 0, afterFirstTree = 0;
+    for (int i = 1; i <= std::max(runs, 20); ++i) {
+        const double ms = openAndTypeset(view, QDateTime::currentMSecsSinceEpoch(), i);
+        if (i <= runs)
+            warm.push_back(ms);
+        delete view;
+        QTest::qWait(300);
+        if (i == 1) {
+            afterFirst = rssKiB(int(QCoreApplication::applicationPid()));
+            afterFirstTree = treeRssKiB();
+        }
+    }
+    std::sort(warm.begin(), warm.end());
+    std::printf("later lessons: median %.0f ms to typeset (min %.0f, max %.0f, %zu runs)\n", warm[warm.size() / 2],
+                warm.front(), warm.back(), warm.size());
+    const long afterLast = rssKiB(int(QCoreApplication::applicationPid()));
+    const long afterLastTree = treeRssKiB();
+    std::printf("resident memory after open/close 1 and 20: %.1f -> %.1f MiB (+%.1f MiB); with the web engine's processes "
+                "%.1f -> %.1f MiB (+%.1f MiB)\n",
+                afterFirst / 1024.0, afterLast / 1024.0, (afterLast - afterFirst) / 1024.0, afterFirstTree / 1024.0,
+                afterLastTree / 1024.0, (afterLastTree - afterFirstTree) / 1024.0);
+    server->terminate();
+    server->waitForFinished(3000);
+    return 0;
+}

@@ -1,0 +1,307 @@
+// The WebEngine side of the web-view module (see core/widgets/web_module.h): one in-memory profile,
+// the views, the mapping of content-delivery addresses to the local bundle, and the cookie step.
+#include "core/widgets/web_module.h"
+
+#include "bundle_server.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QNetworkCookie>
+#include <QPointer>
+#include <QTimer>
+#include <QUrlQuery>
+#include <QWebEngineCookieStore>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
+
+#include <deque>
+
+// Qt WebEngine's own set-up (a GL context shared with the application's, among others). Qt runs it
+// at start-up when WebEngine is linked to the program; a module loaded later must run it itself,
+// before the first profile exists. Exported by QtWebEngineCore for its Quick module.
+namespace QtWebEngineCore {
+Q_DECL_IMPORT void initialize();
+}
+
+// Same category as the rest of the program; the module does not link the program's libraries.
+Q_LOGGING_CATEGORY(lcWebModule, "velmora.web")
+
+namespace {
+
+constexpr int kCookieWaitMs = 3000;
+constexpr size_t kRequestLogSize = 4000;
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme() == b.scheme() && a.host() == b.host() && a.port(a.scheme() == QLatin1String("https") ? 443 : 80)
+        == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+bool isWeb(const QUrl &url) { return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"); }
+
+// Hosts of public content-delivery networks. A request for one of them is served from the bundle or
+// not at all: lessons never reach out to a third party.
+bool isCdnHost(const QString &host)
+{
+    static const QStringList hosts = {
+        QStringLiteral("cdn.jsdelivr.net"), QStringLiteral("unpkg.com"), QStringLiteral("cdnjs.cloudflare.com"),
+        QStringLiteral("fonts.googleapis.com"), QStringLiteral("fonts.gstatic.com"), QStringLiteral("cdn.babylonjs.com"),
+        QStringLiteral("code.jquery.com"), QStringLiteral("stackpath.bootstrapcdn.com"), QStringLiteral("use.fontawesome.com"),
+    };
+    return hosts.contains(host.toLower());
+}
+
+class Interceptor : public QWebEngineUrlRequestInterceptor {
+public:
+    Interceptor(BundleServer *bundle, QObject *parent) : QWebEngineUrlRequestInterceptor(parent), m_bundle(bundle) {}
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        const QUrl url = info.requestUrl();
+        if (!isCdnHost(url.host())) {
+            note(url.toString());
+            return;
+        }
+        const QString path = bundlePath(url);
+        if (!path.isEmpty() && !m_bundle->fileFor(path).isEmpty()) {
+            QUrl local = m_bundle->base().resolved(QUrl(path));
+            note(local.toString());
+            info.redirect(local);
+            return;
+        }
+        qCWarning(lcWebModule).noquote() << "Blocked a library the bundle does not hold:" << url.toString();
+        note(QStringLiteral("blocked ") + url.toString());
+        info.block(true);
+    }
+
+    QStringList log() const { return {m_log.begin(), m_log.end()}; }
+    void clear() { m_log.clear(); }
+
+private:
+    // The bundle keeps the npm address layout ("npm/<package>@<version>/<file>"); the web font's
+    // style sheet is our own file with the same faces.
+    static QString bundlePath(const QUrl &url)
+    {
+        const QString host = url.host().toLower();
+        if (host == QLatin1String("cdn.jsdelivr.net") && url.path().startsWith(QLatin1String("/npm/")))
+            return url.path().mid(1);
+        if (host == QLatin1String("fonts.googleapis.com")
+            && QUrlQuery(url).queryItemValue(QStringLiteral("family")).startsWith(QLatin1String("Inter")))
+            return QStringLiteral("fonts/inter.css");
+        return {};
+    }
+
+    void note(QString entry)
+    {
+        m_log.push_back(std::move(entry));
+        if (m_log.size() > kRequestLogSize)
+            m_log.pop_front();
+    }
+
+    BundleServer *m_bundle;
+    std::deque<QString> m_log;
+};
+
+class Page : public QWebEnginePage {
+public:
+    Page(QWebEngineProfile *profile, QUrl appOrigin, const web::ViewHooks *hooks, QObject *parent)
+        : QWebEnginePage(profile, parent), m_appOrigin(std::move(appOrigin)), m_hooks(hooks)
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
+    {
+        // The program's own loads (a typed address, an HTML text, a reload) always go ahead.
+        if (!isMainFrame || type == NavigationTypeTyped || type == NavigationTypeReload)
+            return true;
+        if (isWeb(url) && !sameOrigin(url, m_appOrigin) && type == NavigationTypeLinkClicked) {
+            QDesktopServices::openUrl(url);
+            return false;
+        }
+        if (m_hooks->acceptNavigation && !m_hooks->acceptNavigation(url))
+            return false;
+        return true;
+    }
+
+    // A link that asks for a new window: the platform's site opens in this view, anything else in
+    // the system browser. The stand-in page lives only until it knows where it was sent.
+    QWebEnginePage *createWindow(WebWindowType) override
+    {
+        auto *catcher = new QWebEnginePage(profile(), this);
+        connect(catcher, &QWebEnginePage::urlChanged, this, [this, catcher](const QUrl &url) {
+            if (url.isEmpty())
+                return;
+            if (isWeb(url) && !sameOrigin(url, m_appOrigin))
+                QDesktopServices::openUrl(url);
+            else if (!m_hooks->acceptNavigation || m_hooks->acceptNavigation(url))
+                load(url);
+            catcher->deleteLater();
+        });
+        return catcher;
+    }
+
+private:
+    QUrl m_appOrigin;
+    const web::ViewHooks *m_hooks;
+};
+
+class ModuleImpl;
+
+class ViewImpl final : public QWebEngineView, public web::View {
+public:
+    ViewImpl(ModuleImpl *module, QWebEngineProfile *profile, QWidget *parent, const QUrl &appOrigin, web::ViewHooks hooks,
+             bool gpuPathsOff);
+
+    QWidget *widget() override { return this; }
+    void setHtml(const QString &html, const QUrl &baseUrl) override { QWebEngineView::setHtml(html, baseUrl); }
+    void load(const QUrl &url) override { QWebEngineView::load(url); }
+    void reload() override { QWebEngineView::reload(); }
+    QUrl url() const override { return QWebEngineView::url(); }
+    void runJavaScript(const QString &script, std::function<void(const QVariant &)> done) override
+    {
+        if (done)
+            page()->runJavaScript(script, [done = std::move(done)](const QVariant &v) { done(v); });
+        else
+            page()->runJavaScript(script);
+    }
+    void setZoomFactor(qreal factor) override { QWebEngineView::setZoomFactor(factor); }
+    qreal zoomFactor() const override { return QWebEngineView::zoomFactor(); }
+
+private:
+    web::ViewHooks m_hooks;
+};
+
+class ModuleImpl final : public web::Module {
+public:
+    explicit ModuleImpl(const QString &moduleDir)
+    {
+        QtWebEngineCore::initialize();
+        // No storage name: an off-the-record profile, cookies and cache in memory only.
+        m_profile = new QWebEngineProfile;
+        // The engine tears itself down in a routine of the application's destructor, taking every
+        // profile's internals with it; ours goes first (routines run newest first).
+        s_profile = m_profile;
+        qAddPostRoutine([] {
+            delete s_profile;
+            s_profile = nullptr;
+        });
+        m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        m_bundle = new BundleServer(QDir(moduleDir).filePath(QStringLiteral("lesson-libs")), m_profile);
+        if (!m_bundle->start())
+            qCWarning(lcWebModule) << "The lesson library server could not start; lesson libraries will not load";
+        m_interceptor = new Interceptor(m_bundle, m_profile);
+        m_profile->setUrlRequestInterceptor(m_interceptor);
+    }
+
+    web::View *createView(QWidget *parent, const QUrl &appOrigin, web::ViewHooks hooks) override
+    {
+        return new ViewImpl(this, m_profile, parent, appOrigin, std::move(hooks), m_crashes >= 2);
+    }
+
+    void setCookie(const QString &name, const QString &value, const QUrl &origin,
+                   std::function<void(const QString &)> done) override
+    {
+        QWebEngineCookieStore *store = m_profile->cookieStore();
+        QNetworkCookie cookie(name.toUtf8(), value.toUtf8());
+        cookie.setPath(QStringLiteral("/"));
+        cookie.setHttpOnly(true);
+        cookie.setSecure(origin.scheme() == QLatin1String("https"));
+        // The store reports every cookie it takes in; the first one matching ours ends the wait.
+        auto *waiter = new QObject(m_profile);
+        auto finish = [waiter, done](const QString &error) {
+            if (waiter->property("finished").toBool())
+                return;
+            waiter->setProperty("finished", true);
+            waiter->deleteLater();
+            if (done)
+                done(error);
+        };
+        QObject::connect(store, &QWebEngineCookieStore::cookieAdded, waiter, [cookie, finish](const QNetworkCookie &added) {
+            if (added.name() == cookie.name() && added.value() == cookie.value())
+                finish({});
+        });
+        QTimer::singleShot(kCookieWaitMs, waiter, [finish] { finish(QStringLiteral("the cookie store did not take the cookie in time")); });
+        if (name.isEmpty()) {
+            finish(QStringLiteral("the cookie has no name"));
+            return;
+        }
+        store->setCookie(cookie, origin);
+    }
+
+    void clearCookies() override { m_profile->cookieStore()->deleteAllCookies(); }
+
+    QUrl bundleBase() const override { return m_bundle->base(); }
+
+    QStringList requestsOutside(const QUrl &allowedOrigin) const override
+    {
+        QStringList outside;
+        for (const QString &entry : m_interceptor->log()) {
+            const QUrl url(entry);
+            // data:, blob: and the like never leave the process.
+            const bool network = isWeb(url) || url.scheme().startsWith(QLatin1String("ws")) || url.scheme() == QLatin1String("ftp");
+            if (entry.startsWith(QLatin1String("blocked "))
+                || (network && !sameOrigin(url, m_bundle->base()) && !sameOrigin(url, allowedOrigin)))
+                outside << entry;
+        }
+        return outside;
+    }
+    void clearRequestLog() override { m_interceptor->clear(); }
+
+    int crashCount() const override { return m_crashes; }
+    void noteCrash() { ++m_crashes; }
+
+private:
+    static inline QPointer<QWebEngineProfile> s_profile;
+    QWebEngineProfile *m_profile;
+    BundleServer *m_bundle;
+    Interceptor *m_interceptor;
+    int m_crashes = 0;
+};
+
+ViewImpl::ViewImpl(ModuleImpl *module, QWebEngineProfile *profile, QWidget *parent, const QUrl &appOrigin,
+                   web::ViewHooks hooks, bool gpuPathsOff)
+    : QWebEngineView(parent), m_hooks(std::move(hooks))
+{
+    auto *page = new Page(profile, appOrigin, &m_hooks, this);
+    setPage(page);
+    if (gpuPathsOff) {
+        // Two render processes died in this run: keep the page off the GPU paths from now on.
+        page->settings()->setAttribute(QWebEngineSettings::WebGLEnabled, false);
+        page->settings()->setAttribute(QWebEngineSettings::Accelerated2dCanvasEnabled, false);
+    }
+    setContextMenuPolicy(Qt::NoContextMenu);
+    connect(this, &QWebEngineView::loadProgress, this, [this](int p) {
+        if (m_hooks.progress)
+            m_hooks.progress(p);
+    });
+    connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        if (m_hooks.loaded)
+            m_hooks.loaded(ok);
+    });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this, module](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                if (status == QWebEnginePage::NormalTerminationStatus)
+                    return;
+                module->noteCrash();
+                qCWarning(lcWebModule) << "The page's render process ended abnormally, status" << int(status) << "code" << exitCode;
+                if (m_hooks.crashed)
+                    m_hooks.crashed();
+            });
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT web::Module *velmoraWebModule(int abi, const char *moduleDir)
+{
+    if (abi != web::kModuleAbi)
+        return nullptr;
+    static ModuleImpl *module = new ModuleImpl(QString::fromUtf8(moduleDir));
+    return module;
+}

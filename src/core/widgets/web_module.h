@@ -1,0 +1,82 @@
+#pragma once
+// The web-view module. Qt WebEngine lives in its own shared library (velmora_web), loaded the first
+// time a web page opens, so that start-up never maps Chromium. This header is everything the rest of
+// the program sees of it: plain abstract classes, no WebEngine types, no Qt meta-objects (a class
+// with signals compiled into both binaries would not connect across them).
+//
+// The module keeps one profile for the whole run, in memory only: cookies and cache never reach the
+// disk. Lesson libraries that the page names on public content-delivery networks are served from
+// the program's own bundle; no request for them leaves the machine.
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+
+#include <functional>
+
+class QWidget;
+
+namespace web {
+
+// Bumped whenever a class below changes shape; a module built for another version is refused.
+inline constexpr int kModuleAbi = 1;
+
+struct ViewHooks {
+    std::function<void(int percent)> progress;    // 0..100
+    std::function<void(bool ok)> loaded;          // a page finished loading
+    // A navigation of the main frame that the user started (a link, a form, a script). Return false
+    // to cancel it. Absent: every navigation goes ahead.
+    std::function<bool(const QUrl &url)> acceptNavigation;
+    std::function<void()> crashed;                // the render process ended abnormally
+};
+
+// One web view. Its widget belongs to the parent given at creation; deleting the widget deletes
+// the view, so callers keep a QPointer to widget() and touch the view only while it lives.
+class View {
+public:
+    virtual ~View() = default;
+    virtual QWidget *widget() = 0;
+    // Loads an HTML text as a document at baseUrl (relative addresses resolve against it).
+    virtual void setHtml(const QString &html, const QUrl &baseUrl) = 0;
+    virtual void load(const QUrl &url) = 0;
+    virtual void reload() = 0;
+    virtual QUrl url() const = 0;
+    // Runs script in the page; `done` (optional) gets the result once the page has answered.
+    virtual void runJavaScript(const QString &script, std::function<void(const QVariant &)> done = {}) = 0;
+    virtual void setZoomFactor(qreal factor) = 0;
+    virtual qreal zoomFactor() const = 0;
+};
+
+class Module {
+public:
+    virtual ~Module() = default;
+    // `appOrigin`: the server origin; links leading elsewhere open in the system browser.
+    virtual View *createView(QWidget *parent, const QUrl &appOrigin, ViewHooks hooks) = 0;
+    // Sets a cookie for `origin` in the profile's store and calls `done` once the store holds it
+    // (an empty text) or with the reason it failed.
+    virtual void setCookie(const QString &name, const QString &value, const QUrl &origin,
+                           std::function<void(const QString &error)> done) = 0;
+    // Forgets every cookie of the profile.
+    virtual void clearCookies() = 0;
+
+    // Where the lesson libraries are served from (a loopback address), and the requests the views
+    // made anywhere else than the bundle, or than `allowedOrigin`; for tests and diagnostics.
+    virtual QUrl bundleBase() const = 0;
+    virtual QStringList requestsOutside(const QUrl &allowedOrigin) const = 0;
+    virtual void clearRequestLog() = 0;
+    // How many render processes crashed in this run. After the second one, views created from then
+    // on turn off the page's GPU paths (WebGL, accelerated canvas).
+    virtual int crashCount() const = 0;
+};
+
+// The module, loaded on the first call. Null when it cannot be loaded; `error` then tells why.
+Module *module(QString *error = nullptr);
+// Whether the module has been loaded in this process (start-up checks rely on it staying false).
+bool isModuleLoaded();
+
+} // namespace web
+
+// The one symbol the module exports.
+extern "C" {
+using VelmoraWebModuleFactory = web::Module *(*)(int abi, const char *moduleDir);
+}

@@ -1,0 +1,246 @@
+#include "features/bookmarks/screens/bookmarks_screen.h"
+
+#include "core/config/app_config.h"
+#include "core/localization/app_localizations.h"
+#include "core/router/app_router.h"
+#include "core/router/router.h"
+#include "core/router/routes.h"
+#include "core/services/api_service.h"
+#include "core/state/detached.h"
+#include "core/state/load_state.h"
+#include "core/state/provider_registry.h"
+#include "core/widgets/card.h"
+#include "core/widgets/empty_state.h"
+#include "core/widgets/icon_button.h"
+#include "core/widgets/icon_label.h"
+#include "core/widgets/page_background.h"
+#include "core/widgets/app_bar.h"
+#include "core/widgets/snackbar.h"
+#include "core/widgets/state_view.h"
+#include "core/widgets/styled_label.h"
+#include "features/settings/providers/settings_provider.h"
+#include "features/topics/widgets/topic_link_text.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kMaxListWidth = 640;
+
+const vjson::Object &asObject(const vjson::Value &value)
+{
+    static const vjson::Object empty;
+    return value.is_object() ? value.get_object() : empty;
+}
+
+} // namespace
+
+BookmarksScreen::CardText BookmarksScreen::cardText(const vjson::Value &bookmark)
+{
+    const vjson::Object &o = asObject(bookmark);
+    CardText t;
+    const vjson::Value *title = vjson::find(o, "node_title");
+    t.title = title ? vjson::textForm(*title) : QStringLiteral("Topic");
+    t.subtitle = topic_link::subtitle(vjson::find(o, "category"), vjson::find(o, "grade_level"),
+                                      AppLocalizations::current().grade());
+    t.notes = topic_link::textOf(vjson::find(o, "notes"));
+    return t;
+}
+
+QList<vjson::Value> BookmarksScreen::readList(const vjson::Value &answer)
+{
+    QList<vjson::Value> list;
+    const vjson::Value *data = answer.is_object() ? vjson::find(answer.get_object(), "data") : nullptr;
+    if (!data)
+        return list;
+    const vjson::Array *array = data->if_array();
+    if (!array)
+        throw vjson::JsonError(std::string("data must be an array, not ") + vjson::typeName(*data));
+    list.reserve(qsizetype(array->size()));
+    for (const vjson::Value &v : *array)
+        list.append(v);
+    return list;
+}
+
+BookmarksScreen::BookmarksScreen(QWidget *parent)
+    : QWidget(parent)
+    , m_header(new AppBar)
+    , m_state(new LoadState(this))
+    , m_view(new StateView)
+    , m_contentStack(new QStackedLayout)
+    , m_listPage(new QWidget)
+    , m_list(new QVBoxLayout)
+    , m_empty(new EmptyState(QStringLiteral("bookmark_border"), {}))
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    m_header->setLeading(AppBar::Leading::Back);
+    connect(m_header, &AppBar::leadingClicked, this, [] {
+        Router *router = provider<Router>();
+        if (!router)
+            return;
+        if (router->canPop())
+            router->pop();
+        else
+            router->go(routes::more());
+    });
+    outer->addWidget(m_header);
+    auto *background = new PageBackground;
+    auto *bg = new QVBoxLayout(background);
+    bg->setContentsMargins(0, 0, 0, 0);
+    bg->addWidget(m_view);
+    outer->addWidget(background, 1);
+
+    // The data: the list of cards, or the empty state once every bookmark is gone. Both sit in the
+    // pull-to-refresh area, so an empty list can be pulled to reload too.
+    auto *content = new QWidget;
+    content->setLayout(m_contentStack);
+    auto *row = new QHBoxLayout(m_listPage);
+    row->setContentsMargins(16, 12, 16, 16);
+    auto *column = new QWidget;
+    column->setMaximumWidth(kMaxListWidth);
+    m_list->setContentsMargins(0, 0, 0, 0);
+    m_list->setSpacing(0);
+    auto *columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->addLayout(m_list);
+    columnLayout->addStretch(1);
+    row->addStretch(1);
+    row->addWidget(column, 100);
+    row->addStretch(1);
+    m_contentStack->addWidget(m_listPage);
+    m_contentStack->addWidget(m_empty);
+    m_view->bind(m_state);
+    m_view->setScrollableContent(content);
+    connect(m_view, &StateView::reloadRequested, this, [this] { startDetached(load(), this, QStringLiteral("Loading bookmarks")); });
+    if (auto *settings = provider<SettingsProvider>())
+        connect(settings, &Notifier::changed, this, &BookmarksScreen::retranslate);
+    retranslate();
+    startDetached(load(), this, QStringLiteral("Loading bookmarks"));
+}
+
+BookmarksScreen::~BookmarksScreen() = default;
+
+QCoro::Task<void> BookmarksScreen::load()
+{
+    QPointer<BookmarksScreen> self(this);
+    auto apply = [self](vjson::Value answer) {
+        QList<vjson::Value> list = readList(answer);
+        if (!self)
+            return false;
+        self->m_items.clear();
+        for (vjson::Value &v : list)
+            self->m_items.append({self->m_nextKey++, std::move(v)});
+        self->rebuildList();
+        return true; // the empty state is part of the content
+    };
+    // Named, not a temporary of the awaited expression: g++ 12 destroys such temporaries twice.
+    QCoro::Task<bool> loading = m_state->run(apiService().get(AppConfig::bookmarksUrl()), std::move(apply));
+    co_await std::move(loading);
+}
+
+QCoro::Task<void> BookmarksScreen::remove(quint64 itemKey)
+{
+    const auto at = std::find_if(m_items.begin(), m_items.end(), [itemKey](const Item &i) { return i.key == itemKey; });
+    if (at == m_items.end())
+        co_return;
+    const std::optional<qint64> id = topic_link::integerFromValue(vjson::find(asObject(at->value), "bookmark_id"));
+    if (!id)
+        co_return;
+    Item item = *at;
+    m_items.erase(at);
+    rebuildList();
+    QPointer<BookmarksScreen> self(this);
+    try {
+        co_await apiService().del(AppConfig::bookmarkUrl(*id));
+    } catch (const std::exception &e) {
+        if (!self || !isVisible())
+            co_return;
+        // Back in the list, at its end: its old place may have changed meanwhile.
+        m_items.append(std::move(item));
+        rebuildList();
+        Snackbar::show(this, AppLocalizations::current().get(u"bookmark_remove_error") + QStringLiteral(": ") + errorText(e));
+    }
+}
+
+void BookmarksScreen::open(qint64 nodeId)
+{
+    if (Router *router = provider<Router>())
+        startDetached(router->push(routes::topic(nodeId)), router, QStringLiteral("Opening a bookmarked topic"));
+}
+
+void BookmarksScreen::retranslate()
+{
+    const AppLocalizations &texts = AppLocalizations::current();
+    m_header->setTitle(texts.get(u"bookmarks_title"));
+    m_empty->setText(texts.get(u"no_bookmarks"));
+    m_empty->setExplanation(texts.get(u"no_bookmarks_desc"));
+    m_view->setRetryText(texts.get(u"retry"));
+    rebuildList();
+}
+
+void BookmarksScreen::rebuildList()
+{
+    // A handful of cards: rebuilt whole on every change, which also keeps the order exact.
+    while (QLayoutItem *child = m_list->takeAt(0)) {
+        if (QWidget *w = child->widget())
+            w->deleteLater();
+        delete child;
+    }
+    const AppLocalizations &texts = AppLocalizations::current();
+    for (const Item &item : std::as_const(m_items)) {
+        const CardText text = cardText(item.value);
+        const std::optional<qint64> nodeId = topic_link::integerFromValue(vjson::find(asObject(item.value), "node_id"));
+        auto *card = new Card;
+        card->setObjectName(QStringLiteral("bookmark%1").arg(item.key));
+        card->setOuterMargins(QMargins(0, 4, 0, 4));
+        card->setPadding(14);
+        auto *row = new QHBoxLayout(card);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(14);
+        auto *icon = new IconLabel(QStringLiteral("bookmark"), 24);
+        icon->setPaletteColor(&ThemePalette::primary);
+        row->addWidget(icon, 0, Qt::AlignTop);
+        auto *texts_ = new QVBoxLayout;
+        texts_->setSpacing(2);
+        auto *title = new StyledLabel(&TextStyles::titleMedium, text.title);
+        title->setWordWrap(true);
+        texts_->addWidget(title);
+        if (!text.subtitle.isEmpty()) {
+            auto *subtitle = new StyledLabel(&TextStyles::bodyMedium, text.subtitle);
+            subtitle->setPaletteColor(&ThemePalette::mutedText);
+            subtitle->setWordWrap(true);
+            texts_->addWidget(subtitle);
+        }
+        if (!text.notes.isEmpty()) {
+            auto *notes = new StyledLabel(&TextStyles::bodySmall, text.notes);
+            notes->setPaletteColor(&ThemePalette::faintText);
+            notes->setWordWrap(true);
+            texts_->addWidget(notes);
+        }
+        row->addLayout(texts_, 1);
+        auto *removeButton = new IconButton(QStringLiteral("delete_outline"), texts.get(u"remove"));
+        removeButton->setObjectName(QStringLiteral("removeBookmark%1").arg(item.key));
+        const quint64 key = item.key;
+        connect(removeButton, &QAbstractButton::clicked, this,
+                [this, key] { startDetached(remove(key), this, QStringLiteral("Removing a bookmark")); });
+        row->addWidget(removeButton, 0, Qt::AlignVCenter);
+        QStringList spoken{text.title};
+        if (!text.subtitle.isEmpty())
+            spoken << text.subtitle;
+        if (!text.notes.isEmpty())
+            spoken << text.notes;
+        card->setAccessibleName(spoken.join(QStringLiteral(", ")));
+        if (nodeId) {
+            card->setClickable(true);
+            const qint64 id = *nodeId;
+            connect(card, &Card::clicked, this, [this, id] { open(id); });
+        }
+        m_list->addWidget(card);
+    }
+    m_contentStack->setCurrentWidget(m_items.isEmpty() ? static_cast<QWidget *>(m_empty) : m_listPage);
+}

@@ -1,0 +1,241 @@
+#include "features/courses/screens/course_detail_screen.h"
+
+#include "core/localization/app_localizations.h"
+#include "core/router/router.h"
+#include "core/router/routes.h"
+#include "core/state/detached.h"
+#include "core/state/provider_registry.h"
+#include "core/theme/app_colors.h"
+#include "core/widgets/empty_state.h"
+#include "core/widgets/error_state.h"
+#include "core/widgets/icon_label.h"
+#include "core/widgets/loading_state.h"
+#include "core/widgets/page_background.h"
+#include "core/widgets/styled_label.h"
+#include "features/courses/providers/courses_provider.h"
+#include "features/courses/widgets/course_header.h"
+#include "features/courses/widgets/course_visuals.h"
+#include "features/courses/widgets/node_row.h"
+#include "features/dashboard/widgets/section_card.h"
+#include "features/settings/providers/settings_provider.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kMaxColumnWidth = 900;
+
+void go(const QString &location)
+{
+    if (Router *router = provider<Router>())
+        router->go(location);
+}
+} // namespace
+
+CourseDetailScreen::CourseDetailScreen(qint64 courseId, QWidget *parent)
+    : QWidget(parent)
+    , m_courseId(courseId)
+    , m_provider(CoursesProvider::shared())
+{
+    m_body = new QStackedLayout(this);
+    m_loading = new LoadingState;
+    m_error = new ErrorState(QString(), AppLocalizations::current().get(u"retry"));
+    auto *missingHost = new PageBackground;
+    auto *missingLayout = new QVBoxLayout(missingHost);
+    m_missing = new StyledLabel(&TextStyles::titleMedium);
+    m_missing->setAlignment(Qt::AlignCenter);
+    missingLayout->addWidget(m_missing, 1, Qt::AlignCenter);
+
+    m_page = new QWidget;
+    m_scroll = new QScrollArea(m_page);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new PageBackground;
+    auto *contentColumn = new QVBoxLayout(content);
+    contentColumn->setContentsMargins(0, CourseHeader::kExpanded, 0, 32);
+    auto *centre = new QHBoxLayout;
+    centre->setContentsMargins(16, 16, 16, 0);
+    auto *columnHost = new QWidget;
+    columnHost->setMaximumWidth(kMaxColumnWidth);
+    auto *column = new QVBoxLayout(columnHost);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    centre->addStretch(0);
+    centre->addWidget(columnHost, 1, Qt::AlignTop);
+    centre->addStretch(0);
+    contentColumn->addLayout(centre);
+    contentColumn->addStretch(1);
+
+    m_description = new StyledLabel(&TextStyles::bodyLarge);
+    m_description->setPaletteColor(&ThemePalette::mutedText);
+    m_description->setWordWrap(true);
+    column->addWidget(m_description);
+    m_countPanel = new TintedBox;
+    m_countPanel->setRadius(12);
+    auto *countRow = new QHBoxLayout(m_countPanel);
+    countRow->setContentsMargins(14, 12, 14, 12);
+    countRow->setSpacing(8);
+    m_countIcon = new IconLabel(QStringLiteral("library_books"), 20);
+    m_countText = new StyledLabel(&TextStyles::titleSmall);
+    countRow->addWidget(m_countIcon);
+    countRow->addWidget(m_countText, 1);
+    column->addWidget(m_countPanel);
+    m_heading = new StyledLabel(&TextStyles::titleLarge);
+    column->addWidget(m_heading);
+
+    auto *nodesHost = new QWidget;
+    m_nodes = new QStackedLayout(nodesHost);
+    m_nodesLoading = new LoadingState;
+    m_nodesLoading->setMinimumHeight(160);
+    m_nodesEmpty = new EmptyState(QStringLiteral("topic"), QString());
+    m_rowsHost = new QWidget;
+    m_rows = new QVBoxLayout(m_rowsHost);
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(8);
+    m_nodes->addWidget(m_nodesLoading);
+    m_nodes->addWidget(m_nodesEmpty);
+    m_nodes->addWidget(m_rowsHost);
+    column->addWidget(nodesHost);
+    m_scroll->setWidget(content);
+
+    m_header = new CourseHeader(m_page);
+    m_header->raise();
+    m_page->installEventFilter(this);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_header, &CourseHeader::setScrollOffset);
+    connect(m_header, &CourseHeader::backRequested, this, [] { go(routes::courses()); });
+
+    m_body->addWidget(m_loading);
+    m_body->addWidget(m_error);
+    m_body->addWidget(missingHost);
+    m_body->addWidget(m_page);
+
+    connect(m_error, &ErrorState::retryRequested, this, &CourseDetailScreen::load);
+    if (m_provider)
+        connect(m_provider, &Notifier::changed, this, &CourseDetailScreen::sync);
+    if (auto *settings = provider<SettingsProvider>())
+        connect(settings, &Notifier::changed, this, &CourseDetailScreen::retranslate);
+    retranslate();
+    sync();
+}
+
+void CourseDetailScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_loadStarted)
+        return;
+    m_loadStarted = true;
+    QTimer::singleShot(0, this, &CourseDetailScreen::load);
+}
+
+bool CourseDetailScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    // The header lies over the top of the scrolling page, both filling the page's width.
+    if (watched == m_page && event->type() == QEvent::Resize) {
+        m_scroll->setGeometry(m_page->rect());
+        m_header->setGeometry(0, 0, m_page->width(), m_header->height());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CourseDetailScreen::load()
+{
+    if (m_provider)
+        startDetached(m_provider->loadCourseDetails(m_courseId), m_provider, QStringLiteral("Course"));
+}
+
+// The course the provider holds is shown only when it is this page's course: while another one is
+// still held from an earlier visit, the page waits for its own rather than showing the wrong course.
+bool CourseDetailScreen::showsOwnCourse() const
+{
+    return m_provider && m_provider->currentCourse() && m_provider->currentCourse()->courseId == m_courseId;
+}
+
+CourseDetailScreen::Body CourseDetailScreen::shownBody() const
+{
+    QWidget *w = m_body->currentWidget();
+    if (w == m_loading)
+        return Body::loading;
+    if (w == m_error)
+        return Body::error;
+    return w == m_page ? Body::page : Body::missing;
+}
+
+void CourseDetailScreen::sync()
+{
+    if (!m_provider)
+        return;
+    if (m_provider->isLoading() && !showsOwnCourse()) {
+        m_body->setCurrentWidget(m_loading);
+        return;
+    }
+    if (m_provider->error()) {
+        m_error->setMessage(*m_provider->error());
+        m_body->setCurrentWidget(m_error);
+        return;
+    }
+    if (!showsOwnCourse()) {
+        m_body->setCurrentIndex(2);
+        return;
+    }
+    const Course &course = *m_provider->currentCourse();
+    m_color = QColor::fromRgba(course_visuals::parseColor(course.colorCode));
+    const QColor text = m_color.alpha() < 128 ? AppTheme::current().palette.primary : m_color;
+    m_header->setCourse(course.courseName, m_color, course_visuals::headerIcon(course.iconName()));
+    m_description->setText(course.description.value_or(QString()));
+    m_description->setVisible(course.description && !course.description->isEmpty());
+    m_countPanel->setTint(m_color);
+    m_countIcon->setColor(text);
+    m_countText->setColorOverride(text);
+    m_countText->setText(QString::number(course.nodeCount) + QLatin1Char(' ')
+                         + AppLocalizations::current().get(u"nodes_count"));
+    if (m_provider->isLoadingNodes()) {
+        m_nodes->setCurrentWidget(m_nodesLoading);
+    } else {
+        if (m_provider->nodesRevision() != m_shownNodes)
+            rebuildRows();
+        m_nodes->setCurrentWidget(m_provider->courseNodes().isEmpty() ? static_cast<QWidget *>(m_nodesEmpty) : m_rowsHost);
+    }
+    m_body->setCurrentWidget(m_page);
+}
+
+void CourseDetailScreen::rebuildRows()
+{
+    m_shownNodes = m_provider->nodesRevision();
+    while (QLayoutItem *item = m_rows->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    int position = 0;
+    for (const CourseNode &node : m_provider->courseNodes()) {
+        auto *row = new NodeRow(node, ++position, m_color);
+        connect(row, &NodeRow::tapped, this, [](qint64 nodeId) { go(routes::topic(nodeId)); });
+        m_rows->addWidget(row);
+    }
+}
+
+QList<NodeRow *> CourseDetailScreen::rows() const
+{
+    QList<NodeRow *> out;
+    for (int i = 0; i < m_rows->count(); ++i)
+        if (auto *row = qobject_cast<NodeRow *>(m_rows->itemAt(i)->widget()))
+            out.append(row);
+    return out;
+}
+
+void CourseDetailScreen::retranslate()
+{
+    const AppLocalizations &t = AppLocalizations::current();
+    m_missing->setText(t.get(u"error"));
+    m_heading->setText(t.get(u"course_nodes"));
+    m_nodesEmpty->setText(t.get(u"no_nodes_in_course"));
+    m_error->setRetryText(t.get(u"retry"));
+    for (NodeRow *row : rows())
+        row->retranslate();
+    sync();
+}

@@ -1,0 +1,64 @@
+#include "features/courses/widgets/course_visuals.h"
+
+#include "features/dashboard/widgets/dashboard_rules.h"
+
+namespace course_visuals {
+
+QRgb parseColor(const QString &colorCode)
+{
+    if (colorCode.isEmpty())
+        return kDefaultColor;
+    QString hex = colorCode;
+    const qsizetype hash = hex.indexOf(QLatin1Char('#'));
+    if (hash >= 0)
+        hex.remove(hash, 1);
+    // Trailing blanks are tolerated, as number parsers do; anything else that is not a hex digit
+    // (a colour name, a sign, "0x") is not a colour.
+    while (!hex.isEmpty() && hex.back().isSpace())
+        hex.chop(1);
+    hex.prepend(QStringLiteral("FF"));
+    if (hex.size() > 16)
+        return kDefaultColor; // more than 64 bits
+    bool ok = false;
+    const quint64 value = hex.toULongLong(&ok, 16);
+    if (!ok)
+        return kDefaultColor;
+    for (QChar c : std::as_const(hex)) {
+        const char16_t u = c.unicode();
+        if (!((u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F')))
+            return kDefaultColor;
+    }
+    return QRgb(value & 0xFFFFFFFFu);
+}
+
+QString cardIcon(const QString &name)
+{
+    struct Row { const char *name; const char *icon; };
+    static constexpr Row rows[] = {
+        {"book", "menu_book"},        {"book-open", "menu_book"},       {"calculator", "calculate"},
+        {"chart-line", "show_chart"}, {"chart-bar", "show_chart"},      {"shapes", "category"},
+        {"square-root-alt", "functions"}, {"infinity", "all_inclusive"}, {"percent", "percent"},
+        {"ruler", "straighten"},      {"cube", "view_in_ar"},           {"brain", "psychology"},
+    };
+    for (const Row &r : rows)
+        if (name == QLatin1String(r.name))
+            return QString::fromLatin1(r.icon);
+    return QStringLiteral("school");
+}
+
+QString headerIcon(const QString &name)
+{
+    if (name == QLatin1String("book"))
+        return QStringLiteral("menu_book");
+    if (name == QLatin1String("calculator"))
+        return QStringLiteral("calculate");
+    if (name == QLatin1String("chart-line"))
+        return QStringLiteral("show_chart");
+    if (name == QLatin1String("shapes"))
+        return QStringLiteral("category");
+    return QStringLiteral("school");
+}
+
+QColor difficultyColor(qint64 level) { return dashboard_rules::difficultyColor(level); }
+
+} // namespace course_visuals

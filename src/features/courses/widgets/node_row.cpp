@@ -1,0 +1,128 @@
+#include "features/courses/widgets/node_row.h"
+
+#include "core/localization/app_localizations.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/material_icon.h"
+#include "core/widgets/interaction_tracker.h"
+#include "core/widgets/kit_paint.h"
+#include "features/courses/widgets/course_visuals.h"
+
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+
+namespace {
+constexpr int kRadius = 14;
+constexpr int kPadding = 14;
+} // namespace
+
+NodeRow::NodeRow(CourseNode node, int position, QColor courseColor, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_node(std::move(node))
+    , m_position(position)
+    , m_color(courseColor)
+    , m_interaction(new InteractionTracker(this))
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    KitPaint::followTheme(this);
+    connect(this, &QAbstractButton::clicked, this, [this] { Q_EMIT tapped(m_node.nodeId); });
+    retranslate();
+}
+
+QString NodeRow::badgeText() const
+{
+    if (!m_node.difficultyLevel)
+        return {};
+    return AppLocalizations::current().get(u"difficulty") + QLatin1Char(' ') + QString::number(*m_node.difficultyLevel);
+}
+
+void NodeRow::retranslate()
+{
+    setText(m_node.title);
+    QStringList parts{QString::number(m_position), m_node.title};
+    if (m_node.category)
+        parts.append(*m_node.category);
+    if (!badgeText().isEmpty())
+        parts.append(badgeText());
+    setAccessibleName(parts.join(QStringLiteral(", ")));
+    update();
+}
+
+void NodeRow::paintEvent(QPaintEvent *)
+{
+    const ThemeTokens &t = AppTheme::current();
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF body = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(t.card.border, 1));
+    p.setBrush(t.card.background);
+    p.drawRoundedRect(body, kRadius, kRadius);
+    if (m_interaction->hovered() || isDown()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppColors::withAlpha(t.palette.onSurface, isDown() ? 0.08 : 0.04));
+        p.drawRoundedRect(body, kRadius, kRadius);
+    }
+    const QRect inner = rect().adjusted(kPadding, 0, -kPadding, 0);
+    auto visual = [&](const QRect &r) { return QStyle::visualRect(layoutDirection(), inner, r); };
+    const Qt::Alignment align = Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+    const QColor accent = m_color.alpha() < 128 ? t.palette.primary : m_color;
+
+    const QRect number = visual(QRect(inner.left(), inner.center().y() - 20, 40, 40));
+    p.setPen(Qt::NoPen);
+    p.setBrush(AppColors::withAlpha(m_color, 0.1 * m_color.alphaF()));
+    p.drawRoundedRect(QRectF(number), 10, 10);
+    p.setPen(accent);
+    p.setFont(TextStyle{QColor(), 15, 700}.font());
+    p.drawText(number, Qt::AlignCenter, QString::number(m_position));
+
+    const int chevronW = 22;
+    const QString badge = badgeText();
+    const QFont badgeFont = TextStyle{QColor(), 12, 600}.font();
+    const int badgeW = badge.isEmpty() ? 0 : int(QFontMetricsF(badgeFont).horizontalAdvance(badge)) + 16;
+    const int textLeft = inner.left() + 40 + 14;
+    const int textRight = inner.right() - chevronW - 8 - (badgeW ? badgeW + 10 : 0);
+    const int textW = qMax(0, textRight - textLeft);
+
+    const QFont titleFont = TextStyle{QColor(), 15, 600}.font();
+    p.setFont(titleFont);
+    p.setPen(t.palette.onSurface);
+    const bool hasCategory = m_node.category.has_value();
+    const QRect titleRect = visual(QRect(textLeft, hasCategory ? inner.center().y() - 20 : inner.center().y() - 11, textW, 22));
+    p.drawText(titleRect, align, QFontMetricsF(titleFont).elidedText(m_node.title, Qt::ElideRight, textW));
+    if (hasCategory) {
+        const QFont small = TextStyle{QColor(), 13, 400}.font();
+        p.setFont(small);
+        p.setPen(t.palette.mutedText);
+        p.drawText(visual(QRect(textLeft, inner.center().y() + 2, textW, 20)), align,
+                   QFontMetricsF(small).elidedText(*m_node.category, Qt::ElideRight, textW));
+    }
+    if (badgeW) {
+        const QColor c = course_visuals::difficultyColor(*m_node.difficultyLevel);
+        const QRect badgeRect = visual(QRect(inner.right() - chevronW - 8 - badgeW, inner.center().y() - 12, badgeW, 24));
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppColors::withAlpha(c, 0.1));
+        p.drawRoundedRect(QRectF(badgeRect), 8, 8);
+        p.setPen(c);
+        p.setFont(badgeFont);
+        p.drawText(badgeRect, Qt::AlignCenter, badge);
+    }
+    MaterialIcon::paint(p, QRectF(visual(QRect(inner.right() - chevronW, inner.center().y() - 11, 22, 22))),
+                        QStringLiteral("chevron_right"), MaterialIcon::Style::Filled, 22, t.palette.faintText, rtl);
+    if (m_interaction->keyboardFocus() && hasFocus())
+        KitPaint::focusRing(p, body, kRadius);
+}
+
+void NodeRow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}

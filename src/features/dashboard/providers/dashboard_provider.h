@@ -1,0 +1,60 @@
+#pragma once
+// The student's home data: the dashboard summary and the AI progress analysis. One object for the
+// whole run, made with the session state; it keeps its last summary and analysis across failed
+// loads and across sign-out. With nobody signed in, every load returns at once and says nothing.
+#include "core/models/dashboard_model.h"
+#include "core/state/load_state.h"
+
+#include <QPointer>
+#include <QCoroTask>
+
+#include <optional>
+
+class AuthProvider;
+
+class DashboardProvider : public Notifier {
+    Q_OBJECT
+public:
+    explicit DashboardProvider(AuthProvider &auth, QObject *parent = nullptr);
+
+    // The program's one instance (created with the session state on first use).
+    static DashboardProvider *shared();
+
+    AuthProvider *auth() const { return m_auth; }
+    const std::optional<DashboardSummary> &summary() const { return m_summary; }
+    const std::optional<ProgressAnalysis> &progressAnalysis() const { return m_analysis; }
+    bool isLoading() const { return m_isLoading; }
+    bool isLoadingAnalysis() const { return m_isLoadingAnalysis; }
+    const std::optional<QString> &error() const { return m_error; }
+    // Grows by one with every summary stored, so that a screen redraws its lists only when they changed.
+    quint64 summaryRevision() const { return m_summaryRevision; }
+
+    QList<Topic> currentTopics() const { return m_summary ? m_summary->currentTopics : QList<Topic>(); }
+    QList<Topic> readyTopics() const { return m_summary ? m_summary->readyTopics : QList<Topic>(); }
+    QList<Topic> reviewTopics() const { return m_summary ? m_summary->reviewTopics : QList<Topic>(); }
+    QList<TestSession> testSessions() const { return m_summary ? m_summary->testSessions : QList<TestSession>(); }
+
+    // The summary load as a LoadState, for a StateView.
+    LoadState &loadState() { return m_load; }
+
+    // Loads the summary; after a success the analysis follows without being awaited.
+    QCoro::Task<void> loadDashboard();
+    // Failures are silent: the previous analysis stays.
+    QCoro::Task<void> loadProgressAnalysis(bool forceRefresh = false);
+    QCoro::Task<void> refresh();
+    // Stores a summary read by other means (a test, a benchmark) as a load would, and notifies.
+    void setSummary(DashboardSummary summary);
+
+private:
+    QPointer<AuthProvider> m_auth;
+    std::optional<DashboardSummary> m_summary;
+    std::optional<ProgressAnalysis> m_analysis;
+    bool m_isLoading = false;
+    bool m_isLoadingAnalysis = false;
+    std::optional<QString> m_error;
+    quint64 m_summaryRevision = 0;
+    LoadState m_load;
+    // Overlapping loads: the answer of the load started last decides, an older one is dropped.
+    LatestGuard m_summaryGuard;
+    LatestGuard m_analysisGuard;
+};

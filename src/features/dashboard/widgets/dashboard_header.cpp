@@ -1,0 +1,135 @@
+#include "features/dashboard/widgets/dashboard_header.h"
+
+#include "core/localization/app_localizations.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/filled_button.h"
+#include "core/widgets/icon_label.h"
+#include "core/widgets/kit_paint.h"
+#include "core/widgets/outlined_button.h"
+#include "core/widgets/styled_label.h"
+
+#include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QVBoxLayout>
+
+// A rounded, translucent chip on the band: an icon and a text.
+class InfoChip : public QWidget {
+public:
+    InfoChip(const QString &iconName, QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(10, 6, 12, 6);
+        row->setSpacing(6);
+        auto *icon = new IconLabel(iconName, 16);
+        icon->setColor(Qt::white);
+        m_text = new StyledLabel(&TextStyles::labelLarge);
+        m_text->setColorOverride(Qt::white);
+        row->addWidget(icon);
+        row->addWidget(m_text);
+    }
+    void setText(const QString &text)
+    {
+        m_text->setText(text);
+        setAccessibleName(text);
+        setVisible(!text.trimmed().isEmpty());
+    }
+    QString text() const { return m_text->text(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 38));
+        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    }
+
+private:
+    StyledLabel *m_text;
+};
+
+DashboardHeader::DashboardHeader(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 44, 24, 24);
+    column->setSpacing(6);
+    m_welcome = new StyledLabel(&TextStyles::headlineSmall);
+    m_welcome->setColorOverride(Qt::white);
+    QFont bold = m_welcome->font();
+    bold.setWeight(QFont::Bold);
+    m_welcome->setFont(bold);
+    m_subtitle = new StyledLabel(&TextStyles::bodyLarge);
+    m_subtitle->setColorOverride(QColor(255, 255, 255, 220));
+    m_subtitle->setWordWrap(true);
+    column->addWidget(m_welcome);
+    column->addWidget(m_subtitle);
+
+    auto *chips = new QHBoxLayout;
+    chips->setContentsMargins(0, 8, 0, 8);
+    chips->setSpacing(8);
+    m_name = new InfoChip(QStringLiteral("person"));
+    m_grade = new InfoChip(QStringLiteral("school"));
+    chips->addWidget(m_name);
+    chips->addWidget(m_grade);
+    chips->addStretch(1);
+    column->addLayout(chips);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    m_browse = new FilledButton;
+    m_browse->setIconName(QStringLiteral("explore"));
+    m_browse->setAccentColor(QColor::fromRgba(AppColors::accent), Qt::white);
+    m_courses = new OutlinedButton;
+    m_courses->setIconName(QStringLiteral("library_books"));
+    m_courses->setAccentColor(Qt::white);
+    m_browse->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_courses->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    buttons->addWidget(m_browse, 1);
+    buttons->addWidget(m_courses, 1);
+    column->addLayout(buttons);
+    connect(m_browse, &QAbstractButton::clicked, this, &DashboardHeader::browseRequested);
+    connect(m_courses, &QAbstractButton::clicked, this, &DashboardHeader::coursesRequested);
+    KitPaint::followTheme(this);
+    retranslate();
+}
+
+void DashboardHeader::setUser(const QString &fullName, const QString &gradeText)
+{
+    m_name->setText(fullName);
+    m_gradeValue = gradeText;
+    retranslate();
+}
+
+void DashboardHeader::retranslate()
+{
+    const AppLocalizations &t = AppLocalizations::current();
+    m_welcome->setText(t.get(u"welcome_back"));
+    m_subtitle->setText(t.get(u"math_journey_text"));
+    m_grade->setText(t.get(u"grade_text") + QLatin1Char(' ') + m_gradeValue);
+    m_browse->setText(t.get(u"browse_all_topics"));
+    m_browse->setAccessibleName(m_browse->text());
+    m_courses->setText(t.get(u"courses_text"));
+    m_courses->setAccessibleName(m_courses->text());
+}
+
+QString DashboardHeader::nameText() const { return m_name->text(); }
+QString DashboardHeader::gradeText() const { return m_grade->text(); }
+
+void DashboardHeader::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QLinearGradient band(rect().topLeft(), rect().bottomRight());
+    const bool dark = AppTheme::isDark();
+    band.setColorAt(0, QColor::fromRgba(dark ? 0xFF0B2F55 : AppColors::brand));
+    band.setColorAt(1, QColor::fromRgba(dark ? 0xFF12406E : AppColors::brandLight));
+    p.fillRect(rect(), band);
+    if (!m_painted) {
+        m_painted = true;
+        QMetaObject::invokeMethod(this, &DashboardHeader::firstPainted, Qt::QueuedConnection);
+    }
+}

@@ -1,0 +1,444 @@
+#include "features/messages/screens/conversation_screen.h"
+
+#include "core/localization/app_localizations.h"
+#include "core/router/app_router.h"
+#include "core/router/router.h"
+#include "core/state/detached.h"
+#include "core/state/provider_registry.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/material_icon.h"
+#include "core/theme/theme_notifier.h"
+#include "core/widgets/circular_progress.h"
+#include "core/widgets/icon_button.h"
+#include "core/widgets/linear_progress.h"
+#include "core/widgets/list/painted_list_view.h"
+#include "core/widgets/page_background.h"
+#include "core/widgets/snackbar.h"
+#include "features/messages/providers/chat_provider.h"
+#include "features/messages/providers/chat_rules.h"
+#include "features/messages/providers/message_list_model.h"
+#include "features/messages/providers/typing_signal.h"
+#include "features/messages/widgets/attachment_images.h"
+#include "features/messages/widgets/composer.h"
+#include "features/messages/widgets/conversation_header.h"
+#include "features/messages/widgets/floating_button.h"
+#include "features/messages/widgets/message_bubble_delegate.h"
+#include "features/settings/providers/settings_provider.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QVBoxLayout>
+
+// The "jump to newest" button over the list's bottom end, with the count of new messages.
+class JumpButton : public QAbstractButton {
+public:
+    explicit JumpButton(QWidget *parent) : QAbstractButton(parent)
+    {
+        setFixedSize(44, 44);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    void setCount(int count)
+    {
+        m_count = count;
+        update();
+    }
+    void setLabel(const QString &label)
+    {
+        setToolTip(label);
+        setAccessibleName(label);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const ThemeTokens &t = AppTheme::current();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF disc = QRectF(rect()).adjusted(4, 6, -4, -2);
+        p.setPen(QPen(t.palette.border, 1));
+        p.setBrush(t.palette.surface);
+        p.drawEllipse(disc);
+        MaterialIcon::paint(p, disc, QStringLiteral("arrow_downward"), MaterialIcon::Style::Filled, 20, t.palette.primary);
+        if (m_count > 0) {
+            const QString text = m_count > 99 ? QStringLiteral("99+") : QString::number(m_count);
+            QFont f = TextStyle{Qt::white, 10, 600}.font();
+            const int w = std::max(18, QFontMetrics(f).horizontalAdvance(text) + 8);
+            const QRectF badge(width() - w, 0, w, 18);
+            p.setPen(Qt::NoPen);
+            p.setBrush(t.palette.primary);
+            p.drawRoundedRect(badge, 9, 9);
+            p.setFont(f);
+            p.setPen(Qt::white);
+            p.drawText(badge, Qt::AlignCenter, text);
+        }
+        if (hasFocus()) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(t.focusRing, 2));
+            p.drawEllipse(disc.adjusted(-2, -2, 2, 2));
+        }
+    }
+
+private:
+    int m_count = 0;
+};
+
+namespace {
+
+// The composer bar: the surface colour with a soft shadow above it.
+class ComposerBar : public QWidget {
+public:
+    ComposerBar()
+    {
+        connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, this, qOverload<>(&QWidget::update));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const ThemeTokens &t = AppTheme::current();
+        // Black at 6 %, 2 px up, blurred over 8 px: drawn as a fading band at the top edge.
+        QLinearGradient shade(0, 0, 0, 8);
+        shade.setColorAt(0, QColor(0, 0, 0, 15));
+        shade.setColorAt(1, QColor(0, 0, 0, 0));
+        p.fillRect(rect(), t.palette.surface);
+        p.fillRect(QRect(0, 0, width(), 8), shade);
+    }
+};
+
+} // namespace
+
+ConversationScreen::ConversationScreen(qint64 conversationId, QWidget *parent)
+    : QWidget(parent), m_id(conversationId), m_chat(chatProvider()), m_header(new ConversationHeader),
+      m_reconnecting(new ReconnectingBar), m_stack(new QStackedLayout), m_loading(new CircularProgress),
+      m_list(new PaintedListView), m_images(new AttachmentImages(this)), m_delegate(new MessageBubbleDelegate(m_chat, m_images, this)),
+      m_jump(nullptr), m_uploadBar(new LinearProgress), m_uploadLabel(new QLabel), m_uploadRow(new QWidget),
+      m_attach(new IconButton(QStringLiteral("attach_file"), QString())), m_composer(new Composer),
+      m_sendButton(new IconButton(QStringLiteral("send"), QString())), m_sendProgress(new CircularProgress)
+{
+    setAcceptDrops(true);
+    QPointer<ChatProvider> chat = m_chat;
+    m_typing = std::make_unique<TypingSignal>([chat](bool typing) {
+        if (chat)
+            chat->sendTyping(typing);
+    });
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(m_header);
+    m_reconnecting->hide();
+    outer->addWidget(m_reconnecting);
+
+    auto *body = new PageBackground;
+    body->setLayout(m_stack);
+    auto *loadingPage = new QWidget;
+    auto *loadingLayout = new QVBoxLayout(loadingPage);
+    loadingLayout->addWidget(m_loading, 0, Qt::AlignCenter);
+    m_stack->addWidget(loadingPage);
+    m_list->setRowDelegate(m_delegate);
+    m_list->setBottomAnchored(true);
+    m_list->setFetchMargin(40);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->viewport()->setAutoFillBackground(false);
+    if (m_chat)
+        m_list->setModel(m_chat->messageModel());
+    m_stack->addWidget(m_list);
+    outer->addWidget(body, 1);
+    m_jump = new JumpButton(m_list);
+    m_jump->hide();
+
+    // Upload progress, over the composer while files are being sent.
+    auto *uploadLayout = new QVBoxLayout(m_uploadRow);
+    uploadLayout->setContentsMargins(12, 4, 12, 4);
+    uploadLayout->setSpacing(2);
+    uploadLayout->addWidget(m_uploadLabel);
+    uploadLayout->addWidget(m_uploadBar);
+    m_uploadRow->hide();
+    outer->addWidget(m_uploadRow);
+
+    auto *bar = new ComposerBar;
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 6, 8, 8);
+    row->setSpacing(4);
+    row->addWidget(m_attach, 0, Qt::AlignBottom);
+    row->addWidget(m_composer, 1, Qt::AlignBottom);
+    auto *sendSlot = new QWidget;
+    sendSlot->setFixedSize(40, 40);
+    auto *sendStack = new QStackedLayout(sendSlot);
+    sendStack->addWidget(m_sendButton);
+    auto *progressHolder = new QWidget;
+    auto *progressLayout = new QVBoxLayout(progressHolder);
+    progressLayout->setContentsMargins(0, 0, 0, 0);
+    m_sendProgress->setDiameter(20);
+    m_sendProgress->setStrokeWidth(2);
+    progressLayout->addWidget(m_sendProgress, 0, Qt::AlignCenter);
+    sendStack->addWidget(progressHolder);
+    row->addWidget(sendSlot, 0, Qt::AlignBottom);
+    outer->addWidget(bar);
+
+    connect(m_header, &ConversationHeader::backRequested, this, [] {
+        if (Router *router = provider<Router>())
+            AppRouter::back(*router);
+    });
+    connect(m_attach, &QAbstractButton::clicked, this, &ConversationScreen::pickFiles);
+    connect(m_sendButton, &QAbstractButton::clicked, this, [this] { startDetached(send(), this, QStringLiteral("Sending")); });
+    connect(m_composer, &Composer::submitted, this, [this] { startDetached(send(), this, QStringLiteral("Sending")); });
+    connect(m_composer, &Composer::edited, this, [this](const QString &text) {
+        m_typing->edited();
+        if (m_chat)
+            m_chat->setDraft(m_id, text);
+    });
+    connect(m_composer, &Composer::filesPasted, this,
+            [this](const QStringList &paths) { startDetached(attachFiles(paths), this, QStringLiteral("Uploading")); });
+    connect(m_composer, &Composer::imagePasted, this, &ConversationScreen::sendPastedImage);
+    connect(m_jump, &QAbstractButton::clicked, this, [this] {
+        m_list->scrollToEnd();
+        m_newBelow = 0;
+        m_jump->hide();
+    });
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_list->isAtEnd()) {
+            m_newBelow = 0;
+            m_jump->hide();
+        } else if (m_list->model() && m_list->model()->rowCount() > 0) {
+            m_jump->setCount(m_newBelow);
+            m_jump->setVisible(m_list->verticalScrollBar()->maximum() - m_list->verticalScrollBar()->value() > 200);
+        }
+    });
+    connect(m_images, &AttachmentImages::ready, m_list->viewport(), qOverload<>(&QWidget::update));
+    connect(m_images, &AttachmentImages::failed, this, [this](const QString &url) {
+        // The picture could not be loaded: its rows show a file entry instead.
+        if (m_chat)
+            m_chat->messageModel()->refreshRows(m_delegate->rowsShowing(url));
+    });
+    if (m_chat) {
+        connect(m_chat, &Notifier::changed, this, &ConversationScreen::scheduleSync);
+        connect(m_chat->messageModel(), &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex &, int first, int last) { onRowsInserted(first, last); });
+        m_composer->setTextQuietly(m_chat->draft(m_id));
+    }
+    if (auto *settings = provider<SettingsProvider>())
+        connect(settings, &Notifier::changed, this, &ConversationScreen::retranslate);
+    setTabOrder(m_header->backButton(), m_list);
+    setTabOrder(m_list, m_attach);
+    setTabOrder(m_attach, m_composer);
+    setTabOrder(m_composer, m_sendButton);
+    retranslate();
+    sync();
+}
+
+ConversationScreen::~ConversationScreen()
+{
+    // Leaving within the typing pause sends no final "stopped".
+    m_typing->stop();
+    if (m_chat && m_chat->activeConversationId() == m_id)
+        m_chat->closeConversation();
+}
+
+void ConversationScreen::retranslate()
+{
+    const AppLocalizations &texts = AppLocalizations::current();
+    m_header->setBackText(texts.get(u"chat_back"));
+    m_composer->setHint(texts.get(u"type_message"));
+    m_attach->setToolTipText(texts.get(u"chat_attach"));
+    m_sendButton->setToolTipText(texts.get(u"chat_send"));
+    m_reconnecting->setText(texts.get(u"chat_reconnecting"));
+    m_jump->setLabel(texts.get(u"chat_jump_to_newest"));
+    m_list->setAccessibleName(m_header->title());
+    sync();
+}
+
+void ConversationScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    placeJumpButton();
+    const bool first = !m_appeared;
+    m_appeared = true;
+    QTimer::singleShot(0, this, [this, first] {
+        if (!m_chat)
+            return;
+        m_chat->ensureSocket();
+        // Opened after the first frame, and again when this screen comes back on top of another
+        // conversation that replaced it.
+        if (first || m_chat->activeConversationId() != m_id)
+            startDetached(m_chat->openConversation(m_id), this, QStringLiteral("Opening the conversation"));
+        m_composer->setFocus();
+    });
+}
+
+void ConversationScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeJumpButton();
+}
+
+void ConversationScreen::placeJumpButton()
+{
+    const int margin = 12;
+    const int x = isRightToLeft() ? margin : m_list->width() - m_jump->width() - margin;
+    m_jump->move(x, m_list->height() - m_jump->height() - margin);
+    m_jump->raise();
+}
+
+void ConversationScreen::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (Router *router = provider<Router>())
+            AppRouter::back(*router);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ConversationScreen::scheduleSync()
+{
+    if (m_syncQueued)
+        return;
+    m_syncQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_syncQueued = false;
+        sync();
+    });
+}
+
+void ConversationScreen::sync()
+{
+    if (!m_chat)
+        return;
+    const bool ours = m_chat->activeConversationId() == m_id;
+    const std::optional<vjson::Object> &detail = m_chat->conversation();
+    const QString title = ours && detail ? chat::conversationTitle(*detail) : QStringLiteral("Conversation");
+    m_header->setTitle(title);
+    m_list->setAccessibleName(title);
+    // A ticket's line wins over the typing line.
+    if (const std::optional<QString> ticket = ours && detail ? chat::ticketLine(*detail) : std::nullopt)
+        m_header->setSubtitle(*ticket, false);
+    else if (ours && !m_chat->typingNames().isEmpty())
+        m_header->setSubtitle(chat::typingLine(m_chat->typingNames()), true);
+    else
+        m_header->setSubtitle({}, false);
+    m_stack->setCurrentIndex(ours && m_chat->isLoadingMessages() && m_chat->messages().isEmpty() ? 0 : 1);
+    m_reconnecting->setVisible(m_chat->isChannelDown());
+    updateSendButton();
+}
+
+void ConversationScreen::updateSendButton()
+{
+    auto *stack = static_cast<QStackedLayout *>(m_sendButton->parentWidget()->layout());
+    stack->setCurrentIndex(m_isSending ? 1 : 0);
+}
+
+void ConversationScreen::onRowsInserted(int first, int last)
+{
+    if (!m_chat)
+        return;
+    const int count = m_chat->messageModel()->rowCount();
+    // Older pages above do not count; new messages at the end do, while the reader is scrolled up.
+    if (last == count - 1 && first > 0 && !m_list->isAtEnd()) {
+        m_newBelow += last - first + 1;
+        m_jump->setCount(m_newBelow);
+    }
+}
+
+QCoro::Task<void> ConversationScreen::send()
+{
+    const QString text = m_composer->text().trimmed();
+    if (text.isEmpty() || m_isSending || !m_chat)
+        co_return;
+    QPointer<ConversationScreen> guard(this);
+    m_isSending = true;
+    updateSendButton();
+    const bool sent = co_await m_chat->sendMessage(text);
+    if (!guard)
+        co_return;
+    if (sent) {
+        m_composer->setTextQuietly(QString());
+        if (m_chat)
+            m_chat->setDraft(m_id, QString());
+    }
+    m_isSending = false;
+    updateSendButton();
+    m_list->scrollToEnd();
+}
+
+void ConversationScreen::pickFiles()
+{
+    QPointer<ConversationScreen> guard(this);
+    const QStringList picked = QFileDialog::getOpenFileNames(this, AppLocalizations::current().get(u"chat_attach"));
+    if (!guard || picked.isEmpty())
+        return;
+    startDetached(attachFiles(picked), this, QStringLiteral("Uploading"));
+}
+
+QCoro::Task<void> ConversationScreen::attachFiles(QStringList picked)
+{
+    QStringList paths;
+    for (const QString &path : picked) {
+        if (path.isEmpty())
+            continue; // a picked entry without a local path
+        paths.append(path);
+        if (paths.size() == kMaxFiles)
+            break;
+    }
+    if (paths.isEmpty() || !m_chat)
+        co_return;
+    QPointer<ConversationScreen> guard(this);
+    ++m_uploads;
+    m_uploadLabel->setText(AppLocalizations::current().format(u"chat_uploading", {{u"n", QString::number(paths.size())}}));
+    m_uploadRow->show();
+    const bool sent = co_await m_chat->sendAttachments(paths);
+    if (!guard)
+        co_return;
+    if (--m_uploads == 0)
+        m_uploadRow->hide();
+    if (!sent)
+        Snackbar::show(this, AppLocalizations::current().get(u"upload_failed"));
+    m_list->scrollToEnd();
+}
+
+void ConversationScreen::sendPastedImage(const QImage &image)
+{
+    // A pasted picture becomes a PNG file in the cache folder, then an ordinary upload.
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/pasted");
+    QDir().mkpath(dir);
+    const QString path = dir + QStringLiteral("/pasted-%1.png").arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
+    if (!image.save(path, "PNG")) {
+        Snackbar::show(this, AppLocalizations::current().get(u"upload_failed"));
+        return;
+    }
+    startDetached(attachFiles({path}), this, QStringLiteral("Uploading"));
+}
+
+void ConversationScreen::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void ConversationScreen::dropEvent(QDropEvent *event)
+{
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
+            paths.append(url.toLocalFile());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    startDetached(attachFiles(paths), this, QStringLiteral("Uploading"));
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The messaging home: the user's conversations (direct, class groups, support tickets). A row opens
+// the conversation on top; the pencil starts a direct conversation with a contact; the top bar's
+// button, or "/messages?support=1", opens a new support ticket.
+#include <QPointer>
+#include <QWidget>
+#include <QCoroTask>
+
+class ChatProvider;
+class ConversationListModel;
+class EmptyState;
+class FloatingButton;
+class IconButton;
+class AppBar;
+class QAbstractButton;
+class PullToRefreshArea;
+class QListView;
+class QStackedLayout;
+class ReconnectingBar;
+class CircularProgress;
+
+class MessagesScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit MessagesScreen(bool openSupportTicket = false, QWidget *parent = nullptr);
+    ~MessagesScreen() override;
+
+    // Pushes the conversation and reloads the list when it is closed again.
+    QCoro::Task<void> openConversation(qint64 id);
+    QCoro::Task<void> newDirectMessage();
+    QCoro::Task<void> newSupportTicket();
+
+    QListView *listView() const { return m_list; }
+    FloatingButton *pencil() const { return m_pencil; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void retranslate();
+    void scheduleSync();
+    void sync();
+    void placePencil();
+    void openRow(const QModelIndex &index);
+
+    QPointer<ChatProvider> m_chat;
+    bool m_openSupportTicket;
+    bool m_appeared = false;
+    bool m_syncQueued = false;
+    int m_pull = 0; // upward wheel movement at the top of the list
+    quint64 m_shownRevision = ~quint64(0);
+    AppBar *m_header;
+    QAbstractButton *m_supportButton;
+    ReconnectingBar *m_reconnecting;
+    QStackedLayout *m_stack;
+    CircularProgress *m_progress;
+    PullToRefreshArea *m_emptyArea;
+    EmptyState *m_empty;
+    QListView *m_list;
+    ConversationListModel *m_model;
+    FloatingButton *m_pencil;
+};

@@ -1,0 +1,93 @@
+#include "features/messages/widgets/conversation_header.h"
+
+#include "core/theme/app_theme.h"
+#include "core/theme/theme_notifier.h"
+#include "core/widgets/app_bar.h"
+#include "core/widgets/icon_button.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+ConversationHeader::ConversationHeader(QWidget *parent)
+    : QWidget(parent), m_back(new IconButton(QStringLiteral("arrow_back"), QStringLiteral("Back"))), m_title(new QLabel),
+      m_subtitle(new QLabel)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 4, 0, 4);
+    row->setSpacing(8);
+    row->addWidget(m_back);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    texts->addStretch(1);
+    texts->addWidget(m_title);
+    texts->addWidget(m_subtitle);
+    texts->addStretch(1);
+    row->addLayout(texts, 1);
+    row->addSpacing(AppBar::captionGap);
+    for (QLabel *l : {m_title, m_subtitle}) {
+        l->setTextFormat(Qt::PlainText); // server text is never markup
+        l->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    m_subtitle->hide();
+    connect(m_back, &QAbstractButton::clicked, this, &ConversationHeader::backRequested);
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, this, &ConversationHeader::applyTheme);
+    applyTheme();
+}
+
+void ConversationHeader::applyTheme()
+{
+    const ThemeTokens &t = AppTheme::current();
+    setFixedHeight(std::max(56, t.appBar.height));
+    m_back->setIconColor(t.appBar.foreground);
+    QFont title = TextStyle{t.appBar.foreground, 16, 600}.font();
+    m_title->setFont(title);
+    QFont sub = m_subtitle->font();
+    sub.setPixelSize(11);
+    sub.setFamily(title.family());
+    m_subtitle->setFont(sub);
+    for (QLabel *l : {m_title, m_subtitle}) {
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, t.appBar.foreground);
+        l->setPalette(pal);
+        // At the reading start whatever the script of the title.
+        l->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
+    }
+    update();
+}
+
+void ConversationHeader::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        applyTheme();
+}
+
+void ConversationHeader::setTitle(const QString &title)
+{
+    m_title->setText(title);
+    m_title->setAccessibleName(title);
+}
+
+void ConversationHeader::setSubtitle(const QString &text, bool italic)
+{
+    QFont f = m_subtitle->font();
+    f.setItalic(italic);
+    m_subtitle->setFont(f);
+    m_subtitle->setText(text);
+    m_subtitle->setAccessibleName(text);
+    m_subtitle->setVisible(!text.isEmpty());
+}
+
+void ConversationHeader::setBackText(const QString &text) { m_back->setToolTipText(text); }
+
+QString ConversationHeader::title() const { return m_title->text(); }
+QString ConversationHeader::subtitle() const { return m_subtitle->isVisible() ? m_subtitle->text() : QString(); }
+
+void ConversationHeader::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), AppTheme::current().appBar.background);
+}

@@ -1,0 +1,347 @@
+#include "features/messages/widgets/message_bubble_delegate.h"
+
+#include "core/theme/app_theme.h"
+#include "core/theme/material_icon.h"
+#include "features/messages/providers/chat_provider.h"
+#include "features/messages/providers/chat_rules.h"
+#include "features/messages/providers/message_list_model.h"
+#include "features/messages/widgets/attachment_images.h"
+#include "features/messages/widgets/message_colors.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+#include <QTextLayout>
+
+namespace {
+
+constexpr int kSidePadding = 12;  // the list's padding
+constexpr int kBubblePadH = 14;
+constexpr int kBubblePadV = 10;
+constexpr int kBubbleMargin = 3;
+constexpr int kNoticeMargin = 6;
+constexpr int kNoticePadH = 12;
+constexpr int kNoticePadV = 4;
+constexpr int kFileIcon = 18;
+
+struct AttachmentEntry {
+    bool image = false;
+    QString url;
+    QString name; // elided for file entries
+    QRect rect;   // inside the bubble's content box, left to right
+};
+
+struct BubbleLayout : RowLayout {
+    bool notice = false;
+    bool mine = false;
+    QRect box;       // bubble or notice box in row coordinates, left to right
+    QString name;    // sender label, empty when not shown
+    QRect nameRect;  // inside the content box
+    QList<AttachmentEntry> entries;
+    QTextLayout body;
+    QPointF bodyAt;  // inside the content box, left to right
+    int bodyWidth = 0;
+    bool hasBody = false;
+    QString time;
+    QRect timeRect;  // inside the content box
+};
+
+QFont fontOf(const TextStyle &style) { return style.font(); }
+
+// Lays `text` out wrapped at `width`; returns the width actually used and the height. Lines of
+// right-to-left text are laid out again at the used width, so they end at the block's right edge.
+QSize layoutText(QTextLayout &layout, const QString &text, const QFont &font, int width)
+{
+    layout.setText(text);
+    layout.setFont(font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const bool rtl = text.isRightToLeft();
+    option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    const auto run = [&](int lineWidth, qreal *used) {
+        qreal height = 0;
+        *used = 0;
+        layout.beginLayout();
+        while (true) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(lineWidth);
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+            *used = std::max(*used, line.naturalTextWidth());
+        }
+        layout.endLayout();
+        return height;
+    };
+    qreal used = 0;
+    qreal height = run(width, &used);
+    const int usedWidth = std::min(width, int(std::ceil(used)));
+    if (rtl && usedWidth < width) {
+        qreal again = 0;
+        height = run(usedWidth, &again);
+    }
+    return {usedWidth, int(std::ceil(height))};
+}
+
+QString shownBody(const vjson::Object &m)
+{
+    const auto it = m.find("body");
+    if (it == m.end())
+        return {};
+    QString body = chat::textOf(&it->value());
+    if (body.size() > MessageBubbleDelegate::kMaxShownChars) {
+        body.truncate(MessageBubbleDelegate::kMaxShownChars);
+        body += QChar(0x2026);
+    }
+    return body;
+}
+
+// The bubble's outline: radius 14, the bottom corner on the sender's side 4.
+QPainterPath bubblePath(const QRectF &r, bool smallBottomRight)
+{
+    const qreal big = 14;
+    const qreal small = 4;
+    const qreal br = smallBottomRight ? small : big;
+    const qreal bl = smallBottomRight ? big : small;
+    QPainterPath path;
+    path.moveTo(r.left() + big, r.top());
+    path.lineTo(r.right() - big, r.top());
+    path.quadTo(r.right(), r.top(), r.right(), r.top() + big);
+    path.lineTo(r.right(), r.bottom() - br);
+    path.quadTo(r.right(), r.bottom(), r.right() - br, r.bottom());
+    path.lineTo(r.left() + bl, r.bottom());
+    path.quadTo(r.left(), r.bottom(), r.left(), r.bottom() - bl);
+    path.lineTo(r.left(), r.top() + big);
+    path.quadTo(r.left(), r.top(), r.left() + big, r.top());
+    path.closeSubpath();
+    return path;
+}
+
+} // namespace
+
+MessageBubbleDelegate::MessageBubbleDelegate(ChatProvider *chat, AttachmentImages *images, QObject *parent)
+    : PaintedRowDelegate(parent), m_chat(chat), m_images(images)
+{
+}
+
+const vjson::Array *MessageBubbleDelegate::others() const
+{
+    if (m_othersSource)
+        return m_othersSource();
+    if (!m_chat || !m_chat->conversation())
+        return nullptr;
+    const auto it = m_chat->conversation()->find("others");
+    return it != m_chat->conversation()->end() && it->value().is_array() ? &it->value().get_array() : nullptr;
+}
+
+int MessageBubbleDelegate::estimateHeight(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto *model = qobject_cast<const MessageListModel *>(index.model());
+    if (!model)
+        return PaintedRowDelegate::estimateHeight(option, index);
+    // Lines of body text from its length and a typical character width; pictures add their box.
+    const vjson::Object &m = model->at(index.row());
+    const int width = std::max(100, int(option.rect.width() * 0.75) - 2 * kBubblePadH);
+    const auto it = m.find("body");
+    const qsizetype chars = it != m.end() && it->value().is_string() ? qsizetype(it->value().get_string().size()) : 0;
+    const int lines = int(std::min<qsizetype>(2000, 1 + chars * 7 / width));
+    int height = 2 * kBubbleMargin + 2 * kBubblePadV + lines * 20 + 14;
+    const auto att = m.find("attachments");
+    if (att != m.end() && att->value().is_array())
+        height += int(att->value().get_array().size()) * (kImageHeight / 2);
+    return height;
+}
+
+std::unique_ptr<RowLayout> MessageBubbleDelegate::layoutRow(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    auto out = std::make_unique<BubbleLayout>();
+    const auto *model = qobject_cast<const MessageListModel *>(index.model());
+    if (!model || index.row() >= model->size())
+        return out;
+    const ThemeTokens &t = AppTheme::current();
+    const vjson::Object &m = model->at(index.row());
+    const int width = option.rect.width();
+    const int available = std::max(40, width - 2 * kSidePadding);
+
+    if (chat::isSystemNotice(m)) {
+        // A notice: the body alone, centred; its attachments are not shown.
+        out->notice = true;
+        const QSize text = layoutText(out->body, shownBody(m), fontOf(t.text.bodySmall), available - 2 * kNoticePadH);
+        out->hasBody = true;
+        out->bodyWidth = text.width();
+        const QSize box(text.width() + 2 * kNoticePadH, text.height() + 2 * kNoticePadV);
+        out->box = QRect(QPoint((width - box.width()) / 2, kNoticeMargin), box);
+        out->bodyAt = QPointF(kNoticePadH, kNoticePadV);
+        out->height = box.height() + 2 * kNoticeMargin;
+        return out;
+    }
+
+    const vjson::Object *previous = index.row() > 0 ? &model->at(index.row() - 1) : nullptr;
+    out->mine = chat::isMine(m, others());
+    const int maxBubble = std::min(available, std::max(120, int(width * 0.75)));
+    const int contentMax = maxBubble - 2 * kBubblePadH;
+    int y = 0;
+    int contentWidth = 0;
+
+    if (chat::showsSenderName(m, previous, out->mine)) {
+        TextStyle style = t.text.bodySmall;
+        style.weight = 600;
+        const QFont font = fontOf(style);
+        const QFontMetrics fm(font);
+        out->name = fm.elidedText(chat::senderName(m), Qt::ElideRight, contentMax);
+        out->nameRect = QRect(0, y, std::min(contentMax, fm.horizontalAdvance(out->name) + 1), fm.height());
+        contentWidth = std::max(contentWidth, out->nameRect.width());
+        y += fm.height() + 2;
+    }
+
+    const QFont fileFont = TextStyle{t.palette.onSurface, 12, 400}.font();
+    const QFontMetrics fileMetrics(fileFont);
+    for (const chat::Attachment &a : chat::attachmentsOf(m)) {
+        AttachmentEntry entry;
+        const bool imageShown = a.isImage && (!m_images || m_images->state(a.url) != AttachmentImages::State::failed);
+        if (a.isImage)
+            m_rowsByUrl[a.url].insert(model->keyAt(index.row()));
+        if (imageShown) {
+            entry.image = true;
+            entry.url = a.url;
+            const int w = std::min(kImageWidth, contentMax);
+            entry.rect = QRect(0, y, w, kImageHeight);
+        } else {
+            const int textRoom = std::max(0, contentMax - kFileIcon - 6);
+            entry.name = fileMetrics.elidedText(a.originalName, Qt::ElideRight, textRoom);
+            const int w = kFileIcon + 6 + std::min(textRoom, fileMetrics.horizontalAdvance(entry.name) + 1);
+            entry.rect = QRect(0, y, w, std::max(kFileIcon, fileMetrics.height()));
+        }
+        contentWidth = std::max(contentWidth, entry.rect.width());
+        y += entry.rect.height() + 4;
+        out->entries.append(std::move(entry));
+    }
+
+    const QString body = shownBody(m);
+    if (!body.isEmpty()) {
+        const QSize text = layoutText(out->body, body, fontOf(t.text.bodyMedium), contentMax);
+        out->hasBody = true;
+        out->bodyAt = QPointF(0, y);
+        out->bodyWidth = text.width();
+        contentWidth = std::max(contentWidth, text.width());
+        y += text.height();
+    }
+
+    out->time = chat::messageTimeText(m);
+    const QFont timeFont = TextStyle{t.palette.onSurface, 10, 400}.font();
+    const QFontMetrics timeMetrics(timeFont);
+    y += 2;
+    out->timeRect = QRect(0, y, timeMetrics.horizontalAdvance(out->time) + 1, timeMetrics.height());
+    contentWidth = std::max(contentWidth, out->timeRect.width());
+    y += timeMetrics.height();
+
+    // A right-to-left body ends at the content box's right edge.
+    if (out->hasBody && body.isRightToLeft())
+        out->bodyAt.setX(contentWidth - out->bodyWidth);
+    const QSize bubble(contentWidth + 2 * kBubblePadH, y + 2 * kBubblePadV);
+    // Own messages sit at the trailing edge (right, or left in right-to-left layouts).
+    const int x = out->mine ? width - kSidePadding - bubble.width() : kSidePadding;
+    out->box = QRect(QPoint(x, kBubbleMargin), bubble);
+    out->height = bubble.height() + 2 * kBubbleMargin;
+    return out;
+}
+
+void MessageBubbleDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &,
+                                     const RowLayout &rowLayout) const
+{
+    const auto &l = static_cast<const BubbleLayout &>(rowLayout);
+    const ThemeTokens &t = AppTheme::current();
+    const QRect row = option.rect;
+    const bool rtl = option.direction == Qt::RightToLeft;
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const QRect box = QStyle::visualRect(option.direction, QRect(0, 0, row.width(), row.height()), l.box).translated(row.topLeft());
+
+    if (l.notice) {
+        QColor fill = t.divider;
+        fill.setAlphaF(fill.alphaF() * 0.2);
+        p->setPen(Qt::NoPen);
+        p->setBrush(fill);
+        p->drawRoundedRect(box, 12, 12);
+        p->setPen(t.text.bodySmall.color);
+        l.body.draw(p, box.topLeft() + l.bodyAt);
+        p->restore();
+        return;
+    }
+
+    // Bubble: the bottom corner on the sender's side is the small one.
+    const bool smallOnRight = l.mine != rtl;
+    const QColor fill = l.mine ? t.palette.primary : (t.dark ? MessageColors::otherBubbleDark : MessageColors::otherBubbleLight);
+    p->setPen(Qt::NoPen);
+    p->setBrush(fill);
+    p->drawPath(bubblePath(QRectF(box), smallOnRight));
+
+    const QRect content = box.adjusted(kBubblePadH, kBubblePadV, -kBubblePadH, -kBubblePadV);
+    // Parts of the content start at the reading edge of the content box.
+    const auto place = [&](const QRect &r) { return QStyle::visualRect(option.direction, QRect(QPoint(0, 0), content.size()), r).translated(content.topLeft()); };
+    const QColor textColor = l.mine ? QColor(Qt::white) : t.palette.onSurface;
+
+    if (!l.name.isEmpty()) {
+        TextStyle style = t.text.bodySmall;
+        style.weight = 600;
+        p->setFont(style.font());
+        // The primary colour; lifted in the dark theme, where the deep blue would not read on grey.
+        p->setPen(t.dark ? t.palette.primary.lighter(180) : t.palette.primary);
+        p->drawText(place(l.nameRect), Qt::AlignLeading | Qt::AlignVCenter, l.name);
+    }
+    const QFont fileFont = TextStyle{textColor, 12, 400}.font();
+    for (const AttachmentEntry &e : l.entries) {
+        const QRect r = place(e.rect);
+        if (e.image) {
+            QPainterPath clip;
+            clip.addRoundedRect(QRectF(r), 8, 8);
+            p->save();
+            p->setClipPath(clip);
+            const AttachmentImages::State state = m_images ? m_images->state(e.url) : AttachmentImages::State::failed;
+            if (state == AttachmentImages::State::ready) {
+                // Cropped to fill the box, centred.
+                const QPixmap pix = m_images->pixmap(e.url);
+                const QSizeF scaled = QSizeF(pix.size()).scaled(QSizeF(r.size()), Qt::KeepAspectRatioByExpanding);
+                const QRectF target(r.center().x() - scaled.width() / 2.0, r.center().y() - scaled.height() / 2.0,
+                                    scaled.width(), scaled.height());
+                p->setRenderHint(QPainter::SmoothPixmapTransform);
+                p->drawPixmap(target, pix, QRectF(pix.rect()));
+            } else {
+                QColor placeholder = t.palette.onSurface;
+                placeholder.setAlphaF(0.08);
+                p->fillRect(r, placeholder);
+                MaterialIcon::paint(*p, r, QStringLiteral("image"), MaterialIcon::Style::Outlined, 32,
+                                    l.mine ? QColor(255, 255, 255, 160) : t.palette.mutedText);
+                if (state == AttachmentImages::State::none && m_images)
+                    const_cast<AttachmentImages *>(m_images.data())->request(e.url); // fetched when first seen
+            }
+            p->restore();
+        } else {
+            const QRect icon = place(QRect(e.rect.left(), e.rect.top() + (e.rect.height() - kFileIcon) / 2, kFileIcon, kFileIcon));
+            MaterialIcon::paint(*p, icon, QStringLiteral("insert_drive_file"), MaterialIcon::Style::Outlined, kFileIcon,
+                                l.mine ? QColor(Qt::white) : t.palette.mutedText);
+            QFont f = fileFont;
+            f.setUnderline(true);
+            p->setFont(f);
+            p->setPen(textColor);
+            p->drawText(place(e.rect.adjusted(kFileIcon + 6, 0, 0, 0)), Qt::AlignLeading | Qt::AlignVCenter, e.name);
+        }
+    }
+    if (l.hasBody) {
+        p->setPen(textColor);
+        // The block keeps its place mirrored with the layout; its lines keep their own direction.
+        QPointF at = content.topLeft() + l.bodyAt;
+        if (rtl)
+            at.setX(content.left() + content.width() - l.bodyAt.x() - l.bodyWidth);
+        l.body.draw(p, at);
+    }
+    if (!l.time.isEmpty()) {
+        p->setFont(TextStyle{textColor, 10, 400}.font());
+        p->setPen(l.mine ? MessageColors::mineTime : MessageColors::otherTime);
+        p->drawText(place(l.timeRect), Qt::AlignLeading | Qt::AlignVCenter, l.time);
+    }
+    p->restore();
+}

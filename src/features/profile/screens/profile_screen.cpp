@@ -1,0 +1,369 @@
+#include "features/profile/screens/profile_screen.h"
+
+#include "core/localization/app_localizations.h"
+#include "core/router/router.h"
+#include "core/router/routes.h"
+#include "core/state/detached.h"
+#include "core/state/provider_registry.h"
+#include "core/theme/app_colors.h"
+#include "core/theme/app_theme.h"
+#include "core/widgets/avatar_circle.h"
+#include "core/widgets/card.h"
+#include "core/widgets/drop_down.h"
+#include "core/widgets/filled_button.h"
+#include "core/widgets/icon_label.h"
+#include "core/widgets/loading_state.h"
+#include "core/widgets/outlined_button.h"
+#include "core/widgets/segmented_control.h"
+#include "core/widgets/styled_label.h"
+#include "core/widgets/text_button.h"
+#include "core/widgets/text_field.h"
+#include "features/auth/providers/auth_provider.h"
+#include "features/educational/widgets/account_kit.h"
+#include "features/educational/widgets/top_bar.h"
+#include "features/profile/providers/profile_provider.h"
+#include "features/settings/providers/settings_provider.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using account_kit::InfoRow;
+
+namespace {
+
+constexpr QRgb kAvatarBlue = 0xFF0F4376;
+constexpr QRgb kMutedText = 0xFF64748B;
+constexpr QRgb kFaintText = 0xFF94A3B8;
+constexpr int kMaxGrade = 13;
+
+const ThemeMode kModes[] = {ThemeMode::light, ThemeMode::system, ThemeMode::dark};
+
+QStringList themeLabels(const AppLocalizations &t) { return {t.get(u"light"), t.get(u"system"), t.get(u"dark")}; }
+const QStringList kThemeIcons = {QStringLiteral("light_mode"), QStringLiteral("brightness_auto"),
+                                 QStringLiteral("dark_mode")};
+
+// A card with a title line on top; the body goes into the returned layout.
+Card *titledCard(StyledLabel **title, QVBoxLayout **body, int spacing)
+{
+    auto *card = new Card;
+    card->setOuterMargins(QMargins(0, 0, 0, 0));
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    *title = new StyledLabel(&TextStyles::titleLarge);
+    column->addWidget(*title);
+    *body = column;
+    return card;
+}
+
+} // namespace
+
+QString ProfileScreen::memberSince(const QDateTime &createdAt)
+{
+    const QDate d = createdAt.date();
+    return QStringLiteral("%1/%2/%3").arg(d.day()).arg(d.month()).arg(d.year());
+}
+
+ProfileScreen::ProfileScreen(QWidget *parent)
+    : QWidget(parent), m_bar(new TopBar), m_cancel(new TextButton), m_stack(new QStackedLayout),
+      m_avatar(new AvatarCircle({}, 100)), m_name(new StyledLabel(&TextStyles::titleLarge)),
+      m_email(new StyledLabel(&TextStyles::bodyMedium)), m_gradeLine(new StyledLabel(&TextStyles::bodySmall)),
+      m_firstName(new TextField), m_lastName(new TextField), m_grade(new DropDown), m_language(new DropDown),
+      m_save(new FilledButton), m_username(new InfoRow), m_emailRow(new InfoRow), m_memberSince(new InfoRow),
+      m_appearanceTitle(new StyledLabel(&TextStyles::titleLarge)), m_theme(new SegmentedControl),
+      m_logout(new OutlinedButton)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(m_bar);
+    m_edit = m_bar->addIconAction(QStringLiteral("edit"), QStringLiteral("Edit Profile"));
+    m_bar->addActionWidget(m_cancel);
+    connect(m_edit, &QAbstractButton::clicked, this, [this] { setEditing(true); });
+    connect(m_cancel, &QAbstractButton::clicked, this, [this] {
+        setEditing(false);
+        resetForm();
+    });
+
+    // Body: progress while nobody is signed in, else the form.
+    auto *body = new QWidget;
+    body->setLayout(m_stack);
+    outer->addWidget(body, 1);
+    m_stack->addWidget(new LoadingState);
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    QVBoxLayout *column = nullptr;
+    scroll->setWidget(account_kit::paddedColumn(&column, 16, 720));
+    m_stack->addWidget(scroll);
+
+    // Header.
+    m_avatar->setBackground(QColor::fromRgba(kAvatarBlue));
+    column->addWidget(m_avatar, 0, Qt::AlignHCenter);
+    column->addSpacing(12);
+    for (StyledLabel *l : {m_name, m_email, m_gradeLine}) {
+        l->setAlignment(Qt::AlignCenter);
+        l->setTextFormat(Qt::PlainText);
+        l->setWordWrap(true);
+    }
+    m_email->setColorOverride(QColor::fromRgba(kMutedText));
+    m_gradeLine->setColorOverride(QColor::fromRgba(kFaintText));
+    column->addWidget(m_name);
+    column->addWidget(m_email);
+    column->addSpacing(4);
+    column->addWidget(m_gradeLine);
+    column->addSpacing(32);
+
+    // Edit form.
+    QVBoxLayout *form = nullptr;
+    m_editCard = titledCard(&m_editTitle, &form, 16);
+    m_firstName->setValidator([](const QString &text) {
+        return text.isEmpty() ? QStringLiteral("First name is required") : QString();
+    });
+    connect(m_firstName, &TextField::submitted, this, [this] { startDetached(saveProfile(), this, QStringLiteral("Profile save")); });
+    connect(m_lastName, &TextField::submitted, this, [this] { startDetached(saveProfile(), this, QStringLiteral("Profile save")); });
+    form->addWidget(m_firstName);
+    form->addWidget(m_lastName);
+    form->addWidget(m_grade);
+    form->addWidget(m_language);
+    form->addSpacing(8);
+    form->addWidget(m_save);
+    connect(m_grade, &DropDown::currentIndexChanged, this, [this](int index) {
+        if (!m_syncing && index >= 0)
+            m_chosenGrade = index + 1;
+    });
+    connect(m_language, &DropDown::currentIndexChanged, this, [this](int index) {
+        if (!m_syncing && index >= 0 && index < m_languageCodes.size())
+            m_chosenLanguage = m_languageCodes.at(index);
+    });
+    connect(m_save, &QAbstractButton::clicked, this, [this] { startDetached(saveProfile(), this, QStringLiteral("Profile save")); });
+    column->addWidget(m_editCard);
+
+    // Account information.
+    QVBoxLayout *info = nullptr;
+    m_infoCard = titledCard(&m_infoTitle, &info, 0);
+    info->addSpacing(12);
+    info->addWidget(m_username);
+    info->addWidget(m_emailRow);
+    info->addWidget(m_memberSince);
+    column->addWidget(m_infoCard);
+    column->addSpacing(16);
+
+    // Appearance.
+    auto *appearance = new Card;
+    appearance->setOuterMargins(QMargins(0, 0, 0, 0));
+    auto *appearanceColumn = new QVBoxLayout(appearance);
+    appearanceColumn->setContentsMargins(0, 0, 0, 0);
+    appearanceColumn->setSpacing(14);
+    auto *appearanceHeader = new QHBoxLayout;
+    appearanceHeader->setSpacing(10);
+    auto *palette = new IconLabel(QStringLiteral("palette"), 22);
+    palette->setPaletteColor(&ThemePalette::primary);
+    appearanceHeader->addWidget(palette);
+    appearanceHeader->addWidget(m_appearanceTitle, 1);
+    appearanceColumn->addLayout(appearanceHeader);
+    appearanceColumn->addWidget(m_theme);
+    connect(m_theme, &SegmentedControl::currentIndexChanged, this, [this](int index) {
+        auto *settings = provider<SettingsProvider>();
+        if (m_syncing || !settings || index < 0 || index >= 3 || settings->themeMode() == kModes[index])
+            return;
+        startDetached(settings->setThemeMode(kModes[index]), settings, QStringLiteral("Theme change"));
+    });
+    column->addWidget(appearance);
+    column->addSpacing(32);
+
+    // Sign-out, without confirmation.
+    m_logout->setIconName(QStringLiteral("logout"));
+    m_logout->setAccentColor(QColor::fromRgba(AppColors::failure));
+    connect(m_logout, &QAbstractButton::clicked, this, [this] { startDetached(logout(), this, QStringLiteral("Sign-out")); });
+    column->addWidget(m_logout);
+    column->addStretch(1);
+
+    if (auto *auth = provider<AuthProvider>())
+        connect(auth, &Notifier::changed, this, &ProfileScreen::syncUser);
+    if (auto *profile = ProfileProvider::instance())
+        connect(profile, &Notifier::changed, this, &ProfileScreen::syncProvider);
+    if (auto *settings = provider<SettingsProvider>())
+        connect(settings, &Notifier::changed, this, [this] {
+            retranslate();
+            syncTheme();
+        });
+
+    retranslate();
+    syncTheme();
+    resetForm();
+    setEditing(false);
+}
+
+void ProfileScreen::retranslate()
+{
+    const AppLocalizations &t = AppLocalizations::current();
+    m_bar->setTitle(t.get(u"manage_profile"));
+    m_cancel->setText(t.get(u"cancel"));
+    m_cancel->setAccentColor(TopBar::foreground()); // white on the bar
+    m_cancel->setAccessibleName(t.get(u"cancel"));
+    m_editTitle->setText(QStringLiteral("Edit Profile"));
+    m_firstName->setLabel(t.get(u"first_name"));
+    m_lastName->setLabel(t.get(u"last_name"));
+    m_grade->setLabel(t.get(u"grade_level"));
+    m_grade->setAccessibleName(t.get(u"grade_level"));
+    m_language->setLabel(t.get(u"preferred_language"));
+    m_language->setAccessibleName(t.get(u"preferred_language"));
+    m_save->setText(t.get(u"save"));
+    m_save->setAccessibleName(t.get(u"save"));
+    m_infoTitle->setText(QStringLiteral("Account Information"));
+    m_username->setLabel(QStringLiteral("Username"));
+    m_emailRow->setLabel(t.get(u"email"));
+    m_memberSince->setLabel(QStringLiteral("Member Since"));
+    m_appearanceTitle->setText(t.get(u"appearance"));
+    const int theme = m_theme->currentIndex();
+    m_syncing = true;
+    m_theme->setItems(themeLabels(t), kThemeIcons);
+    m_theme->setCurrentIndex(theme);
+    m_syncing = false;
+    m_theme->setAccessibleName(t.get(u"appearance"));
+    m_logout->setText(t.get(u"logout"));
+    m_logout->setAccessibleName(t.get(u"logout"));
+
+    // The grade entries carry the translated word; the choice stays.
+    QStringList grades;
+    for (int g = 1; g <= kMaxGrade; ++g)
+        grades << t.get(u"grade_text") + u' ' + QString::number(g);
+    m_syncing = true;
+    m_grade->setItems(grades);
+    m_grade->setCurrentIndex(m_chosenGrade >= 1 && m_chosenGrade <= kMaxGrade ? int(m_chosenGrade - 1) : -1);
+    m_syncing = false;
+    syncUser();
+}
+
+void ProfileScreen::syncUser()
+{
+    auto *auth = provider<AuthProvider>();
+    const bool signedIn = auth && auth->user();
+    m_stack->setCurrentIndex(signedIn ? 1 : 0);
+    m_edit->setEnabled(signedIn);
+    m_logout->setEnabled(!auth || !auth->isLoading());
+    if (!signedIn)
+        return;
+    const AppLocalizations &t = AppLocalizations::current();
+    const User &u = *auth->user();
+    m_avatar->setInitials(u.initials());
+    m_avatar->setAccessibleName(u.fullName());
+    m_name->setText(u.fullName());
+    m_email->setText(u.email);
+    m_gradeLine->setText(t.get(u"grade_text") + u' ' + QString::number(u.gradeLevel) + u' ' + t.get(u"student_text"));
+    m_username->setValue(u.username);
+    m_emailRow->setValue(u.email);
+    m_memberSince->setValue(memberSince(u.createdAt));
+}
+
+void ProfileScreen::syncProvider()
+{
+    auto *profile = ProfileProvider::instance();
+    m_save->setLoading(profile && profile->isLoading());
+    syncLanguages();
+}
+
+void ProfileScreen::syncLanguages()
+{
+    auto *profile = ProfileProvider::instance();
+    QStringList labels;
+    QStringList codes;
+    if (profile)
+        for (const Language &l : profile->languages()) {
+            labels << l.label();
+            codes << l.shortCode;
+        }
+    m_syncing = true;
+    if (codes != m_languageCodes || labels != m_language->items()) {
+        m_languageCodes = codes;
+        m_language->setItems(labels);
+    }
+    // A code the list does not (yet) hold leaves the field empty; the choice itself is kept.
+    m_language->setCurrentIndex(m_chosenLanguage ? int(m_languageCodes.indexOf(*m_chosenLanguage)) : -1);
+    m_syncing = false;
+}
+
+void ProfileScreen::syncTheme()
+{
+    auto *settings = provider<SettingsProvider>();
+    const ThemeMode mode = settings ? settings->themeMode() : ThemeMode::system;
+    m_syncing = true;
+    for (int i = 0; i < 3; ++i)
+        if (kModes[i] == mode)
+            m_theme->setCurrentIndex(i);
+    m_syncing = false;
+}
+
+void ProfileScreen::setEditing(bool editing)
+{
+    m_isEditing = editing;
+    m_edit->setVisible(!editing);
+    m_cancel->setVisible(editing);
+    m_editCard->setVisible(editing);
+    m_infoCard->setVisible(!editing);
+    if (editing)
+        m_firstName->lineEdit()->setFocus();
+}
+
+void ProfileScreen::resetForm()
+{
+    auto *auth = provider<AuthProvider>();
+    if (auth && auth->user()) {
+        const User &u = *auth->user();
+        m_firstName->setText(u.firstName);
+        m_lastName->setText(u.lastName.value_or(QString()));
+        m_chosenGrade = u.gradeLevel;
+        m_chosenLanguage = u.languageCode;
+    }
+    m_firstName->setErrorText({});
+    m_syncing = true;
+    m_grade->setCurrentIndex(m_chosenGrade >= 1 && m_chosenGrade <= kMaxGrade ? int(m_chosenGrade - 1) : -1);
+    m_syncing = false;
+    syncProvider();
+    // The language list is asked for once the screen has shown its first frame.
+    QTimer::singleShot(0, this, [] {
+        if (auto *profile = ProfileProvider::instance())
+            startDetached(profile->loadLanguages(), profile, QStringLiteral("Language list"));
+    });
+}
+
+QCoro::Task<void> ProfileScreen::saveProfile()
+{
+    auto *profile = ProfileProvider::instance();
+    if (!profile || profile->isLoading() || !m_firstName->validate())
+        co_return;
+    QPointer<ProfileScreen> self(this);
+    const std::optional<QString> language = m_chosenLanguage;
+    const bool saved = co_await profile->updateProfile(m_firstName->text().trimmed(), m_lastName->text().trimmed(),
+                                                       m_chosenGrade, language);
+    if (!self)
+        co_return;
+    if (saved) {
+        if (language)
+            if (auto *settings = provider<SettingsProvider>())
+                co_await settings->setLanguage(*language);
+        if (!self)
+            co_return;
+        setEditing(false);
+        account_kit::notifySuccess(this, AppLocalizations::current().get(u"profile_updated"));
+    } else {
+        account_kit::notifyFailure(this, profile->error().value_or(AppLocalizations::current().get(u"update_failed")));
+    }
+}
+
+QCoro::Task<void> ProfileScreen::logout()
+{
+    auto *auth = provider<AuthProvider>();
+    if (!auth)
+        co_return;
+    QPointer<ProfileScreen> self(this);
+    co_await auth->logout();
+    if (self)
+        if (auto *router = provider<Router>())
+            router->go(routes::login());
+}

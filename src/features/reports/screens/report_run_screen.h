@@ -1,0 +1,69 @@
+#pragma once
+// One server-defined report: a form built from its definition's parameters, the run button, and
+// each dataset of the last successful run as a table. A report without parameters runs at once.
+#include "core/json/json.h"
+#include "features/reports/providers/report_data.h"
+
+#include <QWidget>
+#include <QCoroTask>
+
+#include <optional>
+
+class CircularProgress;
+class FilledButton;
+class QStackedLayout;
+class QVBoxLayout;
+class StyledLabel;
+class TopBar;
+
+class ReportRunScreen : public QWidget {
+    Q_OBJECT
+public:
+    ReportRunScreen(qint64 reportId, QString name, QString portal, QWidget *parent = nullptr);
+
+    QCoro::Task<void> loadDefinition();
+    QCoro::Task<void> run();
+
+    bool isLoadingDefinition() const { return m_isLoadingDefinition; }
+    bool isRunning() const { return m_isRunning; }
+    const QList<reports::ReportParameter> &parameters() const { return m_parameters; }
+    const vjson::Object &params() const { return m_params; }
+    const QList<reports::Dataset> &datasets() const { return m_datasets; }
+    const std::optional<QString> &error() const { return m_error; }
+    // The parameter fields in definition order (TextField or DropDown).
+    QList<QWidget *> fields() const { return m_fields; }
+    FilledButton *runButton() const { return m_runButton; }
+    // The dataset tables currently shown (DatasetTableView).
+    QList<QWidget *> tables() const { return m_tables; }
+
+Q_SIGNALS:
+    // The definition load or a run finished (successfully or not).
+    void definitionLoaded();
+    void runFinished();
+
+private:
+    void buildForm();
+    void syncState();
+    void showDatasets();
+    QWidget *paramField(const reports::ReportParameter &parameter);
+
+    qint64 m_reportId;
+    QString m_name;
+    QString m_portal;
+    bool m_isLoadingDefinition = true;
+    bool m_isRunning = false;
+    QList<reports::ReportParameter> m_parameters;
+    vjson::Object m_params;
+    QList<reports::Dataset> m_datasets;
+    std::optional<QString> m_error;
+
+    TopBar *m_bar;
+    QStackedLayout *m_stack;
+    QVBoxLayout *m_form;
+    QList<QWidget *> m_fields;
+    FilledButton *m_runButton;
+    StyledLabel *m_errorLabel;
+    QWidget *m_runningProgress;
+    QVBoxLayout *m_results;
+    QList<QWidget *> m_tables;
+};

@@ -1,0 +1,79 @@
+#include "features/reports/screens/reports_screen.h"
+
+#include "core/config/app_config.h"
+#include "core/localization/app_localizations.h"
+#include "core/router/router.h"
+#include "core/router/routes.h"
+#include "core/services/api_service.h"
+#include "core/state/provider_registry.h"
+#include "core/widgets/icon_label.h"
+#include "core/widgets/state_view.h"
+#include "features/auth/providers/auth_provider.h"
+#include "features/educational/widgets/account_kit.h"
+#include "features/educational/widgets/top_bar.h"
+#include "features/settings/providers/settings_provider.h"
+
+#include <QVBoxLayout>
+
+ReportsScreen::ReportsScreen(QWidget *parent) : QWidget(parent), m_bar(new TopBar), m_view(new StateView)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(m_bar);
+    outer->addWidget(m_view, 1);
+    m_view->bind(&m_load);
+    m_view->setScrollableContent(account_kit::paddedColumn(&m_column, 16, 900));
+    connect(m_view, &StateView::reloadRequested, this, [this] { startDetached(load(), this, QStringLiteral("Reports")); });
+    if (auto *settings = provider<SettingsProvider>())
+        connect(settings, &Notifier::changed, this, &ReportsScreen::rebuild);
+    rebuild();
+    startDetached(load(), this, QStringLiteral("Reports"));
+}
+
+QString ReportsScreen::portal() const { return reports::portalOf(provider<AuthProvider>()); }
+
+QCoro::Task<void> ReportsScreen::load()
+{
+    auto fetch = [](QString portal) -> QCoro::Task<QList<reports::ReportSummary>> {
+        co_return reports::parseReportList(co_await apiService().get(AppConfig::portalReportsListUrl(), reports::portalQuery(portal)));
+    };
+    co_await m_load.run(fetch(portal()), [this](QList<reports::ReportSummary> list) {
+        m_reports = std::move(list);
+        rebuild();
+        return !m_reports.isEmpty();
+    });
+}
+
+void ReportsScreen::rebuild()
+{
+    const AppLocalizations &t = AppLocalizations::current();
+    m_bar->setTitle(t.get(u"reports_title"));
+    m_view->setRetryText(t.get(u"retry"));
+    m_view->setEmpty(QStringLiteral("insert_chart"), t.get(u"no_reports"));
+    while (QLayoutItem *item = m_column->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (qsizetype i = 0; i < m_reports.size(); ++i) {
+        const reports::ReportSummary &r = m_reports.at(i);
+        auto *card = new account_kit::ListCard(account_kit::primaryIcon(QStringLiteral("insert_chart")), r.name,
+                                               r.description);
+        card->setSubtitleMaxLines(2);
+        card->setClickable(r.id.has_value());
+        connect(card, &Card::clicked, this, [this, i] { open(i); });
+        m_column->addWidget(card);
+        m_column->addSpacing(10);
+    }
+    m_column->addStretch(1);
+}
+
+void ReportsScreen::open(qsizetype index)
+{
+    if (index < 0 || index >= m_reports.size() || !m_reports.at(index).id)
+        return;
+    if (auto *router = provider<Router>()) {
+        const reports::ReportSummary &r = m_reports.at(index);
+        startDetached(router->push(routes::reportRun(portal(), *r.id, r.name)), router, QStringLiteral("Opening a report"));
+    }
+}

@@ -1,0 +1,187 @@
+#include "features/requests/screens/connection_requests_screen.h"
+
+#include "core/config/app_config.h"
+#include "core/localization/app_localizations.h"
+#include "core/services/api_service.h"
+#include "core/state/provider_registry.h"
+#include "core/widgets/card.h"
+#include "core/widgets/filled_button.h"
+#include "core/widgets/icon_label.h"
+#include "core/widgets/outlined_button.h"
+#include "core/widgets/state_view.h"
+#include "core/widgets/styled_label.h"
+#include "features/auth/providers/auth_provider.h"
+#include "features/educational/widgets/account_kit.h"
+#include "features/educational/widgets/top_bar.h"
+#include "features/settings/providers/settings_provider.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+using requests::ConnectionRequest;
+
+namespace {
+
+// The status chip of a history card: compact, 11-point.
+StyledLabel *statusChip(const QString &status)
+{
+    auto *chip = new StyledLabel(&TextStyles::labelSmall, status);
+    QFont f = chip->font();
+    f.setPixelSize(11);
+    chip->setFont(f);
+    chip->setTextFormat(Qt::PlainText);
+    chip->setContentsMargins(8, 2, 8, 2);
+    chip->setStyleSheet(QStringLiteral("border: 1px solid rgba(100, 116, 139, 0.5); border-radius: 10px;"));
+    chip->setAccessibleName(status);
+    return chip;
+}
+
+StyledLabel *heading(const QString &text)
+{
+    auto *label = new StyledLabel(&TextStyles::titleMedium, text);
+    label->setAccessibleName(text);
+    return label;
+}
+
+} // namespace
+
+ConnectionRequestsScreen::ConnectionRequestsScreen(QWidget *parent)
+    : QWidget(parent), m_bar(new TopBar), m_view(new StateView)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(m_bar);
+    outer->addWidget(m_view, 1);
+    m_view->bind(&m_load);
+    m_view->setScrollableContent(account_kit::paddedColumn(&m_column, 16, 720));
+    connect(m_view, &StateView::reloadRequested, this, [this] { startDetached(load(), this, QStringLiteral("Connection requests")); });
+    if (auto *settings = provider<SettingsProvider>())
+        connect(settings, &Notifier::changed, this, &ConnectionRequestsScreen::rebuild);
+    rebuild();
+    startDetached(load(), this, QStringLiteral("Connection requests"));
+}
+
+QCoro::Task<void> ConnectionRequestsScreen::load()
+{
+    auto *auth = provider<AuthProvider>();
+    if (!auth || !auth->user())
+        co_return;
+    const QString url = AppConfig::connectionRequestsUrl(auth->user()->id);
+    auto fetch = [](QString address) -> QCoro::Task<QList<ConnectionRequest>> {
+        const vjson::Value body = co_await apiService().get(address);
+        co_return requests::parseRequests(body);
+    };
+    co_await m_load.run(fetch(url), [this](QList<ConnectionRequest> list) {
+        m_requests = std::move(list);
+        rebuild();
+        return true;
+    });
+}
+
+void ConnectionRequestsScreen::rebuild()
+{
+    const AppLocalizations &t = AppLocalizations::current();
+    m_bar->setTitle(t.get(u"connection_requests_title"));
+    m_view->setRetryText(t.get(u"retry"));
+    while (QLayoutItem *item = m_column->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const requests::Split parts = requests::split(m_requests);
+    m_column->addWidget(heading(t.get(u"waiting_for_answer")));
+    m_column->addSpacing(8);
+    if (parts.waiting.isEmpty()) {
+        auto *none = new StyledLabel(&TextStyles::bodyMedium, t.get(u"no_pending_requests"));
+        none->setPaletteColor(&ThemePalette::mutedText);
+        none->setContentsMargins(12, 12, 12, 12);
+        m_column->addWidget(none);
+    }
+    for (const ConnectionRequest &r : parts.waiting)
+        m_column->addWidget(requestCard(r, true));
+    m_column->addSpacing(20);
+    if (!parts.history.isEmpty()) {
+        m_column->addWidget(heading(t.get(u"history")));
+        m_column->addSpacing(8);
+        for (const ConnectionRequest &r : parts.history)
+            m_column->addWidget(requestCard(r, false));
+    }
+    m_column->addStretch(1);
+}
+
+QWidget *ConnectionRequestsScreen::requestCard(const ConnectionRequest &request, bool withButtons)
+{
+    const AppLocalizations &t = AppLocalizations::current();
+    auto *card = new Card;
+    card->setOuterMargins(QMargins(0, 0, 0, 10));
+    card->setPadding(14);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+    row->addWidget(account_kit::primaryIcon(request.fromParent ? QStringLiteral("family_restroom") : QStringLiteral("school")),
+                   0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *name = new StyledLabel(&TextStyles::titleSmall, request.requesterName);
+    name->setTextFormat(Qt::PlainText);
+    texts->addWidget(name);
+    const QString line = request.fromParent ? QStringLiteral("Parent wants to follow your progress")
+                                            : QStringLiteral("Teacher wants to add you to a class");
+    texts->addWidget(new StyledLabel(&TextStyles::bodySmall, line));
+    if (!request.requesterEmail.isEmpty()) {
+        auto *email = new StyledLabel(&TextStyles::bodySmall, request.requesterEmail);
+        email->setTextFormat(Qt::PlainText);
+        texts->addWidget(email);
+    }
+    row->addLayout(texts, 1);
+    if (!withButtons)
+        row->addWidget(statusChip(request.status), 0, Qt::AlignVCenter);
+    column->addLayout(row);
+    card->setAccessibleName(request.requesterName + QStringLiteral(", ") + line);
+
+    if (withButtons) {
+        auto *buttons = new QHBoxLayout;
+        buttons->setSpacing(10);
+        auto *approve = new FilledButton(t.get(u"approve"));
+        auto *reject = new OutlinedButton(t.get(u"reject"));
+        approve->setAccessibleName(t.get(u"approve"));
+        reject->setAccessibleName(t.get(u"reject"));
+        buttons->addWidget(approve, 1);
+        buttons->addWidget(reject, 1);
+        column->addLayout(buttons);
+        connect(approve, &QAbstractButton::clicked, this,
+                [this, request] { startDetached(respond(request, QStringLiteral("approve")), this, QStringLiteral("Answer")); });
+        connect(reject, &QAbstractButton::clicked, this,
+                [this, request] { startDetached(respond(request, QStringLiteral("reject")), this, QStringLiteral("Answer")); });
+    }
+    return card;
+}
+
+QCoro::Task<void> ConnectionRequestsScreen::respond(ConnectionRequest request, QString action)
+{
+    auto *auth = provider<AuthProvider>();
+    if (!auth || !auth->user())
+        co_return;
+    QPointer<ConnectionRequestsScreen> self(this);
+    QString failure;
+    try {
+        const qint64 id = requests::requireId(request);
+        vjson::Object body;
+        body["action"] = vjson::fromQString(action);
+        co_await apiService().post(AppConfig::respondConnectionRequestUrl(auth->user()->id, id), vjson::Value(std::move(body)));
+    } catch (const std::exception &e) {
+        failure = errorText(e);
+    }
+    if (!self)
+        co_return;
+    const AppLocalizations &t = AppLocalizations::current();
+    if (failure.isEmpty()) {
+        account_kit::notifySuccess(this, t.get(u"request_updated"));
+        startDetached(load(), this, QStringLiteral("Connection requests"));
+    } else {
+        account_kit::notifyFailure(this, t.get(u"request_failed") + QStringLiteral(": ") + failure);
+    }
+}

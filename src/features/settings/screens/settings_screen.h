@@ -1,0 +1,51 @@
+#pragma once
+// Settings of every role: the interface language among the server's languages (a signed-in
+// user's choice is stored on the server first and applied to the interface after), the
+// appearance, and what the application is.
+#include <QPointer>
+#include <QWidget>
+#include <QCoroTask>
+
+class ChoiceChip;
+class CircularProgress;
+class QStackedLayout;
+class SegmentedControl;
+class StyledLabel;
+class TopBar;
+namespace account_kit {
+class FlowLayout;
+class InfoRow;
+}
+
+class SettingsScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsScreen(QWidget *parent = nullptr);
+
+    bool isChangingLanguage() const { return m_isChangingLanguage; }
+    QCoro::Task<void> onLanguageSelected(QString code);
+    QList<ChoiceChip *> languageChips() const { return m_chips; }
+    SegmentedControl *themeControl() const { return m_theme; }
+
+private:
+    void retranslate();
+    void syncLanguages();
+    void syncSelection();
+
+    TopBar *m_bar;
+    StyledLabel *m_languageTitle;
+    CircularProgress *m_languageBusy;
+    QStackedLayout *m_languageBody;
+    QWidget *m_chipBox;
+    account_kit::FlowLayout *m_chipFlow;
+    QList<ChoiceChip *> m_chips;
+    QStringList m_chipCodes;
+    StyledLabel *m_appearanceTitle;
+    SegmentedControl *m_theme;
+    StyledLabel *m_aboutTitle;
+    account_kit::InfoRow *m_appName;
+    account_kit::InfoRow *m_version;
+    StyledLabel *m_tagline;
+    bool m_isChangingLanguage = false;
+    bool m_syncing = false;
+};

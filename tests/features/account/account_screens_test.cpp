@@ -1,0 +1,265 @@
+// The profile, settings and connection-request screens against a scripted server.
+#include "core/localization/app_localizations.h"
+#include "core/logging/log_categories.h"
+#include "core/widgets/choice_chip.h"
+#include "core/widgets/drop_down.h"
+#include "core/widgets/filled_button.h"
+#include "core/widgets/outlined_button.h"
+#include "core/widgets/snackbar.h"
+#include "core/widgets/state_view.h"
+#include "core/widgets/text_field.h"
+#include "features/educational/screens/edu_profile_screen.h"
+#include "features/profile/providers/profile_provider.h"
+#include "features/profile/screens/profile_screen.h"
+#include "features/requests/screens/connection_requests_screen.h"
+#include "features/settings/screens/settings_screen.h"
+#include "support/log_capture.h"
+#include "support/signed_in_session.h"
+
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kLanguages =
+    R"({"success":true,"data":[{"short_code":"en","english_name":"English","original_name":"English"},)"
+    R"({"short_code":"ru","english_name":"Russian","original_name":"Русский"}]})";
+
+QString noticeText(QWidget *w)
+{
+    Snackbar *s = Snackbar::current(w);
+    return s ? s->text() : QString();
+}
+
+vjson::Object bodyOf(const RecordedRequest &r) { return vjson::parse(r.body.toStdString()).as_object(); }
+
+// The update request's body with the keys in the order they were sent.
+QStringList keysOf(const vjson::Object &o)
+{
+    QStringList keys;
+    for (const auto &kv : o)
+        keys << vjson::toQString(kv.key());
+    return keys;
+}
+
+TEST(ProfileProvider, UpdateSendsTheFormWithTheUsersValuesForAbsentOnes)
+{
+    SignedInSession s;
+    ASSERT_TRUE(s.signIn(kStudentJson));
+    ProfileProvider profile(*s.auth);
+
+    struct Row {
+        const char *name;
+        QByteArray answer;
+        int status;
+        bool saved;
+        const char *error;
+        const char *firstNameAfter;
+    };
+    const Row rows[] = {
+        {"success with user", R"({"success":true,"user":{"user_id":1,"first_name":"Ana","grade_level":9}})", 200, true, "", "Ana"},
+        {"success without user", R"({"success":true})", 200, true, "", "Ana"},
+        {"refused with message", R"({"success":false,"message":"Nope"})", 200, false, "Nope", "Ana"},
+        {"refused without message", R"({"success":"true"})", 200, false, "Failed to update profile", "Ana"},
+        {"server failure", R"({"success":false,"message":"Grade out of range"})", 422, false, "Grade out of range", "Ana"},
+    };
+    for (const Row &r : rows) {
+        s.server->clear();
+        s.answer(r.answer, r.status);
+        const bool saved = await(profile.updateProfile(QStringLiteral("Ana"), QString(), std::nullopt, std::nullopt));
+        EXPECT_EQ(saved, r.saved) << r.name;
+        EXPECT_EQ(profile.error().value_or(QString()), QString::fromUtf8(r.error)) << r.name;
+        EXPECT_FALSE(profile.isLoading());
+        EXPECT_EQ(s.auth->user()->firstName, QString::fromUtf8(r.firstNameAfter)) << r.name;
+        ASSERT_EQ(s.server->requests().size(), 1);
+        const RecordedRequest &req = s.server->requests()[0];
+        EXPECT_EQ(req.method, "PUT");
+        EXPECT_EQ(req.target, "/api/auth/update-profile");
+        const vjson::Object body = bodyOf(req);
+        EXPECT_EQ(keysOf(body), (QStringList{"first_name", "last_name", "grade_level", "language_code"}));
+        EXPECT_TRUE(body.at("grade_level").is_int64()); // the user's grade, as an integer
+        EXPECT_EQ(vjson::textForm(body.at("language_code")), QStringLiteral("en"));
+    }
+}
+
+TEST(ProfileProvider, NoUserMeansNoRequest)
+{
+    SignedInSession s;
+    ProfileProvider profile(*s.auth);
+    EXPECT_FALSE(await(profile.updateProfile(QStringLiteral("A"), {}, 3, QStringLiteral("ru"))));
+    EXPECT_TRUE(s.server->requests().isEmpty());
+}
+
+TEST(ProfileScreen, HeaderAndMemberSinceAsTheRecordHoldsThem)
+{
+    SignedInSession s;
+    s.answer(kLanguages);
+    ASSERT_TRUE(s.signIn(R"({"user_id":1,"first_name":"anna","created_at":"2024-03-05T23:30:00-05:00"})"));
+    s.answer(kLanguages);
+    ProfileScreen screen;
+    EXPECT_EQ(ProfileScreen::memberSince(s.auth->user()->createdAt), QStringLiteral("5/3/2024"));
+    EXPECT_EQ(s.auth->user()->initials(), QStringLiteral("A"));
+    EXPECT_FALSE(screen.isEditing());
+    ASSERT_TRUE(waitUntil([&] { return screen.languageDropDown()->items().size() == 2; }));
+    EXPECT_EQ(screen.languageDropDown()->items()[1], QStringLiteral("Russian (Русский)"));
+    EXPECT_EQ(screen.languageDropDown()->currentIndex(), 0); // the user's "en"
+}
+
+TEST(ProfileScreen, SavePaths)
+{
+    SignedInSession s;
+    ASSERT_TRUE(s.signIn(kStudentJson));
+    await(s.settings->setLanguage(QStringLiteral("ru")));
+    s.answer(kLanguages);
+    ProfileScreen screen;
+    ASSERT_TRUE(waitUntil([&] { return screen.languageDropDown()->items().size() == 2; }));
+    screen.setEditing(true);
+
+    // An empty first name stops at the form; one of blanks passes and is sent trimmed, empty.
+    s.server->clear();
+    screen.firstNameField()->setText(QString());
+    await(screen.saveProfile());
+    EXPECT_TRUE(s.server->requests().isEmpty());
+    EXPECT_EQ(screen.firstNameField()->errorText(), QStringLiteral("First name is required"));
+
+    s.answer(R"({"success":true})");
+    screen.firstNameField()->setText(QStringLiteral("   "));
+    screen.gradeDropDown()->setCurrentIndex(12);
+    await(screen.saveProfile());
+    ASSERT_EQ(s.server->requests().size(), 1);
+    const vjson::Object body = bodyOf(s.server->requests()[0]);
+    EXPECT_EQ(vjson::textForm(body.at("first_name")), QString());
+    EXPECT_EQ(body.at("grade_level").as_int64(), 13);
+    // The unchanged language is still applied to the interface.
+    EXPECT_EQ(s.settings->languageCode(), QStringLiteral("en"));
+    EXPECT_FALSE(screen.isEditing());
+    EXPECT_EQ(noticeText(&screen), QStringLiteral("Profile updated successfully!"));
+
+    // A failure keeps the form open with the input and says why.
+    screen.setEditing(true);
+    screen.firstNameField()->setText(QStringLiteral("Aigerim"));
+    s.server->clear();
+    s.answer(R"({"success":false,"message":"Try later"})", 503);
+    await(screen.saveProfile());
+    EXPECT_TRUE(screen.isEditing());
+    EXPECT_EQ(screen.firstNameField()->text(), QStringLiteral("Aigerim"));
+    EXPECT_EQ(noticeText(&screen), QStringLiteral("Try later"));
+}
+
+TEST(ProfileScreen, LanguageChangeRetranslatesWithoutLosingTypedText)
+{
+    SignedInSession s;
+    ASSERT_TRUE(s.signIn(kStudentJson));
+    s.answer(kLanguages);
+    ProfileScreen screen;
+    screen.setEditing(true);
+    screen.firstNameField()->setText(QStringLiteral("typed, not saved"));
+    QLineEdit *edit = screen.firstNameField()->lineEdit();
+    AppLocalizations::setCurrentLanguage(QStringLiteral("ru"));
+    await(s.settings->setLanguage(QStringLiteral("ru")));
+    EXPECT_EQ(screen.firstNameField()->label(), AppLocalizations(QStringLiteral("ru")).get(u"first_name"));
+    EXPECT_EQ(screen.firstNameField()->lineEdit(), edit);
+    EXPECT_EQ(screen.firstNameField()->text(), QStringLiteral("typed, not saved"));
+    EXPECT_TRUE(screen.isEditing());
+    AppLocalizations::setCurrentLanguage(QStringLiteral("en"));
+}
+
+TEST(SettingsScreen, LanguageChangeWithoutAUserStaysLocal)
+{
+    SignedInSession s;
+    s.answer(kLanguages);
+    SettingsScreen screen;
+    ASSERT_TRUE(waitUntil([&] { return screen.languageChips().size() == 2; }));
+    EXPECT_TRUE(screen.languageChips()[0]->isChecked());
+    s.server->clear();
+    LogCapture log(lcSettings());
+    await(screen.onLanguageSelected(QStringLiteral("ru")));
+    EXPECT_EQ(s.settings->languageCode(), QStringLiteral("ru"));
+    EXPECT_TRUE(s.server->requests().isEmpty());
+    EXPECT_TRUE(screen.languageChips()[1]->isChecked());
+    EXPECT_EQ(log.lines(), (QStringList{"=== Language Change ===", "Selected language: ru",
+                                        "No user logged in, updating local settings only", "=== End Language Change ==="}));
+}
+
+TEST(SettingsScreen, ServerFirstThenTheInterface)
+{
+    SignedInSession s;
+    ASSERT_TRUE(s.signIn(kStudentJson));
+    s.answer(kLanguages);
+    SettingsScreen screen;
+    ASSERT_TRUE(waitUntil([&] { return screen.languageChips().size() == 2; }));
+
+    // Refused: the interface keeps its language and the notice says why.
+    s.server->clear();
+    s.answer(R"({"success":false,"message":"Unsupported language"})", 422);
+    await(screen.onLanguageSelected(QStringLiteral("ru")));
+    EXPECT_EQ(s.settings->languageCode(), QStringLiteral("en"));
+    EXPECT_EQ(noticeText(&screen), QStringLiteral("Unsupported language"));
+    EXPECT_TRUE(screen.languageChips()[0]->isChecked());
+
+    // Accepted: stored on the server, then shown.
+    s.server->clear();
+    s.answer(R"({"success":true})");
+    LogCapture log(lcSettings());
+    QCoro::Task<void> change = screen.onLanguageSelected(QStringLiteral("ru"));
+    EXPECT_TRUE(screen.isChangingLanguage());
+    EXPECT_FALSE(screen.languageChips()[1]->isEnabled());
+    await(screen.onLanguageSelected(QStringLiteral("en"))); // ignored while one runs
+    await(std::move(change));
+    ASSERT_EQ(s.server->requests().size(), 1);
+    EXPECT_EQ(s.server->requests()[0].target, "/api/languages/user/1");
+    EXPECT_EQ(s.settings->languageCode(), QStringLiteral("ru"));
+    EXPECT_FALSE(screen.isChangingLanguage());
+    EXPECT_TRUE(screen.languageChips()[1]->isChecked());
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Update language API result: true")));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Language updated successfully to: ru")));
+    AppLocalizations::setCurrentLanguage(QStringLiteral("en"));
+}
+
+TEST(ConnectionRequestsScreen, WaitingHistoryAndAnswers)
+{
+    SignedInSession s;
+    ASSERT_TRUE(s.signIn(kStudentJson));
+    s.answer(R"({"requests":[{"request_id":5,"status":"pending","direction":"incoming"},
+                             {"request_id":"6","status":"pending","direction":"incoming"},
+                             {"request_id":7,"status":"approved","direction":"incoming"}]})");
+    ConnectionRequestsScreen screen;
+    ASSERT_TRUE(waitUntil([&] { return screen.loadState().phase() == LoadState::Phase::ready; }));
+    EXPECT_EQ(requests::split(screen.requestList()).waiting.size(), 2);
+    EXPECT_EQ(s.server->requests()[0].target, "/api/users/1/connection-requests");
+
+    // An id that is not an integer: a failure notice, nothing sent, no reload.
+    s.server->clear();
+    await(screen.respond(screen.requestList()[1], QStringLiteral("approve")));
+    EXPECT_TRUE(s.server->requests().isEmpty());
+    EXPECT_TRUE(noticeText(&screen).startsWith(QStringLiteral("Failed: ")));
+
+    // Answered: the notice, then the list again.
+    s.answer(R"({"success":true})");
+    await(screen.respond(screen.requestList()[0], QStringLiteral("reject")));
+    EXPECT_EQ(noticeText(&screen), QStringLiteral("Request updated"));
+    ASSERT_TRUE(waitUntil([&] { return s.server->requests().size() == 2; }));
+    EXPECT_EQ(s.server->requests()[0].target, "/api/users/1/connection-requests/5/respond");
+    EXPECT_EQ(s.server->requests()[0].body, R"({"action":"reject"})");
+    EXPECT_EQ(s.server->requests()[1].method, "GET");
+
+    // A failed load shows the error with Retry.
+    s.server->clear();
+    s.answer(R"({"success":false,"message":"Down"})", 500);
+    await(screen.load());
+    EXPECT_EQ(screen.stateView()->shown(), StateView::Shown::error);
+}
+
+TEST(EduProfileScreen, SchoolWithoutOrganisationShowsItsFullName)
+{
+    SignedInSession s;
+    ASSERT_TRUE(s.signIn(R"({"user_id":4,"role":"school","first_name":"School","last_name":"Office",)"
+                         R"("username":"school","email":"o@x","organization_name":"","phone_number":"+996"})",
+                         "educational"));
+    EduProfileScreen screen;
+    EXPECT_EQ(screen.displayName(), QStringLiteral("School Office"));
+    EXPECT_EQ(screen.rowTexts(), (QStringList{"Username", "school", "Email", "o@x", "Phone", "+996"}));
+    EXPECT_TRUE(screen.logoutButton()->isEnabled());
+}
+
+} // namespace

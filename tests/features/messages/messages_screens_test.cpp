@@ -1,0 +1,348 @@
+// The messaging screens inside the real program against the dev server: what the user does and
+// sees. With VELMORA_MESSAGES_SHOTS=<dir> the scenes are also saved as PNG files (light and dark,
+// wide and narrow, Persian).
+#include "app/root_window.h"
+#include "app/velmora_app.h"
+#include "core/config/app_config.h"
+#include "core/router/router.h"
+#include "core/services/api_service.h"
+#include "core/services/chat_socket_service.h"
+#include "core/services/storage_service.h"
+#include "core/state/detached.h"
+#include "core/widgets/bottom_sheet.h"
+#include "core/widgets/dialog.h"
+#include "core/widgets/material_button.h"
+#include "core/widgets/list/painted_list_view.h"
+#include "core/widgets/modal_overlay.h"
+#include "core/widgets/snackbar.h"
+#include "core/widgets/text_field.h"
+#include "features/auth/providers/auth_provider.h"
+#include "features/messages/providers/chat_provider.h"
+#include "features/messages/providers/chat_rules.h"
+#include "features/messages/providers/message_list_model.h"
+#include "features/messages/providers/typing_signal.h"
+#include "features/messages/screens/conversation_screen.h"
+#include "features/messages/screens/messages_screen.h"
+#include "features/messages/widgets/composer.h"
+#include "features/messages/widgets/conversation_header.h"
+#include "features/messages/widgets/unread_follower.h"
+#include "core/widgets/adaptive_scaffold.h"
+#include "features/splash/screens/splash_screen.h"
+#include "support/async.h"
+#include "support/dev_server.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr qint64 kBekzatChat = 3;
+constexpr qint64 kSupportChat = 4;
+
+void pump(int ms) { QTest::qWait(ms); }
+
+class Scene {
+public:
+    Scene(const char *language, const char *theme, QSize size)
+    {
+        const QString prefs = dir.filePath(QStringLiteral("preferences.json"));
+        {
+            StorageService seed(std::make_unique<MemorySecretStore>(), prefs);
+            await(seed.init());
+            seed.setLanguage(QString::fromLatin1(language));
+            seed.setThemeMode(QString::fromLatin1(theme));
+        }
+        await(app->start(std::make_unique<StorageService>(std::make_unique<MemorySecretStore>(), prefs)));
+        app->window()->resize(size);
+        app->window()->show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return app->router()->location() == QLatin1String("/login"); }, 8000));
+    }
+    ~Scene()
+    {
+        app.reset();
+        chatSocketService().disconnect();
+    }
+
+    void signIn(const char *user = "student", const char *password = "student123")
+    {
+        EXPECT_TRUE(await(app->auth()->login(QString::fromLatin1(user), QString::fromLatin1(password))));
+        app->router()->go(app->auth()->roleHome());
+        pump(200);
+    }
+
+    void save(const char *name)
+    {
+        const QByteArray out = qgetenv("VELMORA_MESSAGES_SHOTS");
+        if (out.isEmpty())
+            return;
+        pump(400); // entrance animations
+        QDir().mkpath(QString::fromLocal8Bit(out));
+        app->window()->grab().save(QString::fromLocal8Bit(out) + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
+    }
+
+    template<typename W>
+    W *find() const
+    {
+        return app->window()->findChild<W *>();
+    }
+    ChatProvider *chat() const { return chatProvider(); }
+
+    // Opens /messages and waits for the list.
+    MessagesScreen *messages()
+    {
+        app->router()->go(QStringLiteral("/messages"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return find<MessagesScreen>() && chat() && !chat()->conversations().isEmpty(); }, 8000));
+        pump(100);
+        return find<MessagesScreen>();
+    }
+
+    // Pushes the conversation and waits until its messages are shown.
+    // Through the list's own tap when `from` is given, else by pushing the address.
+    ConversationScreen *conversation(qint64 id, MessagesScreen *from = nullptr)
+    {
+        if (from)
+            startDetached(from->openConversation(id), from, QStringLiteral("open"));
+        else
+            startDetached(app->router()->push(QStringLiteral("/messages/%1").arg(id)), app->router(), QStringLiteral("push"));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            auto *screen = find<ConversationScreen>();
+            return screen && chat()->activeConversationId() == id && !chat()->isLoadingMessages() && screen->isVisible();
+        }, 8000));
+        pump(300); // pictures arrive
+        return find<ConversationScreen>();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<VelmoraApp> app = std::make_unique<VelmoraApp>();
+};
+
+class MessagesScreens : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new DevServer;
+        ASSERT_TRUE(server->start()) << server->output().toStdString();
+        SplashScreen::setDelays(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+        ModalOverlay::setAnimationDuration(0, 0);
+    }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(server && server->isRunning());
+        AppConfig::setServerOriginForTesting(server->origin());
+        server->admin(QStringLiteral("reset"));
+        server->admin(QStringLiteral("socket/reset"));
+        server->admin(QStringLiteral("chat/reset"));
+        server->admin(QStringLiteral("chat/bot"), R"({"enabled":false})");
+    }
+    void emitToStudent(const char *event, const QByteArray &payload)
+    {
+        server->admin(QStringLiteral("socket/emit"),
+                      QByteArray(R"({"userId":1,"event":")") + event + R"(","payload":)" + payload + "}");
+    }
+    static DevServer *server;
+};
+DevServer *MessagesScreens::server = nullptr;
+
+TEST_F(MessagesScreens, ListShowsUnreadPresenceAndTickets)
+{
+    Scene s("en", "light", QSize(1280, 820));
+    s.signIn();
+    MessagesScreen *screen = s.messages();
+    ASSERT_TRUE(screen);
+    QListView *list = screen->listView();
+    ASSERT_EQ(list->model()->rowCount(), 5);
+    const QString first = list->model()->index(0, 0).data(Qt::AccessibleTextRole).toString();
+    EXPECT_TRUE(first.contains(QStringLiteral("2 unread"))) << first.toStdString();
+    s.save("messages_list_light");
+
+    // Returning from a conversation reloads the list: its unread count is gone.
+    const int requests = s.chat()->conversationListRequests();
+    ConversationScreen *conversation = s.conversation(1, screen);
+    ASSERT_TRUE(conversation);
+    s.app->router()->back();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.chat()->conversationListRequests() > requests && !s.chat()->isLoading(); }, 5000));
+    EXPECT_FALSE(list->model()->index(0, 0).data(Qt::AccessibleTextRole).toString().contains(QStringLiteral("unread")));
+
+    s.app->window()->resize(380, 760);
+    s.save("messages_list_narrow");
+}
+
+TEST_F(MessagesScreens, UnreadCountOnTheMessagesDestination)
+{
+    Scene s("en", "light", QSize(1280, 820));
+    s.signIn();
+    auto *shell = s.find<AdaptiveScaffold>();
+    ASSERT_TRUE(shell);
+    messages_badge::follow(shell, QStringLiteral("/messages"));
+    // Two from the teacher, one in the class group, one from the classmate.
+    const auto badgeShown = [&] {
+        for (QAbstractButton *b : shell->findChildren<QAbstractButton *>())
+            if (b->accessibleName() == QStringLiteral("Messages") && b->isVisible())
+                return b->accessibleDescription().contains(QStringLiteral("4"));
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(badgeShown, 5000));
+    s.save("messages_unread_badge");
+}
+
+TEST_F(MessagesScreens, ConversationBubblesTypingAndSending)
+{
+    Scene s("en", "light", QSize(1280, 820));
+    s.signIn();
+    s.messages();
+    ConversationScreen *screen = s.conversation(kBekzatChat);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->header()->title(), QStringLiteral("Bekzat Omurov"));
+    emitToStudent("chat:typing", R"({"conversationId":3,"user":{"name":"Bekzat Omurov"},"isTyping":true})");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->header()->subtitle() == QStringLiteral("Bekzat Omurov typing\u2026"); }, 3000));
+    screen->composer()->setTextQuietly(QStringLiteral("I will bring the worksheet tomorrow"));
+    s.save("messages_conversation_light");
+
+    // Two presses of send: one message.
+    const int before = int(s.chat()->messages().size());
+    QCoro::Task<void> first = screen->send();
+    QCoro::Task<void> second = screen->send();
+    EXPECT_TRUE(screen->isSending());
+    await(std::move(second));
+    await(std::move(first));
+    EXPECT_EQ(int(s.chat()->messages().size()), before + 1);
+    EXPECT_TRUE(screen->composer()->text().isEmpty());
+    EXPECT_TRUE(screen->messageList()->isAtEnd());
+
+    // Eight files picked: the first six go, as one message.
+    QTemporaryDir files;
+    QStringList paths;
+    for (int i = 0; i < 8; ++i) {
+        paths.append(files.filePath(QStringLiteral("note-%1.txt").arg(i)));
+        QFile f(paths.last());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    await(screen->attachFiles(paths));
+    ASSERT_EQ(int(s.chat()->messages().size()), before + 2);
+    EXPECT_EQ(chat::attachmentsOf(s.chat()->messages().back()).size(), 6);
+
+    s.app->window()->resize(380, 760);
+    s.save("messages_conversation_narrow");
+}
+
+TEST_F(MessagesScreens, TicketLineWinsOverTyping)
+{
+    Scene s("en", "dark", QSize(1280, 820));
+    s.signIn();
+    s.messages();
+    ConversationScreen *screen = s.conversation(kSupportChat);
+    ASSERT_TRUE(screen);
+    emitToStudent("chat:typing", R"({"conversationId":4,"user":{"name":"Velmora Support"},"isTyping":true})");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.chat()->typingNames().isEmpty(); }, 3000));
+    pump(50);
+    EXPECT_EQ(screen->header()->subtitle(), QStringLiteral("Ticket 1042 \u00B7 open"));
+    s.save("messages_ticket_dark");
+}
+
+TEST_F(MessagesScreens, ContactsSheetAndTicketDialog)
+{
+    Scene s("en", "light", QSize(1280, 820));
+    s.signIn();
+    MessagesScreen *screen = s.messages();
+    ASSERT_TRUE(screen);
+    startDetached(screen->newDirectMessage(), screen, QStringLiteral("direct"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.find<BottomSheet>() != nullptr; }, 5000));
+    s.save("messages_contacts_sheet");
+    s.find<BottomSheet>()->done(-1);
+    pump(100);
+
+    // The ticket dialog from the address; a subject of blanks creates nothing.
+    const int conversations = int(s.chat()->conversations().size());
+    s.app->router()->go(QStringLiteral("/messages?support=1"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.find<Dialog>() != nullptr; }, 5000));
+    Dialog *dialog = s.find<Dialog>();
+    TextField *subject = dialog->findChild<TextField *>();
+    ASSERT_TRUE(subject);
+    subject->setText(QStringLiteral("Cannot upload my homework"));
+    s.save("messages_ticket_dialog");
+    subject->setText(QStringLiteral("   "));
+    dialog->actionButton(1)->click();
+    pump(300);
+    await(s.chat()->loadConversations());
+    EXPECT_EQ(int(s.chat()->conversations().size()), conversations);
+}
+
+TEST_F(MessagesScreens, ReconnectingBarWhileTheChannelIsDown)
+{
+    Scene s("en", "light", QSize(1280, 820));
+    s.signIn();
+    s.messages();
+    ConversationScreen *screen = s.conversation(kBekzatChat);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(QTest::qWaitFor([] { return chatSocketService().isConnected(); }, 5000));
+    server->admin(QStringLiteral("socket/restart"), R"({"downMs":4000})");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.chat()->isChannelDown(); }, 5000));
+    pump(50);
+    s.save("messages_reconnecting");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.chat()->isChannelDown(); }, 15000));
+}
+
+TEST_F(MessagesScreens, PersianLayout)
+{
+    Scene s("fa", "light", QSize(1280, 820));
+    s.signIn();
+    s.messages();
+    s.save("messages_list_fa");
+    ASSERT_TRUE(s.conversation(kBekzatChat));
+    s.save("messages_conversation_fa");
+}
+
+// The typing events of the composer, on a clock the test turns by hand.
+class FakeClock final : public TypingSignal::Clock {
+public:
+    void start(int ms, std::function<void()> fire) override
+    {
+        pendingMs = ms;
+        m_fire = std::move(fire);
+    }
+    void cancel() override { m_fire = nullptr; }
+    bool isPending() const override { return bool(m_fire); }
+    void elapse()
+    {
+        auto fire = std::move(m_fire);
+        m_fire = nullptr;
+        if (fire)
+            fire();
+    }
+    int pendingMs = 0;
+
+private:
+    std::function<void()> m_fire;
+};
+
+TEST(TypingSignalTest, TrueAtOnceFalseAfterTheLastEditNoneOnLeaving)
+{
+    QList<bool> sent;
+    auto clock = std::make_unique<FakeClock>();
+    FakeClock *c = clock.get();
+    TypingSignal typing([&](bool t) { sent.append(t); }, std::move(clock));
+    typing.edited();
+    typing.edited();
+    EXPECT_EQ(sent, (QList<bool>{true, true}));
+    EXPECT_EQ(c->pendingMs, 2000);
+    c->elapse();
+    EXPECT_EQ(sent, (QList<bool>{true, true, false}));
+    typing.edited();
+    typing.stop(); // the screen goes away within the pause
+    c->elapse();
+    EXPECT_EQ(sent, (QList<bool>{true, true, false, true}));
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+// Saves the account screens, the role homes and the reports as the real program shows them
+// against a running dev server:
+//   velmora_account_shots --origin http://127.0.0.1:PORT --out docs/screenshots
+// (scripts/screenshots.sh starts a server; run this the same way with its origin).
+#include "app/root_window.h"
+#include "app/velmora_app.h"
+#include "core/config/app_config.h"
+#include "core/router/router.h"
+#include "core/router/routes.h"
+#include "core/services/storage_service.h"
+#include "core/state/detached.h"
+#include "core/widgets/text_field.h"
+#include "features/auth/providers/auth_provider.h"
+#include "features/profile/screens/profile_screen.h"
+#include "features/reports/screens/report_run_screen.h"
+#include "features/settings/providers/settings_provider.h"
+#include "features/splash/screens/splash_screen.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+QString g_out;
+
+void pump(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(5);
+    }
+}
+
+bool waitUntil(const std::function<bool()> &done, int ms = 8000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+template<typename T>
+T run(QCoro::Task<T> task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+
+struct Scene {
+    QTemporaryDir dir;
+    std::unique_ptr<VelmoraApp> app = std::make_unique<VelmoraApp>();
+
+    Scene(const char *language, const char *theme, QSize size)
+    {
+        const QString prefs = dir.filePath(QStringLiteral("preferences.json"));
+        {
+            StorageService seed(std::make_unique<MemorySecretStore>(), prefs);
+            run(seed.init());
+            seed.setLanguage(QString::fromLatin1(language));
+            seed.setThemeMode(QString::fromLatin1(theme));
+        }
+        run(app->start(std::make_unique<StorageService>(std::make_unique<MemorySecretStore>(), prefs)));
+        app->window()->resize(size);
+        waitUntil([&] { return app->router()->location() == QLatin1String("/login"); });
+        pump(300);
+    }
+
+    void signIn(const char *user)
+    {
+        const QString name = QString::fromLatin1(user);
+        const QString password = (name == QLatin1String("school2") ? QStringLiteral("school") : name) + QStringLiteral("123");
+        if (!run(app->auth()->login(name, password)))
+            std::fprintf(stderr, "sign-in as %s failed\n", user);
+        app->router()->go(app->auth()->roleHome());
+        pump(500);
+    }
+
+    void go(const QString &location)
+    {
+        app->router()->go(location);
+        pump(600);
+    }
+
+    void save(const QByteArray &name)
+    {
+        pump(400);
+        const QString path = g_out + QStringLiteral("/account_") + QString::fromLatin1(name) + QStringLiteral(".png");
+        if (!app->window()->grab().save(path))
+            std::fprintf(stderr, "could not write %s\n", qUtf8Printable(path));
+        else
+            std::printf("%s\n", qUtf8Printable(path));
+    }
+
+    template<typename W>
+    W *find() const
+    {
+        return app->window()->findChild<W *>();
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication qapp(argc, argv);
+    VelmoraApp::prepare(qapp);
+    const QStringList args = QCoreApplication::arguments();
+    const int o = int(args.indexOf(QStringLiteral("--origin")));
+    const int d = int(args.indexOf(QStringLiteral("--out")));
+    if (o < 0 || d < 0 || o + 1 >= args.size() || d + 1 >= args.size()) {
+        std::fprintf(stderr, "usage: velmora_account_shots --origin URL --out DIR\n");
+        return 2;
+    }
+    AppConfig::setServerOriginForTesting(args[o + 1]);
+    g_out = args[d + 1];
+    QDir().mkpath(g_out);
+    SplashScreen::setDelays(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+    const QSize wide(1280, 820), narrow(380, 820);
+
+    {
+        Scene s("en", "light", wide);
+        s.signIn("student");
+        s.go(routes::profile());
+        s.save("profile");
+        if (auto *profile = s.find<ProfileScreen>()) {
+            profile->setEditing(true);
+            profile->firstNameField()->setText(QString());
+            QMetaObject::invokeMethod(profile, [profile] { profile->firstNameField()->validate(); });
+        }
+        s.save("profile_edit");
+        s.go(routes::settings());
+        s.save("settings");
+        s.go(routes::requests());
+        s.save("requests");
+        s.app->window()->resize(narrow);
+        s.save("requests_narrow");
+        s.app->window()->resize(wide);
+        s.go(routes::reports());
+        s.save("reports");
+        startDetached(s.app->router()->push(routes::reportRun(u"student", 1, u"My progress by topic")), s.app->router(),
+                      QStringLiteral("report"));
+        pump(300);
+        if (auto *report = s.find<ReportRunScreen>()) {
+            waitUntil([&] { return !report->isLoadingDefinition(); });
+            run(report->run());
+        }
+        s.save("report_run");
+    }
+    {
+        Scene s("en", "dark", wide);
+        s.signIn("teacher");
+        s.save("teacher_home_dark");
+        s.go(routes::rolePage(Role::teacher, routes::pattern::roleProfile));
+        s.save("teacher_profile_dark");
+        startDetached(s.app->router()->push(routes::reportRun(u"teacher", 4, u"Answer log export")), s.app->router(),
+                      QStringLiteral("report"));
+        pump(300);
+        if (auto *report = s.find<ReportRunScreen>()) {
+            waitUntil([&] { return !report->isLoadingDefinition(); });
+            run(report->run());
+        }
+        s.save("report_table_dark");
+    }
+    {
+        Scene s("en", "light", wide);
+        s.signIn("parent");
+        s.save("parent_home");
+    }
+    {
+        Scene s("en", "light", wide);
+        s.signIn("school");
+        s.save("school_home");
+        s.app->window()->resize(narrow);
+        s.save("school_home_narrow");
+    }
+    {
+        Scene s("en", "light", wide);
+        s.signIn("school2");
+        s.save("school2_home");
+    }
+    {
+        Scene s("ur", "light", wide);
+        s.signIn("student");
+        s.go(routes::settings());
+        s.save("settings_ur");
+        s.go(routes::profile());
+        s.save("profile_ur");
+    }
+    return 0;
+}
