@@ -16,6 +16,7 @@
 #include "core/widgets/responsive_grid.h"
 #include "core/widgets/snackbar.h"
 #include "core/widgets/styled_label.h"
+#include "features/courses/providers/courses_provider.h"
 #include "features/exams/providers/course_source.h"
 #include "features/exams/providers/exam_data.h"
 #include "features/exams/widgets/attempt_card.h"
@@ -49,7 +50,7 @@ MyExamsScreen::MyExamsScreen(CourseSource *courses, QWidget *parent)
       m_attemptGrid(new ResponsiveTileGrid(kTileWidth, 4))
 {
     if (!m_courses)
-        m_courses = new DirectCourseLoader(this);
+        m_courses = new SharedCourseSource(CoursesProvider::shared(), this);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);

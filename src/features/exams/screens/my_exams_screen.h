@@ -21,7 +21,7 @@ class CircularProgress;
 class MyExamsScreen : public PageBackground {
     Q_OBJECT
 public:
-    // `courses` is not owned; null: the screen loads the course list itself.
+    // `courses` is not owned; null: the application's shared course state.
     explicit MyExamsScreen(CourseSource *courses = nullptr, QWidget *parent = nullptr);
     ~MyExamsScreen() override;
 
