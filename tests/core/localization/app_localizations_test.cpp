@@ -74,7 +74,8 @@ TEST(StringTables, TranslationsAreWrittenInTheirOwnScript)
         {"fa", "\\p{Arabic}", u"\u064A\u0643"},
     };
     static const QRegularExpression latinWord(QStringLiteral("[A-Za-z]+"));
-    const QSet<QString> allowedLatin{QStringLiteral("AI"), QStringLiteral("Velmora")};
+    // "CSV" names a file format, the same in every language.
+    const QSet<QString> allowedLatin{QStringLiteral("AI"), QStringLiteral("Velmora"), QStringLiteral("CSV")};
     for (const auto &r : rows) {
         const QRegularExpression script(QString::fromLatin1(r.scriptLetters));
         for (const StringEntry &e : stringTableFor(QString::fromLatin1(r.code))) {
