@@ -4,6 +4,7 @@
 // (scripts/screenshots.sh starts a server; run this the same way with its origin).
 #include "app/root_window.h"
 #include "app/velmora_app.h"
+#include "scene_base.h"
 #include "core/config/app_config.h"
 #include "core/router/router.h"
 #include "core/router/routes.h"
@@ -28,55 +29,12 @@
 
 namespace {
 
+using namespace shots;
+
 QString g_out;
 
-void pump(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(5);
-    }
-}
-
-bool waitUntil(const std::function<bool()> &done, int ms = 8000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-template<typename T>
-T run(QCoro::Task<T> task)
-{
-    return QCoro::waitFor(std::move(task));
-}
-
-struct Scene {
-    QTemporaryDir dir;
-    std::unique_ptr<VelmoraApp> app = std::make_unique<VelmoraApp>();
-
-    Scene(const char *language, const char *theme, QSize size)
-    {
-        const QString prefs = dir.filePath(QStringLiteral("preferences.json"));
-        {
-            StorageService seed(std::make_unique<MemorySecretStore>(), prefs);
-            run(seed.init());
-            seed.setLanguage(QString::fromLatin1(language));
-            seed.setThemeMode(QString::fromLatin1(theme));
-        }
-        run(app->start(std::make_unique<StorageService>(std::make_unique<MemorySecretStore>(), prefs)));
-        app->window()->resize(size);
-        waitUntil([&] { return app->router()->location() == QLatin1String("/login"); });
-        pump(300);
-    }
+struct Scene : SceneBase {
+    using SceneBase::SceneBase;
 
     void signIn(const char *user)
     {
