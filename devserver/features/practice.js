@@ -406,13 +406,14 @@ function routes(app, state) {
     const limit = req.query.limit === undefined ? 15 : Number(req.query.limit);
     if (!Number.isInteger(limit) || limit < 1 || limit > 50) return fail(res, 422, 'limit must be an integer from 1 to 50');
     if (practice.empty || nodeId <= 0) {
-      return res.json({ success: true, data: { questions: [], session_uuid: null } });
+      return res.json({ success: true, data: { questions: [], session_uuid: null, test_session_id: null } });
     }
     const sessionUuid = crypto.randomUUID();
     practice.sessions.set(sessionUuid, { userId: req.user.user_id, nodeId });
     res.json({
       success: true,
-      data: { node_id: nodeId, session_uuid: sessionUuid, questions: poolFor(nodeId).slice(0, limit).map(publicQuestion) },
+      // Practice reads session_uuid, the assigned test test_session_id: the platform sends both.
+      data: { node_id: nodeId, session_uuid: sessionUuid, test_session_id: sessionUuid, questions: poolFor(nodeId).slice(0, limit).map(publicQuestion) },
     });
   });
 
@@ -424,8 +425,10 @@ function routes(app, state) {
     if (!Number.isInteger(b.response_time_seconds) || b.response_time_seconds < 0) {
       return fail(res, 422, 'response_time_seconds must be a JSON integer of at least 0');
     }
-    if (b.session_uuid !== null && b.session_uuid !== undefined && typeof b.session_uuid !== 'string') {
-      return fail(res, 422, 'session_uuid must be a string or null');
+    for (const key of ['session_uuid', 'test_session_id']) {
+      if (b[key] !== null && b[key] !== undefined && typeof b[key] !== 'string') {
+        return fail(res, 422, `${key} must be a string or null`);
+      }
     }
     let isCorrect;
     let chosen = null;
