@@ -70,7 +70,6 @@ QCoro::Task<std::optional<qint64>> directMessage(QWidget *screen, ChatProvider *
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 16);
     column->setSpacing(0);
-    TextStyle headerStyle = AppTheme::current().text.titleMedium;
     auto *header = new StyledLabel(&TextStyles::titleMedium, texts.get(u"new_message"));
     QFont headerFont = header->font();
     headerFont.setWeight(QFont::DemiBold);
