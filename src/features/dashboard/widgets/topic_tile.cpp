@@ -120,8 +120,10 @@ void paint(QPainter &p, const QRectF &rect, const Topic &topic, Flags flags, Int
     QTextOption titleOption(Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     titleOption.setWrapMode(QTextOption::NoWrap);
     titleOption.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    // Each line is centred on its slot in a box three slots tall: this overload of drawText clips to
+    // its box, and a face with a tall line (Nastaliq) would otherwise lose the descenders.
     for (int i = 0; i < lines->size(); ++i)
-        p.drawText(QRectF(inner.left(), inner.top() + i * kTitleLineHeight, inner.width(), kTitleLineHeight),
+        p.drawText(QRectF(inner.left(), inner.top() + (i - 1) * kTitleLineHeight, inner.width(), 3 * kTitleLineHeight),
                    lines->at(i), titleOption);
 
     // Chips and status.
