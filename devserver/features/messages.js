@@ -328,11 +328,11 @@ function contactView(state, key) {
 
 // The contacts of a viewer as the server groups them: a list, or groups by relation.
 function contactsOf(state, viewerKey) {
-  const spec = state.chat.contacts[viewerKey];
-  if (!spec) return [];
-  if (Array.isArray(spec)) return spec.map((k) => contactView(state, k)).filter(Boolean);
+  const listing = state.chat.contacts[viewerKey];
+  if (!listing) return [];
+  if (Array.isArray(listing)) return listing.map((k) => contactView(state, k)).filter(Boolean);
   const groups = {};
-  for (const [group, keys] of Object.entries(spec)) {
+  for (const [group, keys] of Object.entries(listing)) {
     groups[group] = keys.map((k) => {
       const c = contactView(state, k);
       // Within the groups the relation is the group itself; only a few carry a role of their own.
