@@ -520,9 +520,7 @@ QCoro::Task<bool> ChatProvider::sendMessage(QString text)
         vjson::Value body = co_await m_api.post(AppConfig::chatMessagesUrl(id), vjson::Value(std::move(request)));
         if (!guard)
             co_return false;
-        if (generation == m_generation && body.is_object())
-            if (const vjson::Object *message = chat::objectAt(body.get_object(), "message"))
-                m_messages->append(*message);
+        appendSent(generation, body);
         notifyListeners();
         startDetachedLoad();
         co_return true;
@@ -531,6 +529,14 @@ QCoro::Task<bool> ChatProvider::sendMessage(QString text)
             fail(e);
     }
     co_return false;
+}
+
+void ChatProvider::appendSent(quint64 generation, const vjson::Value &answer)
+{
+    // The answer's message joins the list only while the same conversation is still open.
+    if (generation == m_generation && answer.is_object())
+        if (const vjson::Object *message = chat::objectAt(answer.get_object(), "message"))
+            m_messages->append(*message);
 }
 
 QCoro::Task<bool> ChatProvider::sendAttachments(QStringList paths)
@@ -544,9 +550,7 @@ QCoro::Task<bool> ChatProvider::sendAttachments(QStringList paths)
         vjson::Value body = co_await m_api.postMultipart(AppConfig::chatAttachmentsUrl(id), {}, paths);
         if (!guard)
             co_return false;
-        if (generation == m_generation && body.is_object())
-            if (const vjson::Object *message = chat::objectAt(body.get_object(), "message"))
-                m_messages->append(*message);
+        appendSent(generation, body);
         notifyListeners();
         co_return true;
     } catch (const std::exception &e) {

@@ -94,6 +94,8 @@ Q_SIGNALS:
     void olderLoadingChanged(bool loading);
 
 private:
+    // Adds the message a send answered with, when its conversation is still the open one.
+    void appendSent(quint64 generation, const vjson::Value &answer);
     void registerListeners();
     void onMessageEvent(const vjson::Value &payload);
     void onTypingEvent(const vjson::Value &payload);
