@@ -51,17 +51,9 @@ struct Scene : SceneBase {
     {
         pump(350); // let entrance animations finish
         const QString path = g_out + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png");
-        if (!app->window()->grab().save(path))
-            std::fprintf(stderr, "could not write %s\n", qUtf8Printable(path));
-        else
-            std::printf("%s\n", qUtf8Printable(path));
+        grabTo(path);
     }
 
-    template<typename W>
-    W *find() const
-    {
-        return app->window()->findChild<W *>();
-    }
 };
 
 } // namespace
@@ -70,19 +62,11 @@ int main(int argc, char **argv)
 {
     QApplication qapp(argc, argv);
     VelmoraApp::prepare(qapp);
-    const QStringList args = QCoreApplication::arguments();
-    const int o = int(args.indexOf(QStringLiteral("--origin")));
-    const int d = int(args.indexOf(QStringLiteral("--out")));
-    if (o < 0 || d < 0 || o + 1 >= args.size() || d + 1 >= args.size()) {
-        std::fprintf(stderr, "usage: velmora_screenshots --origin URL --out DIR\n");
+    if (!readArguments("velmora_screenshots", g_out))
         return 2;
-    }
-    AppConfig::setServerOriginForTesting(args[o + 1]);
-    g_out = args[d + 1];
-    QDir().mkpath(g_out);
     SplashScreen::setDelays(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
     const QSize wide(1280, 820), narrow(600, 820), smallest(380, 820);
-    const bool review = args.contains(QStringLiteral("--review"));
+    const bool review = QCoreApplication::arguments().contains(QStringLiteral("--review"));
 
     {
         Scene s("en", "light", wide);

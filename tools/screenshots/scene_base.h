@@ -4,15 +4,19 @@
 #include "app/root_window.h"
 #include "app/velmora_app.h"
 #include "core/router/router.h"
+#include "core/config/app_config.h"
 #include "core/services/storage_service.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QStringList>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QCoroTask>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -47,6 +51,23 @@ inline T run(QCoro::Task<T> task)
     return QCoro::waitFor(std::move(task));
 }
 
+// Reads "--origin URL --out DIR", points the program at the origin and makes the folder; false
+// (with the usage printed) when either is missing.
+inline bool readArguments(const char *tool, QString &outDir)
+{
+    const QStringList args = QCoreApplication::arguments();
+    const int o = int(args.indexOf(QStringLiteral("--origin")));
+    const int d = int(args.indexOf(QStringLiteral("--out")));
+    if (o < 0 || d < 0 || o + 1 >= args.size() || d + 1 >= args.size()) {
+        std::fprintf(stderr, "usage: %s --origin URL --out DIR\n", tool);
+        return false;
+    }
+    AppConfig::setServerOriginForTesting(args[o + 1]);
+    outDir = args[d + 1];
+    QDir().mkpath(outDir);
+    return true;
+}
+
 struct SceneBase {
     QTemporaryDir dir;
     std::unique_ptr<VelmoraApp> app = std::make_unique<VelmoraApp>();
@@ -64,6 +85,21 @@ struct SceneBase {
         app->window()->resize(size);
         waitUntil([&] { return app->router()->location() == QLatin1String("/login"); });
         pump(300);
+    }
+
+    // Saves the window to path and prints it.
+    void grabTo(const QString &path) const
+    {
+        if (!app->window()->grab().save(path))
+            std::fprintf(stderr, "could not write %s\n", qUtf8Printable(path));
+        else
+            std::printf("%s\n", qUtf8Printable(path));
+    }
+
+    template<typename W>
+    W *find() const
+    {
+        return app->window()->findChild<W *>();
     }
 };
 
