@@ -50,13 +50,13 @@ std::unique_ptr<QProcess> startServer(QString *origin)
     return nullptr;
 }
 
-QString lessonHtml()
+QString lessonHtml(int index)
 {
     QString inline30;
     for (int i = 1; i <= 30; ++i)
         inline30 += QStringLiteral("\\(f_{%1}(x) = %1x^2 + \\frac{x}{%1}\\), ").arg(i);
     const QString explanation = QStringLiteral(
-        "<p>%1</p>$$\\int_0^1 x^2\\,dx = \\frac{1}{3}$$"
+        "<p id=\"lesson-%2\">%1</p>$$\\int_0^1 x^2\\,dx = \\frac{1}{3}$$"
         "<div id=\"jxg\" class=\"jxgbox\" style=\"width:400px;height:300px\"></div>"
         "<script>document.addEventListener('DOMContentLoaded', function () {"
         "var b = JXG.JSXGraph.initBoard('jxg', {boundingbox: [-5, 5, 5, -5], axis: true});"
@@ -65,7 +65,8 @@ QString lessonHtml()
         "<script>(function wait() { if (window.MathJax && MathJax.startup && MathJax.startup.promise)"
         " MathJax.startup.promise.then(function () { window.__typesetAt = performance.timeOrigin + performance.now(); });"
         " else setTimeout(wait, 1); })();</script>")
-                                    .arg(inline30);
+                                    .arg(inline30)
+                                    .arg(index);
     vjson::Object node;
     node["title"] = "Functions";
     node["category"] = "Algebra";
@@ -76,14 +77,21 @@ QString lessonHtml()
     block["content_type"] = "explanation";
     block["content_html"] = vjson::fromQString(explanation);
     blocks.push_back(block);
-    return topic_page::buildHtmlDocument(node, blocks, u"en", AppConfig::serverOrigin());
+    QString html = topic_page::buildHtmlDocument(node, blocks, u"en", AppConfig::serverOrigin());
+    if (qEnvironmentVariableIsSet("LESSON_BENCH_TIMINGS")) {
+        // A mark after each script tag tells how long each library took to run, load included.
+        static const QRegularExpression scriptTag(QStringLiteral("(<script [^>]*src=\"([^\"]+)\"[^>]*></script>)"));
+        html.replace(scriptTag, QStringLiteral("\\1<script>performance.mark('ran \\2')</script>"));
+    }
+    return html;
 }
 
 // Milliseconds from `start` (epoch ms) until the page reports its typesetting done; -1 on timeout.
 double openAndTypeset(ContentWebView *&view, qint64 start, int index)
 {
-    // A unique comment keeps every open a new page text.
-    view = new ContentWebView(lessonHtml() + QStringLiteral("<!-- %1 -->").arg(index), AppConfig::topicPageBaseUrl(), {}, {});
+    // Each open's own paragraph id makes a new page text, and tells its typesetting from that of the
+    // page the view had before.
+    view = new ContentWebView(lessonHtml(index), AppConfig::topicPageBaseUrl(), {}, {});
     view->resize(900, 700);
     view->show();
     auto done = std::make_shared<std::optional<double>>();
@@ -91,8 +99,8 @@ double openAndTypeset(ContentWebView *&view, qint64 start, int index)
     while (!deadline.hasExpired() && !done->has_value()) {
         auto answer = std::make_shared<std::optional<QVariant>>();
         if (web::View *v = view->view())
-            v->runJavaScript(QStringLiteral("window.__typesetAt || 0"), [answer](const QVariant &r) { *answer = r; });
-        QTest::qWaitFor([&] { return answer->has_value(); }, 1000);
+            v->runJavaScript(QStringLiteral("document.getElementById('lesson-%1') && window.__typesetAt || 0").arg(index), [answer](const QVariant &r) { *answer = r; });
+        (void)QTest::qWaitFor([&] { return answer->has_value(); }, 1000);
         if (answer->has_value() && answer->value().toDouble() > 0)
             *done = answer->value().toDouble() - double(start);
         else
@@ -103,8 +111,9 @@ double openAndTypeset(ContentWebView *&view, qint64 start, int index)
         auto answer = std::make_shared<std::optional<QVariant>>();
         view->view()->runJavaScript(QStringLiteral(
             "performance.getEntriesByType('resource').map(function (e) { return Math.round(e.startTime) + '+' + Math.round(e.duration) + ' ' + e.transferSize + ' ' + e.name; })"
+            ".concat(performance.getEntriesByType('mark').map(function (e) { return Math.round(e.startTime) + ' ' + e.name; }))"
             ".concat(['domContentLoaded ' + Math.round(performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd),"
-            " 'typeset ' + Math.round(window.__typesetAt - performance.timeOrigin)]).join('\\n')"),
+            " 'typeset ' + Math.round(window.__typesetAt - performance.timeOrigin), 'navigation started ' + Math.round(performance.timeOrigin - %1) + ' ms after the content was in hand']).join('\\n')").arg(start),
             [answer](const QVariant &r) { *answer = r; });
         (void)QTest::qWaitFor([&] { return answer->has_value(); }, 5000);
         std::printf("%s\n", qPrintable(answer->value_or(QVariant()).toString()));
@@ -179,6 +188,8 @@ int main(int argc, char **argv)
         const double ms = openAndTypeset(view, QDateTime::currentMSecsSinceEpoch(), i);
         if (i <= runs)
             warm.push_back(ms);
+        if (qEnvironmentVariableIsSet("LESSON_BENCH_TIMINGS"))
+            std::printf("open %d: %.0f ms\n", i, ms);
         delete view;
         QTest::qWait(300);
         if (i == 1) {

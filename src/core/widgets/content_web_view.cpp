@@ -66,6 +66,12 @@ ContentWebView::ContentWebView(QString html, QString baseUrl, std::function<void
     zoomKey(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { resetZoom(); });
 }
 
+void ContentWebView::prepare(const QString &baseUrl)
+{
+    if (web::Module *module = web::module())
+        module->prepare(QUrl(baseUrl));
+}
+
 web::View *ContentWebView::view() const { return m_viewWidget ? m_view : nullptr; }
 
 void ContentWebView::setHtml(const QString &html)

@@ -30,6 +30,10 @@ public:
     QString html() const { return m_html; }
     QString baseUrl() const { return m_baseUrl; }
 
+    // Loads the module and starts a page for a view about to be made for `baseUrl`, so that its render
+    // process starts while the caller still waits for the page's text.
+    static void prepare(const QString &baseUrl);
+
     // Null when the module could not be loaded, or once the view is gone.
     web::View *view() const;
     // Loads the current text again (the crash message's "Reload").

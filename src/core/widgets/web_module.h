@@ -19,7 +19,7 @@ class QWidget;
 namespace web {
 
 // Bumped whenever a class below changes shape; a module built for another version is refused.
-inline constexpr int kModuleAbi = 1;
+inline constexpr int kModuleAbi = 2;
 
 struct ViewHooks {
     std::function<void(int percent)> progress;    // 0..100
@@ -45,6 +45,8 @@ public:
     virtual void runJavaScript(const QString &script, std::function<void(const QVariant &)> done = {}) = 0;
     virtual void setZoomFactor(qreal factor) = 0;
     virtual qreal zoomFactor() const = 0;
+    // The page's render process (0 while it has none); for tests and diagnostics.
+    virtual qint64 renderProcessId() const = 0;
 };
 
 class Module {
@@ -52,6 +54,10 @@ public:
     virtual ~Module() = default;
     // `appOrigin`: the server origin; links leading elsewhere open in the system browser.
     virtual View *createView(QWidget *parent, const QUrl &appOrigin, ViewHooks hooks) = 0;
+    // Starts a page, and with it a render process, for the next view unless one is already waiting:
+    // for a screen that will show a page as soon as its data arrives. `site`: where that page will
+    // come from. A closed view's page waits for the next view the same way.
+    virtual void prepare(const QUrl &site) = 0;
     // Sets a cookie for `origin` in the profile's store and calls `done` once the store holds it
     // (an empty text) or with the reason it failed.
     virtual void setCookie(const QString &name, const QString &value, const QUrl &origin,

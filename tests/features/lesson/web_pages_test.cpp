@@ -99,10 +99,12 @@ TEST_F(WebPages, LessonTypesetsWithTheBundledLibrariesOnly)
                               true));
     EXPECT_GE(eval(view, u"document.querySelectorAll('mjx-container svg').length"_s).toInt(), 6);
     EXPECT_GE(eval(view, u"document.querySelectorAll('mjx-container[display=\"true\"]').length"_s).toInt(), 1);
-    // The figure libraries and the server's scripts all ran.
+    // The figure libraries and the server's scripts all ran; the large ones the lesson does not use
+    // run the first time the page reads their names, at the pinned versions.
     EXPECT_TRUE(waitForScript(view, u"!!document.querySelector('#jxg-113 svg')"_s, true));
-    EXPECT_EQ(eval(view, u"[typeof bootstrap, typeof THREE, typeof Chart, typeof BABYLON, typeof cytoscape].join()"_s).toString(),
-              u"object,object,function,object,function"_s);
+    EXPECT_EQ(eval(view, u"[typeof bootstrap, typeof JXG, THREE.REVISION, Chart.version, BABYLON.Engine.Version, cytoscape.version].join()"_s)
+                  .toString(),
+              u"object,object,128,4.4.1,6.49.0,3.28.1"_s);
     EXPECT_EQ(eval(view, u"document.documentElement.getAttribute('data-voltaria')"_s).toString(), u"ready"_s);
 
     // The tab script switches panes.
@@ -114,6 +116,39 @@ TEST_F(WebPages, LessonTypesetsWithTheBundledLibrariesOnly)
     // Every request went to the bundle or to the server; nothing was blocked or left for a CDN.
     const QStringList outside = module->requestsOutside(QUrl(server->origin()));
     EXPECT_TRUE(outside.isEmpty()) << outside.join(u'\n').toStdString();
+}
+
+// A closed lesson's page serves the next one (its render process is already running): the next
+// lesson shows alone, typeset, with no way back into the one before.
+TEST_F(WebPages, NextLessonReusesTheClosedOnesPage)
+{
+    auto typesetIn = [](TopicViewerScreen &screen) -> web::View * {
+        if (!QTest::qWaitFor([&] { return screen.webView() && !screen.isLoading(); }, 30000))
+            return nullptr;
+        web::View *view = screen.webView()->view();
+        if (!view || !waitForScript(view, u"document.querySelectorAll('mjx-container svg').length > 0"_s, true))
+            return nullptr;
+        return view;
+    };
+    qint64 process = 0;
+    {
+        TopicViewerScreen first(113);
+        first.resize(900, 700);
+        first.show();
+        web::View *view = typesetIn(first);
+        ASSERT_NE(view, nullptr);
+        process = view->renderProcessId();
+    }
+    TopicViewerScreen second(106);
+    second.resize(900, 700);
+    second.show();
+    web::View *view = typesetIn(second);
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(process, 0);
+    EXPECT_EQ(view->renderProcessId(), process);
+    EXPECT_FALSE(eval(view, u"!!document.getElementById('jxg-113')"_s).toBool());
+    EXPECT_TRUE(waitForScript(view, u"history.length"_s, 1));
+    EXPECT_EQ(second.webView()->view()->zoomFactor(), 1.0);
 }
 
 TEST_F(WebPages, GlobalTestOpensSignedIn)

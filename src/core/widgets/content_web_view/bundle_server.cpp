@@ -29,6 +29,70 @@ QByteArray contentType(const QString &path)
     return types.value(QFileInfo(path).suffix().toLower(), "application/octet-stream");
 }
 
+// The large libraries that most lessons never touch. The page still names each of them, in its
+// place; what it is served there is a few lines that put the library's global names on the window
+// and run the library itself the first time one of them is read. Compiling and running these on
+// every lesson cost far more than the lesson itself. Only libraries that do nothing at load beyond
+// setting their globals belong here (JSXGraph, for one, looks for boards in the page when it loads).
+struct FirstUseLibrary {
+    QLatin1StringView fileName;
+    QLatin1StringView globals; // JSON array
+};
+constexpr FirstUseLibrary kFirstUse[] = {
+    {QLatin1StringView("three.min.js"), QLatin1StringView(R"(["THREE"])")},
+    {QLatin1StringView("chart.umd.js"), QLatin1StringView(R"(["Chart"])")},
+    {QLatin1StringView("babylon.js"), QLatin1StringView(R"(["BABYLON"])")},
+    {QLatin1StringView("cytoscape.min.js"), QLatin1StringView(R"(["cytoscape"])")},
+};
+
+// The query that asks for the library itself rather than its stand-in.
+constexpr QLatin1StringView kRunQuery("run");
+
+// The stand-in: reading (or writing) any of the globals first runs the library, synchronously and
+// as a classic script of the page, exactly as its own script element would have run it.
+constexpr auto kFirstUseScript = R"JS((function () {
+  var url = %1, names = %2, started = false;
+  function run() {
+    if (started) return;
+    started = true;
+    names.forEach(function (name) { delete window[name]; });
+    var request = new XMLHttpRequest();
+    try {
+      request.open('GET', url, false);
+      request.send();
+    } catch (e) {
+      console.error('Could not load ' + url + ': ' + e);
+      return;
+    }
+    if (request.status !== 200) {
+      console.error('Could not load ' + url + ': HTTP ' + request.status);
+      return;
+    }
+    var script = document.createElement('script');
+    script.text = request.responseText + '\n//# sourceURL=' + url;
+    (document.head || document.documentElement).appendChild(script);
+    script.remove();
+  }
+  names.forEach(function (name) {
+    Object.defineProperty(window, name, {
+      configurable: true,
+      enumerable: true,
+      get: function () { run(); return window[name]; },
+      set: function (value) { started = true; names.forEach(function (n) { delete window[n]; }); window[name] = value; }
+    });
+  });
+})();
+)JS";
+
+const FirstUseLibrary *firstUse(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    for (const FirstUseLibrary &library : kFirstUse)
+        if (name == library.fileName)
+            return &library;
+    return nullptr;
+}
+
 QByteArray statusLine(int status)
 {
     switch (status) {
@@ -117,8 +181,11 @@ void BundleServer::respond(QTcpSocket *socket, const QByteArray &method, const Q
         return;
     }
     QByteArray path = target;
-    if (const qsizetype q = path.indexOf('?'); q >= 0)
+    QByteArray query;
+    if (const qsizetype q = path.indexOf('?'); q >= 0) {
+        query = path.mid(q + 1);
         path.truncate(q);
+    }
     const QString relative = QUrl::fromPercentEncoding(path).mid(1);
     const QString file = fileFor(relative);
     QFile f(file);
@@ -126,9 +193,19 @@ void BundleServer::respond(QTcpSocket *socket, const QByteArray &method, const Q
         socket->write(statusLine(404) + headers + "Content-Length: 0\r\n\r\n");
         return;
     }
-    const QByteArray body = head ? QByteArray() : f.readAll();
     // The files are named by their version: they never change under the same address.
     headers += "Content-Type: " + contentType(file) + "\r\nCache-Control: public, max-age=31536000, immutable\r\n";
+    if (const FirstUseLibrary *library = firstUse(relative); library && query != QByteArrayView(kRunQuery)) {
+        QUrl url = m_base.resolved(QUrl(relative));
+        url.setQuery(kRunQuery);
+        const QByteArray stub = QString::fromLatin1(kFirstUseScript)
+                                    .arg(QString::fromLatin1("\"%1\"").arg(url.toString(QUrl::FullyEncoded)), library->globals)
+                                    .toUtf8();
+        headers += "Content-Length: " + QByteArray::number(stub.size()) + "\r\n\r\n";
+        socket->write(statusLine(200) + headers + (head ? QByteArray() : stub));
+        return;
+    }
+    const QByteArray body = head ? QByteArray() : f.readAll();
     headers += "Content-Length: " + QByteArray::number(f.size()) + "\r\n\r\n";
     socket->write(statusLine(200) + headers);
     if (!head)

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWebEngineCookieStore>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -35,6 +36,8 @@ namespace {
 
 constexpr int kCookieWaitMs = 3000;
 constexpr size_t kRequestLogSize = 4000;
+// How long a page whose view closed is kept for the next view before its render process is let go.
+constexpr int kSparePageKeepMs = 5 * 60 * 1000;
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
@@ -109,10 +112,27 @@ private:
 
 class Page : public QWebEnginePage {
 public:
-    Page(QWebEngineProfile *profile, QUrl appOrigin, const web::ViewHooks *hooks, QObject *parent)
-        : QWebEnginePage(profile, parent), m_appOrigin(std::move(appOrigin)), m_hooks(hooks)
+    Page(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
     {
+        connect(this, &QWebEnginePage::renderProcessTerminated, this, [this](RenderProcessTerminationStatus status) {
+            if (status != NormalTerminationStatus)
+                m_processDied = true;
+        });
     }
+
+    // A view takes the page: its server origin and its hooks from now on.
+    void adopt(QUrl appOrigin, const web::ViewHooks *hooks)
+    {
+        m_appOrigin = std::move(appOrigin);
+        m_hooks = hooks;
+    }
+    // The view is gone: nothing of it may be called any more.
+    void release()
+    {
+        static const web::ViewHooks none;
+        m_hooks = &none;
+    }
+    bool processDied() const { return m_processDied; }
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
@@ -148,19 +168,28 @@ protected:
 
 private:
     QUrl m_appOrigin;
-    const web::ViewHooks *m_hooks;
+    const web::ViewHooks *m_hooks = nullptr;
+    bool m_processDied = false;
 };
 
 class ModuleImpl;
 
 class ViewImpl final : public QWebEngineView, public web::View {
 public:
-    ViewImpl(ModuleImpl *module, QWebEngineProfile *profile, QWidget *parent, const QUrl &appOrigin, web::ViewHooks hooks,
-             bool gpuPathsOff);
+    ViewImpl(ModuleImpl *module, Page *page, QWidget *parent, const QUrl &appOrigin, web::ViewHooks hooks, bool gpuPathsOff);
+    ~ViewImpl() override;
 
     QWidget *widget() override { return this; }
-    void setHtml(const QString &html, const QUrl &baseUrl) override { QWebEngineView::setHtml(html, baseUrl); }
-    void load(const QUrl &url) override { QWebEngineView::load(url); }
+    void setHtml(const QString &html, const QUrl &baseUrl) override
+    {
+        m_site = baseUrl;
+        QWebEngineView::setHtml(html, baseUrl);
+    }
+    void load(const QUrl &url) override
+    {
+        m_site = url;
+        QWebEngineView::load(url);
+    }
     void reload() override { QWebEngineView::reload(); }
     QUrl url() const override { return QWebEngineView::url(); }
     void runJavaScript(const QString &script, std::function<void(const QVariant &)> done) override
@@ -172,8 +201,12 @@ public:
     }
     void setZoomFactor(qreal factor) override { QWebEngineView::setZoomFactor(factor); }
     qreal zoomFactor() const override { return QWebEngineView::zoomFactor(); }
+    qint64 renderProcessId() const override { return page()->renderProcessPid(); }
 
 private:
+    ModuleImpl *m_module;
+    Page *m_page;
+    QUrl m_site; // where the page's last document came from
     web::ViewHooks m_hooks;
 };
 
@@ -188,6 +221,8 @@ public:
         // profile's internals with it; ours goes first (routines run newest first).
         s_profile = m_profile;
         qAddPostRoutine([] {
+            // Pages go before their profile.
+            delete s_spare;
             delete s_profile;
             s_profile = nullptr;
         });
@@ -198,11 +233,63 @@ public:
             qCWarning(lcWebModule) << "The lesson library server could not start; lesson libraries will not load";
         m_interceptor = new Interceptor(m_bundle, m_profile);
         m_profile->setUrlRequestInterceptor(m_interceptor);
+        m_spareTimer.setSingleShot(true);
+        m_spareTimer.setInterval(kSparePageKeepMs);
+        QObject::connect(&m_spareTimer, &QTimer::timeout, [this] { dropSpare(); });
     }
 
     web::View *createView(QWidget *parent, const QUrl &appOrigin, web::ViewHooks hooks) override
     {
-        return new ViewImpl(this, m_profile, parent, appOrigin, std::move(hooks), m_crashes >= 2);
+        return new ViewImpl(this, takePage(), parent, appOrigin, std::move(hooks), m_crashes >= 2);
+    }
+
+    void prepare(const QUrl &site) override
+    {
+        if (s_spare)
+            return;
+        auto *page = new Page(m_profile, m_profile);
+        page->release();
+        park(page, site);
+    }
+
+    // Pages outlive their views: the page of a closed view is kept, emptied, for the next one. Its
+    // render process is then already running, with the lesson libraries in its caches, which saves
+    // most of the time a lesson takes to open. A page whose render process died is not kept.
+    Page *takePage()
+    {
+        m_spareTimer.stop();
+        if (Page *page = s_spare) {
+            s_spare = nullptr;
+            if (!page->processDied())
+                return page;
+            page->deleteLater();
+        }
+        return new Page(m_profile, m_profile);
+    }
+
+    void recycle(Page *page, const QUrl &site)
+    {
+        page->release();
+        if (page->processDied() || s_spare) {
+            page->deleteLater();
+            return;
+        }
+        park(page, site);
+    }
+
+    // An empty document on the site of the next page: it stops whatever the page ran before, and
+    // the render process it needs stays up (or starts) for that next page.
+    void park(Page *page, const QUrl &site)
+    {
+        page->setHtml(QString(), isWeb(site) ? site.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment) : QUrl());
+        s_spare = page;
+        m_spareTimer.start();
+    }
+
+    void dropSpare()
+    {
+        delete s_spare;
+        s_spare = nullptr;
     }
 
     void setCookie(const QString &name, const QString &value, const QUrl &origin,
@@ -259,29 +346,35 @@ public:
 
 private:
     static inline QPointer<QWebEngineProfile> s_profile;
+    static inline QPointer<Page> s_spare;
+    QTimer m_spareTimer;
     QWebEngineProfile *m_profile;
     BundleServer *m_bundle;
     Interceptor *m_interceptor;
     int m_crashes = 0;
 };
 
-ViewImpl::ViewImpl(ModuleImpl *module, QWebEngineProfile *profile, QWidget *parent, const QUrl &appOrigin,
-                   web::ViewHooks hooks, bool gpuPathsOff)
-    : QWebEngineView(parent), m_hooks(std::move(hooks))
+ViewImpl::ViewImpl(ModuleImpl *module, Page *page, QWidget *parent, const QUrl &appOrigin, web::ViewHooks hooks,
+                   bool gpuPathsOff)
+    : QWebEngineView(parent), m_module(module), m_page(page), m_hooks(std::move(hooks))
 {
-    auto *page = new Page(profile, appOrigin, &m_hooks, this);
+    // The page belongs to the profile, not to the view: it may serve the next view (see takePage).
+    page->adopt(appOrigin, &m_hooks);
+    page->setZoomFactor(1.0);
     setPage(page);
-    if (gpuPathsOff) {
-        // Two render processes died in this run: keep the page off the GPU paths from now on.
-        page->settings()->setAttribute(QWebEngineSettings::WebGLEnabled, false);
-        page->settings()->setAttribute(QWebEngineSettings::Accelerated2dCanvasEnabled, false);
-    }
+    const bool fresh = page->history()->count() == 0;
+    page->settings()->setAttribute(QWebEngineSettings::WebGLEnabled, !gpuPathsOff);
+    page->settings()->setAttribute(QWebEngineSettings::Accelerated2dCanvasEnabled, !gpuPathsOff);
+    // Two render processes died in this run: from now on pages stay off the GPU paths.
     setContextMenuPolicy(Qt::NoContextMenu);
-    connect(this, &QWebEngineView::loadProgress, this, [this](int p) {
+    connect(page, &QWebEnginePage::loadProgress, this, [this](int p) {
         if (m_hooks.progress)
             m_hooks.progress(p);
     });
-    connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
+    connect(page, &QWebEnginePage::loadFinished, this, [this, fresh](bool ok) {
+        // A page that served an earlier view starts this one with no way back into it.
+        if (!fresh)
+            m_page->history()->clear();
         if (m_hooks.loaded)
             m_hooks.loaded(ok);
     });
@@ -294,6 +387,12 @@ ViewImpl::ViewImpl(ModuleImpl *module, QWebEngineProfile *profile, QWidget *pare
                 if (m_hooks.crashed)
                     m_hooks.crashed();
             });
+}
+
+ViewImpl::~ViewImpl()
+{
+    m_page->disconnect(this);
+    m_module->recycle(m_page, m_site);
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include <QKeySequence>
 #include <QShortcut>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -128,6 +129,9 @@ TopicViewerScreen::TopicViewerScreen(qint64 nodeId, QWidget *parent)
     applyTheme();
     render();
     startDetached(loadTopicContent(), this, u"Loading the topic"_s);
+    // While the content is on its way, the web view's module loads and a page's render process
+    // starts: most of the time a first lesson takes happens before its text is in hand.
+    QTimer::singleShot(0, this, [] { ContentWebView::prepare(AppConfig::topicPageBaseUrl()); });
 }
 
 QString TopicViewerScreen::pageLanguage()
