@@ -3,12 +3,15 @@
 //    answer in hand to MathJax's first typesetting finished (its startup promise): the first page of
 //    the run (web-view module load included), then the median of later opens;
 //  - resident memory after 20 lesson opens and closes, against after the first.
-// Run: build/bench/lesson_bench  (QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 as root).
+//  - with --screen, the lesson screen as the program opens it (see openScreen).
+// Run: build/bench/lesson_bench [--screen] [runs]  (QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 as root).
 #include "core/config/app_config.h"
 #include "core/json/json.h"
+#include "core/services/api_service.h"
 #include "core/widgets/content_web_view.h"
 #include "core/widgets/web_module.h"
 #include "features/topics/screens/topic_page.h"
+#include "features/topics/screens/topic_viewer_screen.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -121,6 +124,97 @@ double openAndTypeset(ContentWebView *&view, qint64 start, int index)
     return done->value_or(-1);
 }
 
+// The lesson screen as the program opens it, signed in against the dev server: from the screen's
+// creation to the content answer (the request), from the content answer to MathJax's typesetting
+// finished, and the whole wait. The screen starts the web-view module and a page while its request
+// is on the way, so these are the figures a user meets. Topic 113: TeX and a JSXGraph figure.
+struct ScreenTimes {
+    double request = -1, typeset = -1, total = -1;
+};
+
+ScreenTimes openScreen()
+{
+    ScreenTimes times;
+    const qint64 start = QDateTime::currentMSecsSinceEpoch();
+    TopicViewerScreen screen(113);
+    screen.resize(900, 700);
+    screen.show();
+    if (!QTest::qWaitFor([&] { return screen.webView() != nullptr; }, 30000) || !screen.webView()->view())
+        return times;
+    const qint64 answered = QDateTime::currentMSecsSinceEpoch();
+    web::View *view = screen.webView()->view();
+    QDeadlineTimer deadline(30000);
+    double typesetAt = 0;
+    while (!deadline.hasExpired() && typesetAt <= 0) {
+        auto answer = std::make_shared<std::optional<QVariant>>();
+        view->runJavaScript(QStringLiteral("window.MathJax && MathJax.startup && MathJax.startup.promise ? "
+                                           "(MathJax.startup.promise.then(function () { if (!window.__typesetAt) "
+                                           "window.__typesetAt = performance.timeOrigin + performance.now(); }), window.__typesetAt || 0) : 0"),
+                            [answer](const QVariant &r) { *answer = r; });
+        (void)QTest::qWaitFor([&] { return answer->has_value(); }, 1000);
+        typesetAt = answer->value_or(QVariant()).toDouble();
+        if (typesetAt < double(start)) // nothing yet, or the document the page showed before
+            typesetAt = 0;
+        if (typesetAt <= 0)
+            QTest::qWait(20);
+    }
+    if (qEnvironmentVariableIsSet("LESSON_BENCH_TIMINGS")) {
+        auto answer = std::make_shared<std::optional<QVariant>>();
+        view->runJavaScript(QStringLiteral("'navigation started ' + Math.round(performance.timeOrigin - %1) + ' ms after the content answer, "
+                                           "content loaded at ' + Math.round(performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd) + "
+                                           "' ms, typeset at ' + Math.round(window.__typesetAt - performance.timeOrigin) + ' ms'").arg(answered),
+                            [answer](const QVariant &r) { *answer = r; });
+        (void)QTest::qWaitFor([&] { return answer->has_value(); }, 5000);
+        std::printf("%s\n", qPrintable(answer->value_or(QVariant()).toString()));
+    }
+    if (typesetAt > 0) {
+        times.request = double(answered - start);
+        times.typeset = typesetAt - double(answered);
+        times.total = typesetAt - double(start);
+    }
+    return times;
+}
+
+int screenMode(int runs)
+{
+    vjson::Object body;
+    body["username"] = "student";
+    body["password"] = "student123";
+    body["device"] = "bench";
+    auto login = apiService().post(AppConfig::appLoginUrl(), vjson::Value(body));
+    auto loggedIn = std::make_shared<bool>(false);
+    auto wait = [](QCoro::Task<vjson::Value> task, std::shared_ptr<bool> flag) -> QCoro::Task<void> {
+        try {
+            co_await std::move(task);
+            *flag = true;
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "signing in failed: %s\n", e.what());
+        }
+    };
+    auto waiting = wait(std::move(login), loggedIn);
+    if (!QTest::qWaitFor([&] { return *loggedIn; }, 10000))
+        return 1;
+    const ScreenTimes first = openScreen();
+    QTest::qWait(300);
+    std::printf("lesson screen, first of the run: request %.0f ms, content answer to typeset %.0f ms, whole wait %.0f ms\n",
+                first.request, first.typeset, first.total);
+    std::vector<double> request, typeset, total;
+    for (int i = 0; i < runs; ++i) {
+        const ScreenTimes t = openScreen();
+        request.push_back(t.request);
+        typeset.push_back(t.typeset);
+        total.push_back(t.total);
+        QTest::qWait(300);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("lesson screen, later (median of %d): request %.0f ms, content answer to typeset %.0f ms, whole wait %.0f ms\n",
+                runs, median(request), median(typeset), median(total));
+    return 0;
+}
+
 long rssKiB(int pid)
 {
     QFile f(QStringLiteral("/proc/%1/status").arg(pid));
@@ -173,7 +267,14 @@ int main(int argc, char **argv)
     if (!server)
         return 1;
     AppConfig::setServerOriginForTesting(origin);
-    const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 10;
+    const bool screen = argc > 1 && QByteArrayView(argv[1]) == "--screen";
+    const int runs = argc > 1 + int(screen) ? std::max(3, atoi(argv[1 + int(screen)])) : 10;
+    if (screen) {
+        const int status = screenMode(runs);
+        server->terminate();
+        server->waitForFinished(3000);
+        return status;
+    }
 
     // The first page of the run: the module is loaded on the way.
     ContentWebView *view = nullptr;

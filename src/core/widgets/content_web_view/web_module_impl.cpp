@@ -205,7 +205,7 @@ public:
 
 private:
     ModuleImpl *m_module;
-    Page *m_page;
+    QPointer<Page> m_page; // gone only if the profile went first, at the very end of a run
     QUrl m_site; // where the page's last document came from
     web::ViewHooks m_hooks;
 };
@@ -391,6 +391,8 @@ ViewImpl::ViewImpl(ModuleImpl *module, Page *page, QWidget *parent, const QUrl &
 
 ViewImpl::~ViewImpl()
 {
+    if (!m_page)
+        return;
     m_page->disconnect(this);
     m_module->recycle(m_page, m_site);
 }
