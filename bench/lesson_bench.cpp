@@ -20,15 +20,43 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTest>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace {
+
+// Waiting runs the event loop for real. QTest's waits sleep between rounds of events, and the web
+// engine asks this thread about every request the page makes (the request interceptor): a lesson
+// timed under them takes hundreds of milliseconds longer than in the program.
+bool waitFor(const std::function<bool()> &done, int timeoutMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    tick.start(2);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+void pause(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 // The dev server on a port the system picks; it prints the port it listens on.
 std::unique_ptr<QProcess> startServer(QString *origin)
@@ -103,11 +131,11 @@ double openAndTypeset(ContentWebView *&view, qint64 start, int index)
         auto answer = std::make_shared<std::optional<QVariant>>();
         if (web::View *v = view->view())
             v->runJavaScript(QStringLiteral("document.getElementById('lesson-%1') && window.__typesetAt || 0").arg(index), [answer](const QVariant &r) { *answer = r; });
-        (void)QTest::qWaitFor([&] { return answer->has_value(); }, 1000);
+        (void)waitFor([&] { return answer->has_value(); }, 1000);
         if (answer->has_value() && answer->value().toDouble() > 0)
             *done = answer->value().toDouble() - double(start);
         else
-            QTest::qWait(50); // the page keeps its own clock: polling often would only slow it down
+            pause(50); // the page keeps its own clock: polling often would only slow it down
     }
     if (qEnvironmentVariableIsSet("LESSON_BENCH_TIMINGS")) {
         // Where the time went: every resource and the document's own milestones, on the page's clock.
@@ -118,7 +146,7 @@ double openAndTypeset(ContentWebView *&view, qint64 start, int index)
             ".concat(['domContentLoaded ' + Math.round(performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd),"
             " 'typeset ' + Math.round(window.__typesetAt - performance.timeOrigin), 'navigation started ' + Math.round(performance.timeOrigin - %1) + ' ms after the content was in hand']).join('\\n')").arg(start),
             [answer](const QVariant &r) { *answer = r; });
-        (void)QTest::qWaitFor([&] { return answer->has_value(); }, 5000);
+        (void)waitFor([&] { return answer->has_value(); }, 5000);
         std::printf("%s\n", qPrintable(answer->value_or(QVariant()).toString()));
     }
     return done->value_or(-1);
@@ -139,7 +167,7 @@ ScreenTimes openScreen()
     TopicViewerScreen screen(113);
     screen.resize(900, 700);
     screen.show();
-    if (!QTest::qWaitFor([&] { return screen.webView() != nullptr; }, 30000) || !screen.webView()->view())
+    if (!waitFor([&] { return screen.webView() != nullptr; }, 30000) || !screen.webView()->view())
         return times;
     const qint64 answered = QDateTime::currentMSecsSinceEpoch();
     web::View *view = screen.webView()->view();
@@ -151,12 +179,12 @@ ScreenTimes openScreen()
                                            "(MathJax.startup.promise.then(function () { if (!window.__typesetAt) "
                                            "window.__typesetAt = performance.timeOrigin + performance.now(); }), window.__typesetAt || 0) : 0"),
                             [answer](const QVariant &r) { *answer = r; });
-        (void)QTest::qWaitFor([&] { return answer->has_value(); }, 1000);
+        (void)waitFor([&] { return answer->has_value(); }, 1000);
         typesetAt = answer->value_or(QVariant()).toDouble();
         if (typesetAt < double(start)) // nothing yet, or the document the page showed before
             typesetAt = 0;
         if (typesetAt <= 0)
-            QTest::qWait(20);
+            pause(20);
     }
     if (qEnvironmentVariableIsSet("LESSON_BENCH_TIMINGS")) {
         auto answer = std::make_shared<std::optional<QVariant>>();
@@ -164,7 +192,7 @@ ScreenTimes openScreen()
                                            "content loaded at ' + Math.round(performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd) + "
                                            "' ms, typeset at ' + Math.round(window.__typesetAt - performance.timeOrigin) + ' ms'").arg(answered),
                             [answer](const QVariant &r) { *answer = r; });
-        (void)QTest::qWaitFor([&] { return answer->has_value(); }, 5000);
+        (void)waitFor([&] { return answer->has_value(); }, 5000);
         std::printf("%s\n", qPrintable(answer->value_or(QVariant()).toString()));
     }
     if (typesetAt > 0) {
@@ -192,10 +220,10 @@ int screenMode(int runs)
         }
     };
     auto waiting = wait(std::move(login), loggedIn);
-    if (!QTest::qWaitFor([&] { return *loggedIn; }, 10000))
+    if (!waitFor([&] { return *loggedIn; }, 10000))
         return 1;
     const ScreenTimes first = openScreen();
-    QTest::qWait(300);
+    pause(300);
     std::printf("lesson screen, first of the run: request %.0f ms, content answer to typeset %.0f ms, whole wait %.0f ms\n",
                 first.request, first.typeset, first.total);
     std::vector<double> request, typeset, total;
@@ -204,7 +232,7 @@ int screenMode(int runs)
         request.push_back(t.request);
         typeset.push_back(t.typeset);
         total.push_back(t.total);
-        QTest::qWait(300);
+        pause(300);
     }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
@@ -280,7 +308,7 @@ int main(int argc, char **argv)
     ContentWebView *view = nullptr;
     const double first = openAndTypeset(view, QDateTime::currentMSecsSinceEpoch(), 0);
     delete view;
-    QTest::qWait(200);
+    pause(200);
     std::printf("first lesson of the run (module load included): %.0f ms to typeset\n", first);
 
     std::vector<double> warm;
@@ -292,7 +320,7 @@ int main(int argc, char **argv)
         if (qEnvironmentVariableIsSet("LESSON_BENCH_TIMINGS"))
             std::printf("open %d: %.0f ms\n", i, ms);
         delete view;
-        QTest::qWait(300);
+        pause(300);
         if (i == 1) {
             afterFirst = rssKiB(int(QCoreApplication::applicationPid()));
             afterFirstTree = treeRssKiB();

@@ -38,6 +38,10 @@ constexpr int kCookieWaitMs = 3000;
 constexpr size_t kRequestLogSize = 4000;
 // How long a page whose view closed is kept for the next view before its render process is let go.
 constexpr int kSparePageKeepMs = 5 * 60 * 1000;
+// How many views one page serves. Its render process keeps some of the memory of every lesson it
+// showed; a fresh one now and then keeps a long session's memory flat.
+constexpr int kViewsPerPage = 6;
+constexpr int kHttpCacheBytes = 64 * 1024 * 1024;
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
@@ -125,6 +129,7 @@ public:
     {
         m_appOrigin = std::move(appOrigin);
         m_hooks = hooks;
+        ++m_views;
     }
     // The view is gone: nothing of it may be called any more.
     void release()
@@ -133,6 +138,7 @@ public:
         m_hooks = &none;
     }
     bool processDied() const { return m_processDied; }
+    int views() const { return m_views; }
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
@@ -170,6 +176,7 @@ private:
     QUrl m_appOrigin;
     const web::ViewHooks *m_hooks = nullptr;
     bool m_processDied = false;
+    int m_views = 0;
 };
 
 class ModuleImpl;
@@ -227,6 +234,9 @@ public:
             s_profile = nullptr;
         });
         m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        // Room for every lesson library: the default in-memory cache refuses entries as large as
+        // MathJax (2 MB), which would then be read and sent again for every lesson.
+        m_profile->setHttpCacheMaximumSize(kHttpCacheBytes);
         m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         m_bundle = new BundleServer(QDir(moduleDir).filePath(QStringLiteral("lesson-libs")), m_profile);
         if (!m_bundle->start())
@@ -270,7 +280,7 @@ public:
     void recycle(Page *page, const QUrl &site)
     {
         page->release();
-        if (page->processDied() || s_spare) {
+        if (page->processDied() || page->views() >= kViewsPerPage || s_spare) {
             page->deleteLater();
             return;
         }
@@ -282,6 +292,12 @@ public:
     void park(Page *page, const QUrl &site)
     {
         page->setHtml(QString(), isWeb(site) ? site.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment) : QUrl());
+        // Nothing of the previous document may stay behind in the history (or a cache of it).
+        auto *once = new QObject(page);
+        QObject::connect(page, &QWebEnginePage::loadFinished, once, [page, once] {
+            delete once;
+            page->history()->clear();
+        });
         s_spare = page;
         m_spareTimer.start();
     }
