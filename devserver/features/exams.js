@@ -164,7 +164,7 @@ function routes(app, state) {
       selected_answer_id: x.selected_answer_id ?? null }));
     a.time_spent_seconds = b.time_spent_seconds ?? null;
     a.submitted_at = Date.now();
-    ex.submissions = (ex.submissions || 0) + 1;
+    a.submissions = (a.submissions || 0) + 1;
     res.json({ success: true, message: 'Submitted', data: { attempt_uuid: a.attempt_uuid, status: 'submitted' } });
   });
 
@@ -182,7 +182,7 @@ function routes(app, state) {
     res.json({ success: true, data: { attempt, items } });
   });
 
-  // Loopback-only switches for tests: the grading delay, and the submissions seen so far.
+  // Loopback-only switches for tests: the grading delay, and an attempt with the submissions it got.
   app.post('/__admin/exams/grading', (req, res) => {
     if (!faults.isLoopback(req)) return res.status(403).end();
     ex.gradingMs = Math.max(0, Number((req.body || {}).ms) || 0);
@@ -192,7 +192,8 @@ function routes(app, state) {
     if (!faults.isLoopback(req)) return res.status(403).end();
     const a = ex.attempts.get(req.params.uuid);
     if (!a) return res.status(404).json({ success: false });
-    res.json({ success: true, submissions: ex.submissions || 0, attempt: { ...a, status: statusOf(ex, a) } });
+    const { submissions, ...attempt } = a;
+    res.json({ success: true, submissions: submissions || 0, attempt: { ...attempt, status: statusOf(ex, a) } });
   });
 }
 
