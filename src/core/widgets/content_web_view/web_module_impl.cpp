@@ -280,8 +280,14 @@ public:
     void recycle(Page *page, const QUrl &site)
     {
         page->release();
-        if (page->processDied() || page->views() >= kViewsPerPage || s_spare) {
+        if (s_spare) {
             page->deleteLater();
+            return;
+        }
+        if (page->processDied() || page->views() >= kViewsPerPage) {
+            // Its successor starts now, while nothing is waiting for it, rather than with the next view.
+            page->deleteLater();
+            prepare(site);
             return;
         }
         park(page, site);
