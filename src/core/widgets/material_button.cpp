@@ -188,7 +188,8 @@ void MaterialButton::paintEvent(QPaintEvent *)
         MaterialIcon::paint(p, iconRect, m_iconName, m_iconStyle, m_iconPixelSize, content, isRightToLeft());
     p.setFont(font);
     p.setPen(content);
-    p.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, label);
+    // Not clipped to the advance: some faces (Nastaliq above all) draw past it at the word ends.
+    p.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, label);
 }
 
 void MaterialButton::resizeEvent(QResizeEvent *event)
