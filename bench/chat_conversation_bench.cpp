@@ -11,6 +11,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/chat_conversation_bench [--no-server] [--seconds N]
 //
 // Prints the figures; exits with 1 when a budget is missed.
+#include "bench_measure.h"
 #include "core/config/app_config.h"
 #include "core/json/json.h"
 #include "core/services/api_service.h"
@@ -29,52 +30,23 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
-#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include <malloc.h>
-#include <time.h>
 
 namespace {
 
-double residentMiB()
-{
-    malloc_trim(0);
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-
-// This thread's CPU time: on a shared machine wall time also counts waiting for a core.
-double cpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
-}
+using bench::cpuMs;
+using bench::percentile;
+using bench::residentMiB;
 
 // The server's answer for a long conversation, as JSON text.
 std::string conversationAnswer(int count)
@@ -141,20 +113,8 @@ bool staticFigures()
     AttachmentImages images; // pictures stay placeholders: no server here
     MessageBubbleDelegate delegate(nullptr, &images);
     delegate.setOthersSource([&others] { return &others; });
-    QWidget screen;
-    auto *layout = new QVBoxLayout(&screen);
-    auto *title = new QLabel(QStringLiteral("Conversation"), &screen);
-    title->setFont(AppTheme::current().text.titleLarge.font());
-    auto *view = new PaintedListView(&screen);
-    layout->addWidget(title);
-    layout->addWidget(view, 1);
-    view->setRowDelegate(&delegate);
-    view->setBottomAnchored(true);
-    view->setModel(&model);
-    screen.resize(760, 780);
-    screen.show();
-    QApplication::processEvents();
-    screen.repaint();
+    bench::ConversationScreen screen(&delegate, &model);
+    PaintedListView *view = screen.view;
     const double emptyMiB = residentMiB();
 
     QElapsedTimer clock;

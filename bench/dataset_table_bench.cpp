@@ -4,13 +4,13 @@
 //   - sort: clicking a number column and a text column, each way (budget 150 ms),
 //   - memory: resident growth from the decoded answer to the shown, sorted table (budget 40 MiB).
 // Run: QT_QPA_PLATFORM=offscreen build/bench/dataset_table_bench [rows] [repeats]
+#include "bench_measure.h"
 #include "core/theme/app_theme.h"
 #include "features/reports/widgets/dataset_model.h"
 #include "features/reports/widgets/dataset_table_view.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -20,16 +20,7 @@
 
 namespace {
 
-double residentMiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
+using bench::residentMiB;
 
 // Rows shaped like the dev server's answer log: ids, names, numbers, booleans, dates and nulls.
 vjson::Array makeRows(int count)

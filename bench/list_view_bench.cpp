@@ -12,6 +12,7 @@
 // work; the thread's CPU time is printed beside them because on a busy machine wall time also
 // counts waiting for a core. The clock starts with the rows already decoded (the server's page)
 // and the screen's title shown, so fonts are loaded as in the running client.
+#include "bench_measure.h"
 #include "core/list/paged_list_model.h"
 #include "core/text/math_unicode.h"
 #include "core/theme/app_theme.h"
@@ -19,10 +20,7 @@
 #include "core/widgets/list/text_row_delegate.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QVBoxLayout>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QScrollBar>
 #include <QStringList>
 
@@ -31,10 +29,11 @@
 #include <cstdio>
 #include <vector>
 
-#include <malloc.h>
-#include <time.h>
 
 namespace {
+
+using bench::percentile;
+using bench::residentMiB;
 
 class Lcg {
 public:
@@ -116,38 +115,15 @@ QList<ChatRow> chatRows(int count)
 struct Stopwatch {
     QElapsedTimer wall;
     double cpuStart = 0;
-    static double cpuMs()
-    {
-        timespec ts{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-    }
     void start()
     {
-        cpuStart = cpuMs();
+        cpuStart = bench::cpuMs();
         wall.start();
     }
     double wallMs() const { return double(wall.nsecsElapsed()) / 1e6; }
-    double cpuElapsedMs() const { return cpuMs() - cpuStart; }
+    double cpuElapsedMs() const { return bench::cpuMs() - cpuStart; }
 };
 
-double residentMiB()
-{
-    malloc_trim(0);
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
-}
 
 } // namespace
 
@@ -167,22 +143,8 @@ int main(int argc, char **argv)
     ChatModel model;
     TextRowDelegate delegate;
     delegate.setTextTransform(renderMathToUnicode);
-    // A conversation screen: its title above the list. The title has the text engine and the Inter
-    // faces loaded, as every screen of the running client has by the time a list opens.
-    QWidget screen;
-    auto *layout = new QVBoxLayout(&screen);
-    auto *title = new QLabel(QStringLiteral("Conversation"), &screen);
-    title->setFont(AppTheme::current().text.titleLarge.font());
-    auto *view = new PaintedListView(&screen);
-    layout->addWidget(title);
-    layout->addWidget(view, 1);
-    view->setRowDelegate(&delegate);
-    view->setBottomAnchored(true);
-    view->setModel(&model);
-    screen.resize(760, 780);
-    screen.show();
-    QApplication::processEvents();
-    screen.repaint();
+    bench::ConversationScreen screen(&delegate, &model);
+    PaintedListView *view = screen.view;
     const double emptyMiB = residentMiB();
 
     Stopwatch clock;
