@@ -221,6 +221,14 @@ class ModuleImpl final : public web::Module {
 public:
     explicit ModuleImpl(const QString &moduleDir)
     {
+        // A page waiting for its next lesson has no view, so its render process counts as in the
+        // background and compresses the large script texts it caches (MathJax, JSXGraph). The next
+        // lesson would then spend tens of milliseconds decompressing them before it can run them.
+        QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        if (!flags.contains("CompressParkableStrings")) {
+            flags += " --disable-features=CompressParkableStrings";
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+        }
         QtWebEngineCore::initialize();
         // No storage name: an off-the-record profile, cookies and cache in memory only.
         m_profile = new QWebEngineProfile;
