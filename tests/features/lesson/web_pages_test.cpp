@@ -113,7 +113,14 @@ TEST_F(WebPages, LessonTypesetsWithTheBundledLibrariesOnly)
                          u"!document.getElementById('explanation').classList.contains('active')"_s),
               QVariant(true));
 
-    // Every request went to the bundle or to the server; nothing was blocked or left for a CDN.
+    // The libraries the page names came from the bundle's own addresses (a redirected answer would
+    // not be reused by the next lesson), and every other request went to the bundle or to the
+    // server; nothing was blocked or left for a CDN.
+    EXPECT_EQ(eval(view, u"performance.getEntriesByType('resource').map(function (e) { return e.name; })"
+                         u".filter(function (n) { return /jsdelivr|googleapis/.test(n); }).join()"_s)
+                  .toString(),
+              QString());
+    EXPECT_TRUE(eval(view, u"document.querySelector('script[src*=\"mathjax\"]').src"_s).toString().startsWith(module->bundleBase().toString()));
     const QStringList outside = module->requestsOutside(QUrl(server->origin()));
     EXPECT_TRUE(outside.isEmpty()) << outside.join(u'\n').toStdString();
 }

@@ -10,6 +10,7 @@
 #include <QLoggingCategory>
 #include <QNetworkCookie>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWebEngineCookieStore>
@@ -63,6 +64,47 @@ bool isCdnHost(const QString &host)
     return hosts.contains(host.toLower());
 }
 
+// Where a content-delivery address lives in the bundle, or empty. The bundle keeps the npm address
+// layout ("npm/<package>@<version>/<file>"); the web font's style sheet is our own file with the
+// same faces.
+QString bundlePath(const QUrl &url)
+{
+    const QString host = url.host().toLower();
+    if (host == QLatin1String("cdn.jsdelivr.net") && url.path().startsWith(QLatin1String("/npm/")))
+        return url.path().mid(1);
+    if (host == QLatin1String("fonts.googleapis.com")
+        && QUrlQuery(url).queryItemValue(QStringLiteral("family")).startsWith(QLatin1String("Inter")))
+        return QStringLiteral("fonts/inter.css");
+    return {};
+}
+
+// The page text with the library addresses it names in src and href attributes pointed at the
+// bundle itself. The interceptor would send them there anyway, but a redirected answer is one the
+// render process's memory cache will not reuse: each lesson would receive, decode and hash MathJax
+// and JSXGraph again. Anything else the page asks for still goes through the interceptor.
+QString withBundleAddresses(const QString &html, const BundleServer &bundle)
+{
+    static const QRegularExpression attribute(
+        QStringLiteral(R"re((\b(?:src|href)=")(https://(?:cdn\.jsdelivr\.net|fonts\.googleapis\.com)/[^"]*)")re"));
+    QString out;
+    qsizetype last = 0;
+    for (auto it = attribute.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString address = m.captured(2);
+        address.replace(QLatin1String("&amp;"), QLatin1String("&"));
+        const QString path = bundlePath(QUrl(address));
+        if (path.isEmpty() || bundle.fileFor(path).isEmpty())
+            continue;
+        out += QStringView(html).mid(last, m.capturedStart(2) - last);
+        out += bundle.base().resolved(QUrl(path)).toString(QUrl::FullyEncoded);
+        last = m.capturedEnd(2);
+    }
+    if (last == 0)
+        return html;
+    out += QStringView(html).mid(last);
+    return out;
+}
+
 class Interceptor : public QWebEngineUrlRequestInterceptor {
 public:
     Interceptor(BundleServer *bundle, QObject *parent) : QWebEngineUrlRequestInterceptor(parent), m_bundle(bundle) {}
@@ -90,19 +132,6 @@ public:
     void clear() { m_log.clear(); }
 
 private:
-    // The bundle keeps the npm address layout ("npm/<package>@<version>/<file>"); the web font's
-    // style sheet is our own file with the same faces.
-    static QString bundlePath(const QUrl &url)
-    {
-        const QString host = url.host().toLower();
-        if (host == QLatin1String("cdn.jsdelivr.net") && url.path().startsWith(QLatin1String("/npm/")))
-            return url.path().mid(1);
-        if (host == QLatin1String("fonts.googleapis.com")
-            && QUrlQuery(url).queryItemValue(QStringLiteral("family")).startsWith(QLatin1String("Inter")))
-            return QStringLiteral("fonts/inter.css");
-        return {};
-    }
-
     void note(QString entry)
     {
         m_log.push_back(std::move(entry));
@@ -187,11 +216,7 @@ public:
     ~ViewImpl() override;
 
     QWidget *widget() override { return this; }
-    void setHtml(const QString &html, const QUrl &baseUrl) override
-    {
-        m_site = baseUrl;
-        QWebEngineView::setHtml(html, baseUrl);
-    }
+    void setHtml(const QString &html, const QUrl &baseUrl) override;
     void load(const QUrl &url) override
     {
         m_site = url;
@@ -355,6 +380,7 @@ public:
     void clearCookies() override { m_profile->cookieStore()->deleteAllCookies(); }
 
     QUrl bundleBase() const override { return m_bundle->base(); }
+    const BundleServer &bundle() const { return *m_bundle; }
 
     QStringList requestsOutside(const QUrl &allowedOrigin) const override
     {
@@ -417,6 +443,12 @@ ViewImpl::ViewImpl(ModuleImpl *module, Page *page, QWidget *parent, const QUrl &
                 if (m_hooks.crashed)
                     m_hooks.crashed();
             });
+}
+
+void ViewImpl::setHtml(const QString &html, const QUrl &baseUrl)
+{
+    m_site = baseUrl;
+    QWebEngineView::setHtml(withBundleAddresses(html, m_module->bundle()), baseUrl);
 }
 
 ViewImpl::~ViewImpl()
