@@ -22,6 +22,7 @@
 #include <QWebEngineView>
 
 #include <deque>
+#include <utility>
 
 // Qt WebEngine's own set-up (a GL context shared with the application's, among others). Qt runs it
 // at start-up when WebEngine is linked to the program; a module loaded later must run it itself,
@@ -239,6 +240,7 @@ private:
     ModuleImpl *m_module;
     QPointer<Page> m_page; // gone only if the profile went first, at the very end of a run
     QUrl m_site; // where the page's last document came from
+    bool m_clearHistory = false;
     web::ViewHooks m_hooks;
 };
 
@@ -418,18 +420,19 @@ ViewImpl::ViewImpl(ModuleImpl *module, Page *page, QWidget *parent, const QUrl &
     page->adopt(appOrigin, &m_hooks);
     page->setZoomFactor(1.0);
     setPage(page);
-    const bool fresh = page->history()->count() == 0;
+    // A page that served an earlier view keeps no way back into it: its history goes once this
+    // view's first document has loaded (later navigations keep theirs).
+    m_clearHistory = page->history()->count() > 0;
+    // After two render processes died in this run, pages stay off the GPU paths.
     page->settings()->setAttribute(QWebEngineSettings::WebGLEnabled, !gpuPathsOff);
     page->settings()->setAttribute(QWebEngineSettings::Accelerated2dCanvasEnabled, !gpuPathsOff);
-    // Two render processes died in this run: from now on pages stay off the GPU paths.
     setContextMenuPolicy(Qt::NoContextMenu);
     connect(page, &QWebEnginePage::loadProgress, this, [this](int p) {
         if (m_hooks.progress)
             m_hooks.progress(p);
     });
-    connect(page, &QWebEnginePage::loadFinished, this, [this, fresh](bool ok) {
-        // A page that served an earlier view starts this one with no way back into it.
-        if (!fresh)
+    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (std::exchange(m_clearHistory, false))
             m_page->history()->clear();
         if (m_hooks.loaded)
             m_hooks.loaded(ok);
