@@ -58,6 +58,15 @@ void pause(int ms)
     loop.exec();
 }
 
+// Runs script in the page and waits for its answer (an invalid value if none came in time).
+QVariant eval(web::View *view, const QString &script, int timeoutMs = 1000)
+{
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    view->runJavaScript(script, [answer](const QVariant &r) { *answer = r; });
+    (void)waitFor([&] { return answer->has_value(); }, timeoutMs);
+    return answer->value_or(QVariant());
+}
+
 // The dev server on a port the system picks; it prints the port it listens on.
 std::unique_ptr<QProcess> startServer(QString *origin)
 {
@@ -125,31 +134,28 @@ double openAndTypeset(ContentWebView *&view, qint64 start, int index)
     view = new ContentWebView(lessonHtml(index), AppConfig::topicPageBaseUrl(), {}, {});
     view->resize(900, 700);
     view->show();
-    auto done = std::make_shared<std::optional<double>>();
+    web::View *v = view->view();
+    if (!v)
+        return -1;
+    std::optional<double> done;
     QDeadlineTimer deadline(30000);
-    while (!deadline.hasExpired() && !done->has_value()) {
-        auto answer = std::make_shared<std::optional<QVariant>>();
-        if (web::View *v = view->view())
-            v->runJavaScript(QStringLiteral("document.getElementById('lesson-%1') && window.__typesetAt || 0").arg(index), [answer](const QVariant &r) { *answer = r; });
-        (void)waitFor([&] { return answer->has_value(); }, 1000);
-        if (answer->has_value() && answer->value().toDouble() > 0)
-            *done = answer->value().toDouble() - double(start);
+    while (!deadline.hasExpired() && !done) {
+        const double typesetAt = eval(v, QStringLiteral("document.getElementById('lesson-%1') && window.__typesetAt || 0").arg(index)).toDouble();
+        if (typesetAt > 0)
+            done = typesetAt - double(start);
         else
             pause(50); // the page keeps its own clock: polling often would only slow it down
     }
     if (qEnvironmentVariableIsSet("LESSON_BENCH_TIMINGS")) {
         // Where the time went: every resource and the document's own milestones, on the page's clock.
-        auto answer = std::make_shared<std::optional<QVariant>>();
-        view->view()->runJavaScript(QStringLiteral(
+        const QVariant report = eval(v, QStringLiteral(
             "performance.getEntriesByType('resource').map(function (e) { return Math.round(e.startTime) + '+' + Math.round(e.duration) + ' ' + e.transferSize + ' ' + e.name; })"
             ".concat(performance.getEntriesByType('mark').map(function (e) { return Math.round(e.startTime) + ' ' + e.name; }))"
             ".concat(['domContentLoaded ' + Math.round(performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd),"
-            " 'typeset ' + Math.round(window.__typesetAt - performance.timeOrigin), 'navigation started ' + Math.round(performance.timeOrigin - %1) + ' ms after the content was in hand']).join('\\n')").arg(start),
-            [answer](const QVariant &r) { *answer = r; });
-        (void)waitFor([&] { return answer->has_value(); }, 5000);
-        std::printf("%s\n", qPrintable(answer->value_or(QVariant()).toString()));
+            " 'typeset ' + Math.round(window.__typesetAt - performance.timeOrigin), 'navigation started ' + Math.round(performance.timeOrigin - %1) + ' ms after the content was in hand']).join('\\n')").arg(start), 5000);
+        std::printf("%s\n", qPrintable(report.toString()));
     }
-    return done->value_or(-1);
+    return done.value_or(-1);
 }
 
 // The lesson screen as the program opens it, signed in against the dev server: from the screen's
@@ -174,26 +180,20 @@ ScreenTimes openScreen()
     QDeadlineTimer deadline(30000);
     double typesetAt = 0;
     while (!deadline.hasExpired() && typesetAt <= 0) {
-        auto answer = std::make_shared<std::optional<QVariant>>();
-        view->runJavaScript(QStringLiteral("window.MathJax && MathJax.startup && MathJax.startup.promise ? "
-                                           "(MathJax.startup.promise.then(function () { if (!window.__typesetAt) "
-                                           "window.__typesetAt = performance.timeOrigin + performance.now(); }), window.__typesetAt || 0) : 0"),
-                            [answer](const QVariant &r) { *answer = r; });
-        (void)waitFor([&] { return answer->has_value(); }, 1000);
-        typesetAt = answer->value_or(QVariant()).toDouble();
+        typesetAt = eval(view, QStringLiteral("window.MathJax && MathJax.startup && MathJax.startup.promise ? "
+                                              "(MathJax.startup.promise.then(function () { if (!window.__typesetAt) "
+                                              "window.__typesetAt = performance.timeOrigin + performance.now(); }), window.__typesetAt || 0) : 0"))
+                        .toDouble();
         if (typesetAt < double(start)) // nothing yet, or the document the page showed before
             typesetAt = 0;
         if (typesetAt <= 0)
             pause(20);
     }
     if (qEnvironmentVariableIsSet("LESSON_BENCH_TIMINGS")) {
-        auto answer = std::make_shared<std::optional<QVariant>>();
-        view->runJavaScript(QStringLiteral("'navigation started ' + Math.round(performance.timeOrigin - %1) + ' ms after the content answer, "
+        const QVariant report = eval(view, QStringLiteral("'navigation started ' + Math.round(performance.timeOrigin - %1) + ' ms after the content answer, "
                                            "content loaded at ' + Math.round(performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd) + "
-                                           "' ms, typeset at ' + Math.round(window.__typesetAt - performance.timeOrigin) + ' ms'").arg(answered),
-                            [answer](const QVariant &r) { *answer = r; });
-        (void)waitFor([&] { return answer->has_value(); }, 5000);
-        std::printf("%s\n", qPrintable(answer->value_or(QVariant()).toString()));
+                                           "' ms, typeset at ' + Math.round(window.__typesetAt - performance.timeOrigin) + ' ms'").arg(answered), 5000);
+        std::printf("%s\n", qPrintable(report.toString()));
     }
     if (typesetAt > 0) {
         times.request = double(answered - start);

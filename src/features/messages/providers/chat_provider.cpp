@@ -598,31 +598,26 @@ QCoro::Task<QList<vjson::Object>> ChatProvider::loadContacts()
 
 QCoro::Task<std::optional<qint64>> ChatProvider::startDirect(QString targetKind, qint64 targetId)
 {
-    QPointer<ChatProvider> guard(this);
-    try {
-        vjson::Object request;
-        request["targetKind"] = vjson::fromQString(targetKind);
-        request["targetId"] = targetId;
-        vjson::Value body = co_await m_api.post(AppConfig::chatDirectConversationUrl(), vjson::Value(std::move(request)));
-        if (!guard)
-            co_return std::nullopt;
-        co_return co_await finishCreation(std::move(body));
-    } catch (const std::exception &e) {
-        if (guard)
-            fail(e);
-    }
-    co_return std::nullopt;
+    vjson::Object request;
+    request["targetKind"] = vjson::fromQString(targetKind);
+    request["targetId"] = targetId;
+    co_return co_await createConversation(AppConfig::chatDirectConversationUrl(), std::move(request));
 }
 
 QCoro::Task<std::optional<qint64>> ChatProvider::createSupportTicket(QString subject, QString message)
 {
+    vjson::Object request;
+    request["subject"] = vjson::fromQString(subject);
+    if (!message.isEmpty())
+        request["message"] = vjson::fromQString(message);
+    co_return co_await createConversation(AppConfig::chatSupportConversationUrl(), std::move(request));
+}
+
+QCoro::Task<std::optional<qint64>> ChatProvider::createConversation(QString address, vjson::Object request)
+{
     QPointer<ChatProvider> guard(this);
     try {
-        vjson::Object request;
-        request["subject"] = vjson::fromQString(subject);
-        if (!message.isEmpty())
-            request["message"] = vjson::fromQString(message);
-        vjson::Value body = co_await m_api.post(AppConfig::chatSupportConversationUrl(), vjson::Value(std::move(request)));
+        vjson::Value body = co_await m_api.post(std::move(address), vjson::Value(std::move(request)));
         if (!guard)
             co_return std::nullopt;
         co_return co_await finishCreation(std::move(body));

@@ -104,6 +104,8 @@ private:
     QCoro::Task<void> runConversationLoads();
     QCoro::Task<void> runReadMarks();
     QCoro::Task<void> catchUp(qint64 id, quint64 generation);
+    // Posts a new conversation's request; the id of the conversation made, or none (error set).
+    QCoro::Task<std::optional<qint64>> createConversation(QString address, vjson::Object request);
     QCoro::Task<std::optional<qint64>> finishCreation(vjson::Value body);
     void startDetachedLoad();
     bool canLoadOlder() const;
