@@ -101,10 +101,12 @@ QString lessonHtml(int index)
         "<script>document.addEventListener('DOMContentLoaded', function () {"
         "var b = JXG.JSXGraph.initBoard('jxg', {boundingbox: [-5, 5, 5, -5], axis: true});"
         "b.create('functiongraph', [function (x) { return x * x - 2; }]); });</script>"
-        // Marks the end of the first typesetting on the page's clock.
-        "<script>(function wait() { if (window.MathJax && MathJax.startup && MathJax.startup.promise)"
+        // Marks the end of the first typesetting on the page's clock. MathJax typesets in the same task
+        // that runs its script, so a hook set up from a timer would only see the promise a rendering
+        // frame later; the script's load event comes right after that task's promise jobs.
+        "<script>document.addEventListener('load', function (e) { if (e.target.id === 'MathJax-script')"
         " MathJax.startup.promise.then(function () { window.__typesetAt = performance.timeOrigin + performance.now(); });"
-        " else setTimeout(wait, 1); })();</script>")
+        " }, true);</script>")
                                     .arg(inline30)
                                     .arg(index);
     vjson::Object node;
@@ -122,6 +124,8 @@ QString lessonHtml(int index)
         // A mark after each script tag tells how long each library took to run, load included.
         static const QRegularExpression scriptTag(QStringLiteral("(<script [^>]*src=\"([^\"]+)\"[^>]*></script>)"));
         html.replace(scriptTag, QStringLiteral("\\1<script>performance.mark('ran \\2')</script>"));
+        // And MathJax's own milestones: its components loaded, its first typesetting done.
+        html.replace(QStringLiteral("svg: { fontCache: 'global' }"), QStringLiteral("svg: { fontCache: 'global' }, startup: { ready() { performance.mark('mathjax loaded'); MathJax.startup.defaultReady(); MathJax.startup.promise.then(() => performance.mark('mathjax typeset')); } }"));
     }
     return html;
 }

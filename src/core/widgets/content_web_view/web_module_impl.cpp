@@ -82,8 +82,9 @@ QString bundlePath(const QUrl &url)
 // The page text with the library addresses it names in src and href attributes pointed at the
 // bundle itself. The interceptor would send them there anyway, but a redirected answer is one the
 // render process's memory cache will not reuse: each lesson would receive, decode and hash MathJax
-// and JSXGraph again. Anything else the page asks for still goes through the interceptor.
-QString withBundleAddresses(const QString &html, const BundleServer &bundle)
+// and JSXGraph again. Anything else the page asks for still goes through the interceptor. The
+// bundle addresses the text now names are added to `named`.
+QString withBundleAddresses(const QString &html, const BundleServer &bundle, QStringList *named)
 {
     static const QRegularExpression attribute(
         QStringLiteral(R"re((\b(?:src|href)=")(https://(?:cdn\.jsdelivr\.net|fonts\.googleapis\.com)/[^"]*)")re"));
@@ -97,13 +98,33 @@ QString withBundleAddresses(const QString &html, const BundleServer &bundle)
         if (path.isEmpty() || bundle.fileFor(path).isEmpty())
             continue;
         out += QStringView(html).mid(last, m.capturedStart(2) - last);
-        out += bundle.base().resolved(QUrl(path)).toString(QUrl::FullyEncoded);
+        const QString local = bundle.base().resolved(QUrl(path)).toString(QUrl::FullyEncoded);
+        out += local;
+        if (!named->contains(local))
+            named->append(local);
         last = m.capturedEnd(2);
     }
     if (last == 0)
         return html;
     out += QStringView(html).mid(last);
     return out;
+}
+
+// What a waiting page shows: nothing, but it holds on to the libraries the last lesson named. The
+// render process's memory cache lets go of what no document uses, and a page waits for minutes: the
+// next lesson would fetch, decode and parse Bootstrap, Font Awesome and MathJax again. Style sheets
+// are linked (they style an empty body); scripts are only fetched, never run.
+QString waitingPageText(const QStringList &libraries)
+{
+    QString html = QStringLiteral("<!DOCTYPE html>\n<html><head>\n");
+    for (const QString &address : libraries) {
+        const QString path = QUrl(address).path();
+        if (path.endsWith(QLatin1String(".css")))
+            html += QStringLiteral("<link rel=\"stylesheet\" href=\"%1\">\n").arg(address.toHtmlEscaped());
+        else if (path.endsWith(QLatin1String(".js")))
+            html += QStringLiteral("<link rel=\"preload\" as=\"script\" href=\"%1\">\n").arg(address.toHtmlEscaped());
+    }
+    return html + QStringLiteral("</head><body></body></html>\n");
 }
 
 class Interceptor : public QWebEngineUrlRequestInterceptor {
@@ -329,10 +350,11 @@ public:
     }
 
     // An empty document on the site of the next page: it stops whatever the page ran before, and
-    // the render process it needs stays up (or starts) for that next page.
+    // the render process it needs stays up (or starts) for that next page, with the libraries the
+    // last lesson named in its caches (see waitingPageText).
     void park(Page *page, const QUrl &site)
     {
-        page->setHtml(QString(), isWeb(site) ? site.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment) : QUrl());
+        page->setHtml(waitingPageText(m_libraries), isWeb(site) ? site.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment) : QUrl());
         // Nothing of the previous document may stay behind in the history (or a cache of it).
         auto *once = new QObject(page);
         QObject::connect(page, &QWebEnginePage::loadFinished, once, [page, once] {
@@ -382,7 +404,17 @@ public:
     void clearCookies() override { m_profile->cookieStore()->deleteAllCookies(); }
 
     QUrl bundleBase() const override { return m_bundle->base(); }
-    const BundleServer &bundle() const { return *m_bundle; }
+
+    // The text a view is to load, with its library addresses pointed at the bundle. The libraries it
+    // names are the ones waiting pages keep from then on.
+    QString pageText(const QString &html)
+    {
+        QStringList named;
+        QString text = withBundleAddresses(html, *m_bundle, &named);
+        if (!named.isEmpty())
+            m_libraries = std::move(named);
+        return text;
+    }
 
     QStringList requestsOutside(const QUrl &allowedOrigin) const override
     {
@@ -409,6 +441,7 @@ private:
     QWebEngineProfile *m_profile;
     BundleServer *m_bundle;
     Interceptor *m_interceptor;
+    QStringList m_libraries; // bundle addresses the last lesson text named
     int m_crashes = 0;
 };
 
@@ -451,7 +484,7 @@ ViewImpl::ViewImpl(ModuleImpl *module, Page *page, QWidget *parent, const QUrl &
 void ViewImpl::setHtml(const QString &html, const QUrl &baseUrl)
 {
     m_site = baseUrl;
-    QWebEngineView::setHtml(withBundleAddresses(html, m_module->bundle()), baseUrl);
+    QWebEngineView::setHtml(m_module->pageText(html), baseUrl);
 }
 
 ViewImpl::~ViewImpl()
