@@ -2,6 +2,7 @@
 //  - a lesson of 30 inline formulas, one display formula and a JSXGraph figure, from the content
 //    answer in hand to MathJax's first typesetting finished (its startup promise): the first page of
 //    the run (web-view module load included), then the median of later opens;
+//  - the same after a reader's pause on the lesson before;
 //  - resident memory after 20 lesson opens and closes, against after the first.
 //  - with --screen, the lesson screen as the program opens it (see openScreen).
 // Run: build/bench/lesson_bench [--screen] [runs]  (QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 as root).
@@ -288,6 +289,12 @@ long treeRssKiB()
     return sum;
 }
 
+// How long a reader stays on a lesson in the bench.
+constexpr int kReadingPauseMs = 10000;
+// How long the bench lets the render process tidy up after a closed lesson before it reads the memory
+// again: its garbage collector reduces memory once the process has been idle for several seconds.
+constexpr int kSettleMs = 20000;
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -310,35 +317,64 @@ int main(int argc, char **argv)
 
     // The first page of the run: the module is loaded on the way.
     ContentWebView *view = nullptr;
-    const double first = openAndTypeset(view, QDateTime::currentMSecsSinceEpoch(), 0);
+    int index = 0;
+    const double first = openAndTypeset(view, QDateTime::currentMSecsSinceEpoch(), index++);
     delete view;
     pause(200);
     std::printf("first lesson of the run (module load included): %.0f ms to typeset\n", first);
 
-    std::vector<double> warm;
-    long afterFirst = 0, afterFirstTree = 0;
-    for (int i = 1; i <= std::max(runs, 20); ++i) {
-        const double ms = openAndTypeset(view, QDateTime::currentMSecsSinceEpoch(), i);
-        if (i <= runs)
-            warm.push_back(ms);
+    // Opens the next lesson, leaves it on screen for `readMs`, closes it.
+    auto open = [&](int readMs = 0) {
+        const double ms = openAndTypeset(view, QDateTime::currentMSecsSinceEpoch(), index);
         if (qEnvironmentVariableIsSet("LESSON_BENCH_TIMINGS"))
-            std::printf("open %d: %.0f ms\n", i, ms);
+            std::printf("open %d: %.0f ms, all processes %.1f MiB\n", index, ms, treeRssKiB() / 1024.0);
+        ++index;
+        pause(readMs);
         delete view;
         pause(300);
-        if (i == 1) {
-            afterFirst = rssKiB(int(QCoreApplication::applicationPid()));
-            afterFirstTree = treeRssKiB();
-        }
+        return ms;
+    };
+    struct Memory {
+        long self = 0, tree = 0;
+    };
+    auto memoryNow = [] { return Memory{rssKiB(int(QCoreApplication::applicationPid())), treeRssKiB()}; };
+
+    // Memory after the first open and close, at once and after a reader's pause: the render process
+    // collects a closed lesson's garbage in its own time, so the reading at once swings by tens of MiB.
+    open();
+    const Memory afterFirst = memoryNow();
+    pause(kSettleMs);
+    const Memory afterFirstSettled = memoryNow();
+
+    // Lessons in a row: the budget's median, and the memory after 20 of them.
+    std::vector<double> warm;
+    for (int i = 0; i < std::max(runs, 20); ++i) {
+        const double ms = open();
+        if (i < runs)
+            warm.push_back(ms);
     }
+    const Memory afterLast = memoryNow();
+    const int lastOfRow = index - 1;
+    pause(kSettleMs);
+    const Memory afterLastSettled = memoryNow();
+    // Lessons that follow one read for a while: what a reader who goes on to the next lesson meets.
+    std::vector<double> reading;
+    open(kReadingPauseMs);
+    for (int i = 0; i < 3; ++i)
+        reading.push_back(open(kReadingPauseMs));
+
     std::sort(warm.begin(), warm.end());
-    std::printf("later lessons: median %.0f ms to typeset (min %.0f, max %.0f, %zu runs)\n", warm[warm.size() / 2],
-                warm.front(), warm.back(), warm.size());
-    const long afterLast = rssKiB(int(QCoreApplication::applicationPid()));
-    const long afterLastTree = treeRssKiB();
-    std::printf("resident memory after open/close 1 and 20: %.1f -> %.1f MiB (+%.1f MiB); with the web engine's processes "
-                "%.1f -> %.1f MiB (+%.1f MiB)\n",
-                afterFirst / 1024.0, afterLast / 1024.0, (afterLast - afterFirst) / 1024.0, afterFirstTree / 1024.0,
-                afterLastTree / 1024.0, (afterLastTree - afterFirstTree) / 1024.0);
+    std::printf("later lessons, one after another: median %.0f ms to typeset (min %.0f, max %.0f, %zu runs)\n",
+                warm[warm.size() / 2], warm.front(), warm.back(), warm.size());
+    std::sort(reading.begin(), reading.end());
+    std::printf("later lessons, each after %d s on the one before: median %.0f ms (min %.0f, max %.0f, %zu runs)\n",
+                kReadingPauseMs / 1000, reading[reading.size() / 2], reading.front(), reading.back(), reading.size());
+    auto mib = [](long kib) { return kib / 1024.0; };
+    std::printf("resident memory, the program, after lesson 1 and after lesson %d: %.1f -> %.1f MiB (%+.1f MiB)\n", lastOfRow,
+                mib(afterFirst.self), mib(afterLast.self), mib(afterLast.self - afterFirst.self));
+    std::printf("  with the web engine's processes, at once: %.1f -> %.1f MiB (%+.1f MiB); after %d s: %.1f -> %.1f MiB (%+.1f MiB)\n",
+                mib(afterFirst.tree), mib(afterLast.tree), mib(afterLast.tree - afterFirst.tree), kSettleMs / 1000,
+                mib(afterFirstSettled.tree), mib(afterLastSettled.tree), mib(afterLastSettled.tree - afterFirstSettled.tree));
     server->terminate();
     server->waitForFinished(3000);
     return 0;

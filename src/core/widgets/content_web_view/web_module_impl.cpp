@@ -181,6 +181,7 @@ public:
     {
         m_appOrigin = std::move(appOrigin);
         m_hooks = hooks;
+        m_waiting = false;
         ++m_views;
     }
     // The view is gone: nothing of it may be called any more.
@@ -188,11 +189,21 @@ public:
     {
         static const web::ViewHooks none;
         m_hooks = &none;
+        m_waiting = true;
     }
     bool processDied() const { return m_processDied; }
     int views() const { return m_views; }
 
 protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int line,
+                                  const QString &source) override
+    {
+        // A waiting page's only message is the engine's note that the scripts it holds for the next
+        // lesson were never run: that is the point of it.
+        if (!m_waiting)
+            QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
+    }
+
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
     {
         // The program's own loads (a typed address, an HTML text, a reload) always go ahead.
@@ -228,6 +239,7 @@ private:
     QUrl m_appOrigin;
     const web::ViewHooks *m_hooks = nullptr;
     bool m_processDied = false;
+    bool m_waiting = false;
     int m_views = 0;
 };
 
