@@ -80,13 +80,22 @@ QString bundlePath(const QUrl &url)
     return {};
 }
 
+// A bundle library a page text names, and whether its tag loads it async.
+struct Library {
+    QString address;
+    bool async = false;
+    bool operator==(const Library &) const = default;
+};
+
 // The page text with the library addresses it names in src and href attributes pointed at the
 // bundle itself. The interceptor would send them there anyway, but a redirected answer is one the
 // render process's memory cache will not reuse: each lesson would receive, decode and hash MathJax
 // and JSXGraph again. Anything else the page asks for still goes through the interceptor. The
-// bundle addresses the text now names are added to `named`.
-QString withBundleAddresses(const QString &html, const BundleServer &bundle, QStringList *named)
+// bundle libraries the text now names are added to `named`.
+QString withBundleAddresses(const QString &html, const BundleServer &bundle, QList<Library> *named)
 {
+    static const QRegularExpression asyncAttribute(QStringLiteral(R"re(\sasync(?:[\s=/>]|$))re"),
+                                                   QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression attribute(
         QStringLiteral(R"re((\b(?:src|href)=")(https://(?:cdn\.jsdelivr\.net|fonts\.googleapis\.com)/[^"]*)")re"));
     QString out;
@@ -101,8 +110,13 @@ QString withBundleAddresses(const QString &html, const BundleServer &bundle, QSt
         out += QStringView(html).mid(last, m.capturedStart(2) - last);
         const QString local = bundle.base().resolved(QUrl(path)).toString(QUrl::FullyEncoded);
         out += local;
-        if (!named->contains(local))
-            named->append(local);
+        const qsizetype tagStart = html.lastIndexOf(QLatin1Char('<'), m.capturedStart(1));
+        const qsizetype tagEnd = html.indexOf(QLatin1Char('>'), m.capturedEnd(0));
+        const QStringView tag = QStringView(html).mid(tagStart < 0 ? 0 : tagStart,
+                                                      (tagEnd < 0 ? html.size() : tagEnd + 1) - (tagStart < 0 ? 0 : tagStart));
+        const Library library{local, asyncAttribute.match(tag.toString()).hasMatch()};
+        if (!named->contains(library))
+            named->append(library);
         last = m.capturedEnd(2);
     }
     if (last == 0)
@@ -114,16 +128,21 @@ QString withBundleAddresses(const QString &html, const BundleServer &bundle, QSt
 // What a waiting page shows: nothing, but it holds on to the libraries the last lesson named. The
 // render process's memory cache lets go of what no document uses, and a page waits for minutes: the
 // next lesson would fetch, decode and parse Bootstrap, Font Awesome and MathJax again. Style sheets
-// are linked (they style an empty body); scripts are only fetched, never run.
-QString waitingPageText(const QStringList &libraries)
+// are linked (they style an empty body); scripts are fetched, not run. A script the lesson loads
+// async is loaded async here too, and so runs (MathJax, on an empty page): the lesson's async
+// request never took a merely preloaded file from the cache.
+QString waitingPageText(const QList<Library> &libraries)
 {
     QString html = QStringLiteral("<!DOCTYPE html>\n<html><head>\n");
-    for (const QString &address : libraries) {
-        const QString path = QUrl(address).path();
+    for (const Library &library : libraries) {
+        const QString path = QUrl(library.address).path();
+        const QString address = library.address.toHtmlEscaped();
         if (path.endsWith(QLatin1String(".css")))
-            html += QStringLiteral("<link rel=\"stylesheet\" href=\"%1\">\n").arg(address.toHtmlEscaped());
+            html += QStringLiteral("<link rel=\"stylesheet\" href=\"%1\">\n").arg(address);
+        else if (path.endsWith(QLatin1String(".js")) && library.async)
+            html += QStringLiteral("<script async src=\"%1\"></script>\n").arg(address);
         else if (path.endsWith(QLatin1String(".js")))
-            html += QStringLiteral("<link rel=\"preload\" as=\"script\" href=\"%1\">\n").arg(address.toHtmlEscaped());
+            html += QStringLiteral("<link rel=\"preload\" as=\"script\" href=\"%1\">\n").arg(address);
     }
     return html + QStringLiteral("</head><body></body></html>\n");
 }
@@ -422,7 +441,7 @@ public:
     // names are the ones waiting pages keep from then on.
     QString pageText(const QString &html)
     {
-        QStringList named;
+        QList<Library> named;
         QString text = withBundleAddresses(html, *m_bundle, &named);
         if (!named.isEmpty())
             m_libraries = std::move(named);
@@ -454,7 +473,7 @@ private:
     QWebEngineProfile *m_profile;
     BundleServer *m_bundle;
     Interceptor *m_interceptor;
-    QStringList m_libraries; // bundle addresses the last lesson text named
+    QList<Library> m_libraries; // bundle libraries the last lesson text named
     int m_crashes = 0;
 };
 
