@@ -214,19 +214,12 @@ int screenMode(int runs)
     body["username"] = "student";
     body["password"] = "student123";
     body["device"] = "bench";
-    auto login = apiService().post(AppConfig::appLoginUrl(), vjson::Value(body));
-    auto loggedIn = std::make_shared<bool>(false);
-    auto wait = [](QCoro::Task<vjson::Value> task, std::shared_ptr<bool> flag) -> QCoro::Task<void> {
-        try {
-            co_await std::move(task);
-            *flag = true;
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "signing in failed: %s\n", e.what());
-        }
-    };
-    auto waiting = wait(std::move(login), loggedIn);
-    if (!waitFor([&] { return *loggedIn; }, 10000))
+    try {
+        (void)QCoro::waitFor(apiService().post(AppConfig::appLoginUrl(), vjson::Value(body)));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "signing in failed: %s\n", e.what());
         return 1;
+    }
     const ScreenTimes first = openScreen();
     pause(300);
     std::printf("lesson screen, first of the run: request %.0f ms, content answer to typeset %.0f ms, whole wait %.0f ms\n",

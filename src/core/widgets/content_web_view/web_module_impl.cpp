@@ -21,6 +21,7 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <deque>
 #include <utility>
 
@@ -110,11 +111,11 @@ QString withBundleAddresses(const QString &html, const BundleServer &bundle, QLi
         out += QStringView(html).mid(last, m.capturedStart(2) - last);
         const QString local = bundle.base().resolved(QUrl(path)).toString(QUrl::FullyEncoded);
         out += local;
-        const qsizetype tagStart = html.lastIndexOf(QLatin1Char('<'), m.capturedStart(1));
+        // The tag the address stands in: from its '<' to its '>'.
+        const qsizetype tagStart = std::max<qsizetype>(0, html.lastIndexOf(QLatin1Char('<'), m.capturedStart(1)));
         const qsizetype tagEnd = html.indexOf(QLatin1Char('>'), m.capturedEnd(0));
-        const QStringView tag = QStringView(html).mid(tagStart < 0 ? 0 : tagStart,
-                                                      (tagEnd < 0 ? html.size() : tagEnd + 1) - (tagStart < 0 ? 0 : tagStart));
-        const Library library{local, asyncAttribute.match(tag.toString()).hasMatch()};
+        const QString tag = html.mid(tagStart, tagEnd < 0 ? -1 : tagEnd + 1 - tagStart);
+        const Library library{local, asyncAttribute.match(tag).hasMatch()};
         if (!named->contains(library))
             named->append(library);
         last = m.capturedEnd(2);
@@ -139,9 +140,11 @@ QString waitingPageText(const QList<Library> &libraries)
         const QString address = library.address.toHtmlEscaped();
         if (path.endsWith(QLatin1String(".css")))
             html += QStringLiteral("<link rel=\"stylesheet\" href=\"%1\">\n").arg(address);
-        else if (path.endsWith(QLatin1String(".js")) && library.async)
+        else if (!path.endsWith(QLatin1String(".js")))
+            continue;
+        else if (library.async)
             html += QStringLiteral("<script async src=\"%1\"></script>\n").arg(address);
-        else if (path.endsWith(QLatin1String(".js")))
+        else
             html += QStringLiteral("<link rel=\"preload\" as=\"script\" href=\"%1\">\n").arg(address);
     }
     return html + QStringLiteral("</head><body></body></html>\n");
@@ -200,16 +203,12 @@ public:
     {
         m_appOrigin = std::move(appOrigin);
         m_hooks = hooks;
-        m_waiting = false;
         ++m_views;
     }
     // The view is gone: nothing of it may be called any more.
-    void release()
-    {
-        static const web::ViewHooks none;
-        m_hooks = &none;
-        m_waiting = true;
-    }
+    void release() { m_hooks = &kNoView; }
+    // No view has the page: it waits for the next one.
+    bool waiting() const { return m_hooks == &kNoView; }
     bool processDied() const { return m_processDied; }
     int views() const { return m_views; }
 
@@ -219,7 +218,7 @@ protected:
     {
         // A waiting page's only message is the engine's note that the scripts it holds for the next
         // lesson were never run: that is the point of it.
-        if (!m_waiting)
+        if (!waiting())
             QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
     }
 
@@ -255,10 +254,10 @@ protected:
     }
 
 private:
+    static inline const web::ViewHooks kNoView;
     QUrl m_appOrigin;
-    const web::ViewHooks *m_hooks = nullptr;
+    const web::ViewHooks *m_hooks = &kNoView;
     bool m_processDied = false;
-    bool m_waiting = false;
     int m_views = 0;
 };
 
