@@ -41,7 +41,6 @@
 #include <cstdio>
 #include <vector>
 
-
 namespace {
 
 using bench::cpuMs;
@@ -51,9 +50,10 @@ using bench::residentMiB;
 // The server's answer for a long conversation, as JSON text.
 std::string conversationAnswer(int count)
 {
-    static const char *words[] = {"the", "triangle", "angle", "equation", "solve", "root", "fraction", "graph",
-                                  "slope", "area", "volume", "square", "prime", "answer", "homework", "test",
-                                  "lesson", "tomorrow", "thanks", "check", "again", "right", "x = 4", "D = b² − 4ac"};
+    static const char *words[]
+        = {"the",    "triangle", "angle",  "equation", "solve", "root",   "fraction", "graph",
+           "slope",  "area",     "volume", "square",   "prime", "answer", "homework", "test",
+           "lesson", "tomorrow", "thanks", "check",    "again", "right",  "x = 4",    "D = b² − 4ac"};
     unsigned seed = 12345;
     const auto next = [&seed](unsigned n) {
         seed = seed * 1103515245u + 12345u;
@@ -155,7 +155,8 @@ bool staticFigures()
     const double p99 = percentile(frames, 0.99);
     const double growth = std::max(filledMiB, scrolledMiB) - emptyMiB;
     std::printf("messages: %d, view %dx%d\n", model.rowCount(), view->viewport()->width(), view->viewport()->height());
-    std::printf("decoded answer to first painted frame: %.2f ms wall, %.2f ms CPU (budget 50); rows taken %.2f ms, model filled %.2f ms\n",
+    std::printf("decoded answer to first painted frame: %.2f ms wall, %.2f ms CPU (budget 50); rows taken %.2f ms, "
+                "model filled %.2f ms\n",
                 firstFrameMs, firstFrameCpuMs, movedMs, filledMs);
     std::printf("scroll frames: %zu, p50 %.3f ms, p99 %.3f ms (budget 8), max %.3f ms\n", frames.size(),
                 percentile(frames, 0.5), p99, frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end()));
@@ -194,8 +195,8 @@ bool liveFigures(int seconds)
     // The dev server of the source tree: VELMORA_SOURCE_DIR, else the tree this build folder is in
     // (build/bench/ -> ../../devserver).
     const QString source = qEnvironmentVariableIsEmpty("VELMORA_SOURCE_DIR")
-                               ? QCoreApplication::applicationDirPath() + QStringLiteral("/../..")
-                               : qEnvironmentVariable("VELMORA_SOURCE_DIR");
+        ? QCoreApplication::applicationDirPath() + QStringLiteral("/../..")
+        : qEnvironmentVariable("VELMORA_SOURCE_DIR");
     node.setWorkingDirectory(QDir(source).filePath(QStringLiteral("devserver")));
     node.setProcessChannelMode(QProcess::MergedChannels);
     node.start(QStringLiteral("node"), {QStringLiteral("server.js"), QStringLiteral("--port"), QStringLiteral("0")});
@@ -206,7 +207,8 @@ bool liveFigures(int seconds)
     while (origin.isEmpty() && started.elapsed() < 15000 && node.state() != QProcess::NotRunning) {
         node.waitForReadyRead(200);
         output += node.readAll();
-        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:\\d+")).match(QString::fromUtf8(output));
+        const QRegularExpressionMatch m
+            = QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:\\d+")).match(QString::fromUtf8(output));
         if (m.hasMatch())
             origin = m.captured();
     }
@@ -217,7 +219,8 @@ bool liveFigures(int seconds)
     AppConfig::setServerOriginForTesting(origin);
     QNetworkAccessManager nam;
     post(nam, origin + QStringLiteral("/__admin/chat/bot"), R"({"enabled":false})");
-    const vjson::Value big = vjson::parse(post(nam, origin + QStringLiteral("/__admin/chat/big"), R"({"userId":1})").toStdString());
+    const vjson::Value big
+        = vjson::parse(post(nam, origin + QStringLiteral("/__admin/chat/big"), R"({"userId":1})").toStdString());
     const qint64 conversationId = big.at("conversation_id").as_int64();
     vjson::Object login;
     login["username"] = "student";
@@ -241,7 +244,10 @@ bool liveFigures(int seconds)
     const int readBefore = chat->readMarkRequests();
     const int messagesBefore = int(chat->messages().size());
     post(nam, origin + QStringLiteral("/__admin/chat/stream"),
-         QStringLiteral(R"({"userId":1,"conversationId":%1,"perSecond":1000,"seconds":%2})").arg(conversationId).arg(seconds).toUtf8());
+         QStringLiteral(R"({"userId":1,"conversationId":%1,"perSecond":1000,"seconds":%2})")
+             .arg(conversationId)
+             .arg(seconds)
+             .toUtf8());
 
     // Frames: a repaint every 16 ms; a frame's time is the gap since the previous one began, so a
     // stall of the event loop anywhere (event handling, layout, paint) counts.
@@ -282,7 +288,8 @@ bool liveFigures(int seconds)
 
     const int received = int(chat->messages().size()) - messagesBefore;
     const double worstGap = gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end());
-    std::printf("live: %d events received in %.1f s into a conversation of %d messages\n", received, elapsed, messagesBefore);
+    std::printf("live: %d events received in %.1f s into a conversation of %d messages\n", received, elapsed,
+                messagesBefore);
     std::printf("frames: %zu, gap p50 %.1f ms, p99 %.1f ms, max %.1f ms (budget 50); paint p99 %.2f ms\n", gaps.size(),
                 percentile(gaps, 0.5), percentile(gaps, 0.99), worstGap, percentile(paints, 0.99));
     const double worstCpu = gapCpu.empty() ? 0 : *std::max_element(gapCpu.begin(), gapCpu.end());

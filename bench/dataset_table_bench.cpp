@@ -25,8 +25,9 @@ using bench::residentMiB;
 // Rows shaped like the dev server's answer log: ids, names, numbers, booleans, dates and nulls.
 vjson::Array makeRows(int count)
 {
-    static const char *topics[] = {"Fractions", "Decimals", "Percentages", "Ratios", "Linear equations",
-                                   "Quadratic equations", "Pythagoras theorem", "Probability", "Statistics"};
+    static const char *topics[]
+        = {"Fractions",           "Decimals",           "Percentages", "Ratios",    "Linear equations",
+           "Quadratic equations", "Pythagoras theorem", "Probability", "Statistics"};
     std::uint32_t s = 42;
     auto rnd = [&] { return (s = s * 1664525u + 1013904223u) / 4294967296.0; };
     vjson::Array rows;
@@ -90,9 +91,9 @@ int main(int argc, char **argv)
                 view.table()->viewport()->repaint();
                 out.push_back(s.nsecsElapsed() / 1e6);
             };
-            timeSort(6, Qt::AscendingOrder, sortNumber);   // response_ms
+            timeSort(6, Qt::AscendingOrder, sortNumber); // response_ms
             timeSort(6, Qt::DescendingOrder, sortNumberDesc);
-            timeSort(3, Qt::AscendingOrder, sortText);     // topic
+            timeSort(3, Qt::AscendingOrder, sortText); // topic
             timeSort(1, Qt::DescendingOrder, sortTextDesc); // student: numbers inside texts
             growth = std::max(growth, residentMiB() - before);
         }

@@ -26,8 +26,9 @@ vjson::Object examOf(int questions)
         vjson::Object q;
         q["question_id"] = i + 1;
         const bool tex = i % 3 == 0;
-        q["question_text"] = tex ? "Solve $\\frac{x^{2}-1}{x+1} = \\sqrt{16}$ for $x \\neq -1$ and give $\\alpha + \\beta$."
-                                 : "Which of the following statements about the triangle is true?";
+        q["question_text"] = tex
+            ? "Solve $\\frac{x^{2}-1}{x+1} = \\sqrt{16}$ for $x \\neq -1$ and give $\\alpha + \\beta$."
+            : "Which of the following statements about the triangle is true?";
         vjson::Array answers;
         if (i % 5 == 4) {
             q["question_type"] = "custom_template";
@@ -68,7 +69,8 @@ vjson::Array monthOf(int items)
     for (int i = 0; i < items; ++i) {
         vjson::Object it;
         it["plan_item_id"] = i + 1;
-        it["plan_date"] = vjson::fromQString(first.addDays(i % first.daysInMonth()).toString(QStringLiteral("yyyy-MM-dd")));
+        it["plan_date"]
+            = vjson::fromQString(first.addDays(i % first.daysInMonth()).toString(QStringLiteral("yyyy-MM-dd")));
         it["item_type"] = i % 3 == 0 ? "test" : i % 3 == 1 ? "learn" : "both";
         it["title"] = "Assigned work";
         it["note"] = "Read the lesson and try the examples.";
@@ -102,7 +104,8 @@ double median(std::vector<double> v)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     AppTheme::install(app);
 
@@ -143,8 +146,10 @@ int main(int argc, char **argv)
         planner.push_back(tp.nsecsElapsed() / 1e6);
         delete plan;
     }
-    std::printf("exam of 200 questions (a third with TeX), decoded attempt to first frame: median %.1f ms\n", median(firstFrame));
-    std::printf("clock tick with its repaint: median %.3f ms, worst %.3f ms\n", median(tick), *std::max_element(tick.begin(), tick.end()));
+    std::printf("exam of 200 questions (a third with TeX), decoded attempt to first frame: median %.1f ms\n",
+                median(firstFrame));
+    std::printf("clock tick with its repaint: median %.3f ms, worst %.3f ms\n", median(tick),
+                *std::max_element(tick.begin(), tick.end()));
     std::printf("planner month of 300 items, decoded answer to first frame: median %.1f ms\n", median(planner));
     return 0;
 }

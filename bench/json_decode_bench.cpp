@@ -15,10 +15,12 @@ namespace {
 QByteArray conversationPayload(std::size_t targetBytes)
 {
     std::mt19937 rng(42);
-    const char *words[] = {"the", "derivative", "of", "x^2", "is", "2x", "so", "при", "x = 3", "we", "get",
-                           "answer", "\\frac{1}{2}", "teacher", "homework", "😊", "توضیح", "напомните", "why", "and"};
+    const char *words[]
+        = {"the", "derivative", "of",           "x^2",     "is",       "2x", "so",    "при",       "x = 3", "we",
+           "get", "answer",     "\\frac{1}{2}", "teacher", "homework", "😊",  "توضیح", "напомните", "why",   "and"};
     const char *names[] = {"Aigerim Sadykova", "Farida Karimova", "Nurlan Sadykov", "Support"};
-    QByteArray out = R"({"success":true,"conversation":{"conversation_id":12,"title":"Algebra 8B","kind":"direct"},"messages":[)";
+    QByteArray out
+        = R"({"success":true,"conversation":{"conversation_id":12,"title":"Algebra 8B","kind":"direct"},"messages":[)";
     for (int id = 1; std::size_t(out.size()) < targetBytes; ++id) {
         if (id > 1)
             out += ',';
@@ -33,8 +35,8 @@ QByteArray conversationPayload(std::size_t targetBytes)
         out += R"({"message_id":)" + QByteArray::number(id) + R"(,"conversation_id":12,"sender_id":)"
             + QByteArray::number(sender + 1) + R"(,"sender_name":")" + names[sender] + R"(","body":")" + body
             + R"(","created_at":"2026-12-0)" + QByteArray::number(1 + id % 9) + R"(T10:)"
-            + QByteArray::number(10 + id % 50) + R"(:00Z","is_read":)" + (id % 3 ? "true" : "false")
-            + R"(,"score":)" + QByteArray::number(id % 100) + ".5" + R"(,"attachments":[]})";
+            + QByteArray::number(10 + id % 50) + R"(:00Z","is_read":)" + (id % 3 ? "true" : "false") + R"(,"score":)"
+            + QByteArray::number(id % 100) + ".5" + R"(,"attachments":[]})";
     }
     out += "]}";
     return out;

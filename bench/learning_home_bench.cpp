@@ -26,15 +26,36 @@
 
 namespace {
 
-const char *const kTitles[] = {"Natural numbers and place value", "Divisibility rules", "Prime numbers and factorisation",
-    "Comparing and simplifying fractions", "Adding and subtracting fractions", "Decimals", "Percentages",
-    "Ratios and proportions", "Algebraic expressions", "Linear equations in one unknown", "Polynomials",
-    "Special product formulas", "Factoring polynomials", "Systems of linear equations", "Square roots",
-    "Quadratic equations", "Points, lines and angles", "Triangles and their kinds", "The Pythagorean theorem",
-    "Similar triangles", "The circle and its parts", "Linear function and its graph", "Arithmetic progression",
-    "Logarithms", "Mean, median and mode", "Probability of an event", "The unit circle", "The derivative"};
-const char *const kCategories[] = {"Numbers", "Fractions", "Algebra", "Equations", "Geometry", "Functions",
-                                   "Statistics", "Probability", "Trigonometry", "Calculus"};
+const char *const kTitles[] = {"Natural numbers and place value",
+                               "Divisibility rules",
+                               "Prime numbers and factorisation",
+                               "Comparing and simplifying fractions",
+                               "Adding and subtracting fractions",
+                               "Decimals",
+                               "Percentages",
+                               "Ratios and proportions",
+                               "Algebraic expressions",
+                               "Linear equations in one unknown",
+                               "Polynomials",
+                               "Special product formulas",
+                               "Factoring polynomials",
+                               "Systems of linear equations",
+                               "Square roots",
+                               "Quadratic equations",
+                               "Points, lines and angles",
+                               "Triangles and their kinds",
+                               "The Pythagorean theorem",
+                               "Similar triangles",
+                               "The circle and its parts",
+                               "Linear function and its graph",
+                               "Arithmetic progression",
+                               "Logarithms",
+                               "Mean, median and mode",
+                               "Probability of an event",
+                               "The unit circle",
+                               "The derivative"};
+const char *const kCategories[] = {"Numbers",   "Fractions",  "Algebra",     "Equations",    "Geometry",
+                                   "Functions", "Statistics", "Probability", "Trigonometry", "Calculus"};
 
 QList<Topic> catalogue(int count)
 {
@@ -42,7 +63,8 @@ QList<Topic> catalogue(int count)
     for (int i = 0; i < count; ++i) {
         Topic t;
         t.nodeId = 100001 + i;
-        t.title = QString::fromLatin1(kTitles[i % std::size(kTitles)]) + QStringLiteral(" · ") + QString::number(i / 28 + 1);
+        t.title = QString::fromLatin1(kTitles[i % std::size(kTitles)]) + QStringLiteral(" · ")
+            + QString::number(i / 28 + 1);
         t.category = QString::fromLatin1(kCategories[i % std::size(kCategories)]);
         t.gradeLevel = 1 + i % 11;
         t.difficultyLevel = 1 + i % 3;
@@ -71,8 +93,9 @@ void BM_CatalogueKeystroke(benchmark::State &state)
     Home home;
     TopicsProvider *topics = TopicsProvider::shared();
     topics->replaceTopics(catalogue(5000));
-    const QStringList typing{QStringLiteral("p"), QStringLiteral("po"), QStringLiteral("pol"), QStringLiteral("poly"),
-                             QStringLiteral("polyn"), QStringLiteral("poly"), QStringLiteral("pol"), QStringLiteral("po")};
+    const QStringList typing{QStringLiteral("p"),    QStringLiteral("po"),    QStringLiteral("pol"),
+                             QStringLiteral("poly"), QStringLiteral("polyn"), QStringLiteral("poly"),
+                             QStringLiteral("pol"),  QStringLiteral("po")};
     qsizetype n = 0, shown = 0;
     for (auto _ : state) {
         topics->setSearchQuery(typing[n++ % typing.size()]);

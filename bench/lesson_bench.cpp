@@ -18,15 +18,15 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QEventLoop>
 #include <QTimer>
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -73,7 +73,8 @@ std::unique_ptr<QProcess> startServer(QString *origin)
 {
     auto node = std::make_unique<QProcess>();
     node->setProgram(QStringLiteral("node"));
-    node->setArguments({QStringLiteral(VELMORA_SOURCE_DIR "/devserver/server.js"), QStringLiteral("--port"), QStringLiteral("0")});
+    node->setArguments(
+        {QStringLiteral(VELMORA_SOURCE_DIR "/devserver/server.js"), QStringLiteral("--port"), QStringLiteral("0")});
     node->setProcessChannelMode(QProcess::MergedChannels);
     node->start();
     QByteArray out;
@@ -96,20 +97,22 @@ QString lessonHtml(int index)
     QString inline30;
     for (int i = 1; i <= 30; ++i)
         inline30 += QStringLiteral("\\(f_{%1}(x) = %1x^2 + \\frac{x}{%1}\\), ").arg(i);
-    const QString explanation = QStringLiteral(
-        "<p id=\"lesson-%2\">%1</p>$$\\int_0^1 x^2\\,dx = \\frac{1}{3}$$"
-        "<div id=\"jxg\" class=\"jxgbox\" style=\"width:400px;height:300px\"></div>"
-        "<script>document.addEventListener('DOMContentLoaded', function () {"
-        "var b = JXG.JSXGraph.initBoard('jxg', {boundingbox: [-5, 5, 5, -5], axis: true});"
-        "b.create('functiongraph', [function (x) { return x * x - 2; }]); });</script>"
-        // Marks the end of the first typesetting on the page's clock. MathJax typesets in the same task
-        // that runs its script, so a hook set up from a timer would only see the promise a rendering
-        // frame later; the script's load event comes right after that task's promise jobs.
-        "<script>document.addEventListener('load', function (e) { if (e.target.id === 'MathJax-script')"
-        " MathJax.startup.promise.then(function () { window.__typesetAt = performance.timeOrigin + performance.now(); });"
-        " }, true);</script>")
-                                    .arg(inline30)
-                                    .arg(index);
+    const QString explanation
+        = QStringLiteral(
+              "<p id=\"lesson-%2\">%1</p>$$\\int_0^1 x^2\\,dx = \\frac{1}{3}$$"
+              "<div id=\"jxg\" class=\"jxgbox\" style=\"width:400px;height:300px\"></div>"
+              "<script>document.addEventListener('DOMContentLoaded', function () {"
+              "var b = JXG.JSXGraph.initBoard('jxg', {boundingbox: [-5, 5, 5, -5], axis: true});"
+              "b.create('functiongraph', [function (x) { return x * x - 2; }]); });</script>"
+              // Marks the end of the first typesetting on the page's clock. MathJax typesets in the same task
+              // that runs its script, so a hook set up from a timer would only see the promise a rendering
+              // frame later; the script's load event comes right after that task's promise jobs.
+              "<script>document.addEventListener('load', function (e) { if (e.target.id === 'MathJax-script')"
+              " MathJax.startup.promise.then(function () { window.__typesetAt = performance.timeOrigin + "
+              "performance.now(); });"
+              " }, true);</script>")
+              .arg(inline30)
+              .arg(index);
     vjson::Object node;
     node["title"] = "Functions";
     node["category"] = "Algebra";
@@ -126,7 +129,10 @@ QString lessonHtml(int index)
         static const QRegularExpression scriptTag(QStringLiteral("(<script [^>]*src=\"([^\"]+)\"[^>]*></script>)"));
         html.replace(scriptTag, QStringLiteral("\\1<script>performance.mark('ran \\2')</script>"));
         // And MathJax's own milestones: its components loaded, its first typesetting done.
-        html.replace(QStringLiteral("svg: { fontCache: 'global' }"), QStringLiteral("svg: { fontCache: 'global' }, startup: { ready() { performance.mark('mathjax loaded'); MathJax.startup.defaultReady(); MathJax.startup.promise.then(() => performance.mark('mathjax typeset')); } }"));
+        html.replace(QStringLiteral("svg: { fontCache: 'global' }"),
+                     QStringLiteral("svg: { fontCache: 'global' }, startup: { ready() { performance.mark('mathjax "
+                                    "loaded'); MathJax.startup.defaultReady(); MathJax.startup.promise.then(() => "
+                                    "performance.mark('mathjax typeset')); } }"));
     }
     return html;
 }
@@ -145,7 +151,9 @@ double openAndTypeset(ContentWebView *&view, qint64 start, int index)
     std::optional<double> done;
     QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired() && !done) {
-        const double typesetAt = eval(v, QStringLiteral("document.getElementById('lesson-%1') && window.__typesetAt || 0").arg(index)).toDouble();
+        const double typesetAt
+            = eval(v, QStringLiteral("document.getElementById('lesson-%1') && window.__typesetAt || 0").arg(index))
+                  .toDouble();
         if (typesetAt > 0)
             done = typesetAt - double(start);
         else
@@ -153,11 +161,19 @@ double openAndTypeset(ContentWebView *&view, qint64 start, int index)
     }
     if (qEnvironmentVariableIsSet("LESSON_BENCH_TIMINGS")) {
         // Where the time went: every resource and the document's own milestones, on the page's clock.
-        const QVariant report = eval(v, QStringLiteral(
-            "performance.getEntriesByType('resource').map(function (e) { return Math.round(e.startTime) + '+' + Math.round(e.duration) + ' ' + e.transferSize + ' ' + e.name; })"
-            ".concat(performance.getEntriesByType('mark').map(function (e) { return Math.round(e.startTime) + ' ' + e.name; }))"
-            ".concat(['domContentLoaded ' + Math.round(performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd),"
-            " 'typeset ' + Math.round(window.__typesetAt - performance.timeOrigin), 'navigation started ' + Math.round(performance.timeOrigin - %1) + ' ms after the content was in hand']).join('\\n')").arg(start), 5000);
+        const QVariant report
+            = eval(v,
+                   QStringLiteral(
+                       "performance.getEntriesByType('resource').map(function (e) { return Math.round(e.startTime) + "
+                       "'+' + Math.round(e.duration) + ' ' + e.transferSize + ' ' + e.name; })"
+                       ".concat(performance.getEntriesByType('mark').map(function (e) { return Math.round(e.startTime) "
+                       "+ ' ' + e.name; }))"
+                       ".concat(['domContentLoaded ' + "
+                       "Math.round(performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd),"
+                       " 'typeset ' + Math.round(window.__typesetAt - performance.timeOrigin), 'navigation started ' + "
+                       "Math.round(performance.timeOrigin - %1) + ' ms after the content was in hand']).join('\\n')")
+                       .arg(start),
+                   5000);
         std::printf("%s\n", qPrintable(report.toString()));
     }
     return done.value_or(-1);
@@ -185,9 +201,11 @@ ScreenTimes openScreen()
     QDeadlineTimer deadline(30000);
     double typesetAt = 0;
     while (!deadline.hasExpired() && typesetAt <= 0) {
-        typesetAt = eval(view, QStringLiteral("window.MathJax && MathJax.startup && MathJax.startup.promise ? "
-                                              "(MathJax.startup.promise.then(function () { if (!window.__typesetAt) "
-                                              "window.__typesetAt = performance.timeOrigin + performance.now(); }), window.__typesetAt || 0) : 0"))
+        typesetAt = eval(view,
+                         QStringLiteral("window.MathJax && MathJax.startup && MathJax.startup.promise ? "
+                                        "(MathJax.startup.promise.then(function () { if (!window.__typesetAt) "
+                                        "window.__typesetAt = performance.timeOrigin + performance.now(); }), "
+                                        "window.__typesetAt || 0) : 0"))
                         .toDouble();
         if (typesetAt < double(start)) // nothing yet, or the document the page showed before
             typesetAt = 0;
@@ -195,9 +213,15 @@ ScreenTimes openScreen()
             pause(20);
     }
     if (qEnvironmentVariableIsSet("LESSON_BENCH_TIMINGS")) {
-        const QVariant report = eval(view, QStringLiteral("'navigation started ' + Math.round(performance.timeOrigin - %1) + ' ms after the content answer, "
-                                           "content loaded at ' + Math.round(performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd) + "
-                                           "' ms, typeset at ' + Math.round(window.__typesetAt - performance.timeOrigin) + ' ms'").arg(answered), 5000);
+        const QVariant report = eval(
+            view,
+            QStringLiteral(
+                "'navigation started ' + Math.round(performance.timeOrigin - %1) + ' ms after the content answer, "
+                "content loaded at ' + "
+                "Math.round(performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd) + "
+                "' ms, typeset at ' + Math.round(window.__typesetAt - performance.timeOrigin) + ' ms'")
+                .arg(answered),
+            5000);
         std::printf("%s\n", qPrintable(report.toString()));
     }
     if (typesetAt > 0) {
@@ -222,8 +246,9 @@ int screenMode(int runs)
     }
     const ScreenTimes first = openScreen();
     pause(300);
-    std::printf("lesson screen, first of the run: request %.0f ms, content answer to typeset %.0f ms, whole wait %.0f ms\n",
-                first.request, first.typeset, first.total);
+    std::printf(
+        "lesson screen, first of the run: request %.0f ms, content answer to typeset %.0f ms, whole wait %.0f ms\n",
+        first.request, first.typeset, first.total);
     std::vector<double> request, typeset, total;
     for (int i = 0; i < runs; ++i) {
         const ScreenTimes t = openScreen();
@@ -236,8 +261,9 @@ int screenMode(int runs)
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    std::printf("lesson screen, later (median of %d): request %.0f ms, content answer to typeset %.0f ms, whole wait %.0f ms\n",
-                runs, median(request), median(typeset), median(total));
+    std::printf(
+        "lesson screen, later (median of %d): request %.0f ms, content answer to typeset %.0f ms, whole wait %.0f ms\n",
+        runs, median(request), median(typeset), median(total));
     return 0;
 }
 
@@ -292,7 +318,8 @@ constexpr int kSettleMs = 20000;
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QString origin;
     auto server = startServer(&origin);
@@ -363,11 +390,13 @@ int main(int argc, char **argv)
     std::printf("later lessons, each after %d s on the one before: median %.0f ms (min %.0f, max %.0f, %zu runs)\n",
                 kReadingPauseMs / 1000, reading[reading.size() / 2], reading.front(), reading.back(), reading.size());
     auto mib = [](long kib) { return kib / 1024.0; };
-    std::printf("resident memory, the program, after lesson 1 and after lesson %d: %.1f -> %.1f MiB (%+.1f MiB)\n", lastOfRow,
-                mib(afterFirst.self), mib(afterLast.self), mib(afterLast.self - afterFirst.self));
-    std::printf("  with the web engine's processes, at once: %.1f -> %.1f MiB (%+.1f MiB); after %d s: %.1f -> %.1f MiB (%+.1f MiB)\n",
+    std::printf("resident memory, the program, after lesson 1 and after lesson %d: %.1f -> %.1f MiB (%+.1f MiB)\n",
+                lastOfRow, mib(afterFirst.self), mib(afterLast.self), mib(afterLast.self - afterFirst.self));
+    std::printf("  with the web engine's processes, at once: %.1f -> %.1f MiB (%+.1f MiB); after %d s: %.1f -> %.1f "
+                "MiB (%+.1f MiB)\n",
                 mib(afterFirst.tree), mib(afterLast.tree), mib(afterLast.tree - afterFirst.tree), kSettleMs / 1000,
-                mib(afterFirstSettled.tree), mib(afterLastSettled.tree), mib(afterLastSettled.tree - afterFirstSettled.tree));
+                mib(afterFirstSettled.tree), mib(afterLastSettled.tree),
+                mib(afterLastSettled.tree - afterFirstSettled.tree));
     server->terminate();
     server->waitForFinished(3000);
     return 0;

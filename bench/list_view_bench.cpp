@@ -29,7 +29,6 @@
 #include <cstdio>
 #include <vector>
 
-
 namespace {
 
 using bench::percentile;
@@ -51,12 +50,16 @@ const QStringList &phrases()
         QStringLiteral("See you at %1."),
         QStringLiteral("Did you finish exercise %1 of the homework?"),
         QStringLiteral("I got $x = %1$ but the answer sheet says $x = -%1$."),
-        QStringLiteral("Great question! Notice the difference of squares: \\[x^2 - %2 = \\left(x - \\sqrt{%2}\\right)\\left(x + \\sqrt{%2}\\right)\\]"),
+        QStringLiteral("Great question! Notice the difference of squares: \\[x^2 - %2 = \\left(x - "
+                       "\\sqrt{%2}\\right)\\left(x + \\sqrt{%2}\\right)\\]"),
         QStringLiteral("So the roots are $x_1 = %1$ and $x_2 = -%1$, and their product is $x_1 \\cdot x_2 = -%2$."),
-        QStringLiteral("Use the quadratic formula \\(x = \\frac{-b \\pm \\sqrt{b^2 - 4ac}}{2a}\\) with $a = %1$, $b = %2$."),
+        QStringLiteral(
+            "Use the quadratic formula \\(x = \\frac{-b \\pm \\sqrt{b^2 - 4ac}}{2a}\\) with $a = %1$, $b = %2$."),
         QStringLiteral("Remember: $a^{m} \\cdot a^{n} = a^{m+n}$ and $(a^{m})^{n} = a^{mn}$ for all $a \\neq 0$."),
-        QStringLiteral("The test on chapter %1 moves to Thursday; please revise the worked examples and bring a calculator."),
-        QStringLiteral("Not quite. Check the second step again: the sign changes when you divide by a negative number."),
+        QStringLiteral(
+            "The test on chapter %1 moves to Thursday; please revise the worked examples and bring a calculator."),
+        QStringLiteral(
+            "Not quite. Check the second step again: the sign changes when you divide by a negative number."),
         QStringLiteral(u"Решите уравнение $%1x + %2 = 0$ и проверьте ответ подстановкой."),
         QStringLiteral(u"Теңдемени чечиңиз: $x^2 = %2$, мында $x > 0$."),
         QStringLiteral(u"معادله $x^{2} = %2$ را حل کنید."),
@@ -124,7 +127,6 @@ struct Stopwatch {
     double cpuElapsedMs() const { return bench::cpuMs() - cpuStart; }
 };
 
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -186,11 +188,12 @@ int main(int argc, char **argv)
                 view->viewport()->width(), view->viewport()->height());
     std::printf("model filled + first frame: %.2f ms wall, %.2f ms CPU (budget 50)\n", firstFrameMs, firstFrameCpuMs);
     std::printf("  of which model filled and rows placed: %.2f ms\n", filledMs);
-    std::printf("scroll frames: %zu, wall p50 %.3f ms, p99 %.3f ms (budget 8), max %.3f ms; CPU p50 %.3f ms, p99 %.3f ms\n",
-                frames.size(), p50, p99, worst, cpuP50, cpuP99);
+    std::printf(
+        "scroll frames: %zu, wall p50 %.3f ms, p99 %.3f ms (budget 8), max %.3f ms; CPU p50 %.3f ms, p99 %.3f ms\n",
+        frames.size(), p50, p99, worst, cpuP50, cpuP99);
     std::printf("rows laid out: %d (on screen and scrolled past)\n", delegate.layoutsComputed());
-    std::printf("RSS empty view %.1f MiB, filled %.1f MiB, after scrolling %.1f MiB: +%.1f MiB (budget 30)\n",
-                emptyMiB, filledMiB, scrolledMiB, growth);
+    std::printf("RSS empty view %.1f MiB, filled %.1f MiB, after scrolling %.1f MiB: +%.1f MiB (budget 30)\n", emptyMiB,
+                filledMiB, scrolledMiB, growth);
 
     const bool ok = firstFrameMs <= 50 && p99 <= 8 && growth <= 30;
     std::printf("%s\n", ok ? "within budget" : "OVER BUDGET");

@@ -41,24 +41,30 @@ const QStringList &sentences()
         QStringLiteral("Find $\\lim_{x \\to \\infty} \\dfrac{%1x + 1}{x - %2}$."),
         QStringLiteral("If $\\sin\\theta = \\frac{%1}{%2}$ and $0 < \\theta < \\frac{\\pi}{2}$, find $\\cos\\theta$."),
         QStringLiteral("Let $f(x) = e^{%1x+1}$. Then $f'(x) = %1e^{%1x+1}$, which is never zero."),
-        QStringLiteral("Great question! Notice the difference of squares: \\[x^2 - %3 = \\left(x - \\sqrt{%3}\\right)\\left(x + \\sqrt{%3}\\right)\\]"),
+        QStringLiteral("Great question! Notice the difference of squares: \\[x^2 - %3 = \\left(x - "
+                       "\\sqrt{%3}\\right)\\left(x + \\sqrt{%3}\\right)\\]"),
         QStringLiteral("So the roots are $x_1 = %1$ and $x_2 = -%1$, and their product is $x_1 \\cdot x_2 = -%3$."),
         QStringLiteral("A shop sells pens for $%1 each and notebooks for $%2 each. How much do %3 pens cost?"),
         QStringLiteral("The set $A = \\{1, 2, %1\\}$ satisfies $A \\subseteq B$ when $\\forall x \\in A$: $x \\in B$."),
         QStringLiteral("Compute $\\sum_{i=1}^{n} i = \\frac{n(n+1)}{2}$ for $n = %1$."),
         QStringLiteral("Remember: $a^{m} \\cdot a^{n} = a^{m+n}$ and $(a^{m})^{n} = a^{mn}$ for all $a \\neq 0$."),
-        QStringLiteral("The angle $\\angle ABC = %1^\\circ$, so $\\triangle ABC$ is acute when every angle is below $90^\\circ$."),
-        QStringLiteral("Use the quadratic formula \\(x = \\frac{-b \\pm \\sqrt{b^2 - 4ac}}{2a}\\) with $a = %1$, $b = %2$, $c = %3$."),
+        QStringLiteral(
+            "The angle $\\angle ABC = %1^\\circ$, so $\\triangle ABC$ is acute when every angle is below $90^\\circ$."),
+        QStringLiteral("Use the quadratic formula \\(x = \\frac{-b \\pm \\sqrt{b^2 - 4ac}}{2a}\\) with $a = %1$, $b = "
+                       "%2$, $c = %3$."),
         QStringLiteral("Read the passage carefully and choose the best answer."),
         QStringLiteral("Explain your reasoning in one or two sentences; partial answers get partial credit."),
         QStringLiteral("Correct! You applied the rule step by step and kept track of the signs."),
-        QStringLiteral("Not quite. Check the second step again: the sign changes when you divide by a negative number."),
+        QStringLiteral(
+            "Not quite. Check the second step again: the sign changes when you divide by a negative number."),
         QStringLiteral(u"Решите уравнение $%1x + %2 = %3$ и проверьте ответ подстановкой."),
         QStringLiteral(u"Теңдемени чечиңиз: $x^2 = %3$, мында $x > 0$."),
         QStringLiteral(u"معادله $x^{2} = %3$ را حل کنید و $\\alpha + \\beta$ را بیابید."),
         QStringLiteral(u"مساوات $%1x - %2 = 0$ کو حل کریں۔"),
-        QStringLiteral("The vectors satisfy $\\vec{u} \\perp \\vec{v}$, hence $\\vec{u} \\cdot \\vec{v} = 0$ and $|u + v|^2 = |u|^2 + |v|^2$."),
-        QStringLiteral("For $x \\geq %1$ the function $g(x) = \\log_{2}(x - %1)$ is defined; its inverse is $g^{-1}(y) = 2^y + %1$."),
+        QStringLiteral("The vectors satisfy $\\vec{u} \\perp \\vec{v}$, hence $\\vec{u} \\cdot \\vec{v} = 0$ and $|u + "
+                       "v|^2 = |u|^2 + |v|^2$."),
+        QStringLiteral("For $x \\geq %1$ the function $g(x) = \\log_{2}(x - %1)$ is defined; its inverse is $g^{-1}(y) "
+                       "= 2^y + %1$."),
     };
     return list;
 }
@@ -154,7 +160,7 @@ bool plainScan(const QString &text)
 {
     const auto *begin = reinterpret_cast<const char16_t *>(text.utf16());
     return std::find_if(begin, begin + text.size(), [](char16_t c) { return c == u'$' || c == u'\\'; })
-           != begin + text.size();
+        != begin + text.size();
 }
 
 void BM_NoDelimiterRender(benchmark::State &state)
@@ -181,11 +187,16 @@ BENCHMARK(BM_NoDelimiterPlainScan)->Arg(120)->Arg(2000);
 QString adversarial(int kind, int n)
 {
     switch (kind) {
-    case 0: return QStringLiteral("$") + QStringLiteral("\\sqrt[").repeated(n) + QStringLiteral("$");
-    case 1: return QStringLiteral("\\(").repeated(n) + QStringLiteral("x");
-    case 2: return QStringLiteral("$$") + QStringLiteral("\\frac{").repeated(n) + QStringLiteral("$$");
-    case 3: return QStringLiteral("$").repeated(n) + QStringLiteral("\n");
-    default: return QStringLiteral("\\[") + QStringLiteral("\\frac a ^{_{").repeated(n) + QStringLiteral("\\]");
+    case 0:
+        return QStringLiteral("$") + QStringLiteral("\\sqrt[").repeated(n) + QStringLiteral("$");
+    case 1:
+        return QStringLiteral("\\(").repeated(n) + QStringLiteral("x");
+    case 2:
+        return QStringLiteral("$$") + QStringLiteral("\\frac{").repeated(n) + QStringLiteral("$$");
+    case 3:
+        return QStringLiteral("$").repeated(n) + QStringLiteral("\n");
+    default:
+        return QStringLiteral("\\[") + QStringLiteral("\\frac a ^{_{").repeated(n) + QStringLiteral("\\]");
     }
 }
 

@@ -23,9 +23,10 @@ namespace {
 
 QString answer(int i)
 {
-    return QStringLiteral("**Step %1.** Consider \\(x^2 - %2x + 6 = 0\\).<br>It factors as <b>(x - 2)(x - 3)</b>, so $x = 2$ "
-                          "or $x = 3$.<br/>Check: $$\\frac{-b \\pm \\sqrt{\\Delta}}{2a}$$ with $\\Delta = b^2 - 4ac$ and "
-                          "\\[\\sum_{i=1}^{n} i = \\frac{n(n+1)}{2}\\]")
+    return QStringLiteral(
+               "**Step %1.** Consider \\(x^2 - %2x + 6 = 0\\).<br>It factors as <b>(x - 2)(x - 3)</b>, so $x = 2$ "
+               "or $x = 3$.<br/>Check: $$\\frac{-b \\pm \\sqrt{\\Delta}}{2a}$$ with $\\Delta = b^2 - 4ac$ and "
+               "\\[\\sum_{i=1}^{n} i = \\frac{n(n+1)}{2}\\]")
         .arg(i)
         .arg(i % 9 + 1);
 }
@@ -56,7 +57,8 @@ int main(int argc, char **argv)
         fill.start();
         for (int i = 0; i < 1000; ++i) {
             if (i % 2 == 0)
-                model.append(QStringLiteral("Question %1: why is $x^2 \\geq 0$ for every real $x$?").arg(i), true, false);
+                model.append(QStringLiteral("Question %1: why is $x^2 \\geq 0$ for every real $x$?").arg(i), true,
+                             false);
             else
                 model.append(tutor_text::formatAiText(answer(i)), false, true);
         }
@@ -74,7 +76,8 @@ int main(int argc, char **argv)
             times.push_back(t.nsecsElapsed() / 1e6);
         }
         report("append one answer at 1,000+ messages, to the painted end", times);
-        std::printf("row layouts computed: %d for %d rows\n", view.bubbleDelegate()->layoutsComputed(), model.rowCount());
+        std::printf("row layouts computed: %d for %d rows\n", view.bubbleDelegate()->layoutsComputed(),
+                    model.rowCount());
     }
 
     // 2. The next question.
@@ -96,10 +99,13 @@ int main(int argc, char **argv)
         for (int run = 0; run < 100; ++run) {
             QElapsedTimer t;
             t.start();
-            question->setText(QStringLiteral("Question %1: what is $\\frac{d}{dx} x^{%2}$ at $x = \\frac{1}{2}$?").arg(run).arg(run % 7 + 2));
+            question->setText(QStringLiteral("Question %1: what is $\\frac{d}{dx} x^{%2}$ at $x = \\frac{1}{2}$?")
+                                  .arg(run)
+                                  .arg(run % 7 + 2));
             for (int i = 0; i < 6; ++i)
-                options[i]->setState(QStringLiteral("$\\frac{%1}{%2} + \\sqrt{%3}$").arg(run + i).arg(i + 2).arg(run * 3 + i),
-                                     false, false, false, false);
+                options[i]->setState(
+                    QStringLiteral("$\\frac{%1}{%2} + \\sqrt{%3}$").arg(run + i).arg(i + 2).arg(run * 3 + i), false,
+                    false, false, false);
             page.layout()->activate();
             page.repaint();
             times.push_back(t.nsecsElapsed() / 1e6);

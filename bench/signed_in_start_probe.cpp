@@ -18,8 +18,8 @@
 #include "features/splash/screens/splash_screen.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <QCoroTask>
+#include <QTimer>
 
 #include <cstdio>
 #include <iostream>

@@ -14,16 +14,16 @@
 #include "core/services/chat_socket_service.h"
 
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
-#include <QCoroTask>
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -86,7 +86,8 @@ void requestBurst(QNetworkAccessManager &nam, const Args &args, qint64 userId, i
 {
     QNetworkRequest req(QUrl(args.origin + QStringLiteral("/__admin/socket/burst")));
     req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    const QString body = QStringLiteral(R"({"userId": %1, "count": %2, "via": "%3"})").arg(userId).arg(count).arg(args.via);
+    const QString body
+        = QStringLiteral(R"({"userId": %1, "count": %2, "via": "%3"})").arg(userId).arg(count).arg(args.via);
     QNetworkReply *reply = nam.post(req, body.toUtf8());
     QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
 }
@@ -98,7 +99,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const Args args = parseArgs(app.arguments());
     if (args.origin.isEmpty() || args.count <= 0 || args.runs <= 0) {
-        std::fprintf(stderr, "usage: %s --origin http://127.0.0.1:PORT [--count N] [--runs R] [--via socket.io]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s --origin http://127.0.0.1:PORT [--count N] [--runs R] [--via socket.io]\n",
+                     argv[0]);
         return 2;
     }
     AppConfig::setServerOriginForTesting(args.origin);
@@ -109,7 +111,8 @@ int main(int argc, char **argv)
         body.emplace("username", "student");
         body.emplace("password", "student123");
         body.emplace("device", "windows");
-        const vjson::Value answer = QCoro::waitFor(apiService().post(AppConfig::appLoginUrl(), vjson::Value(std::move(body))));
+        const vjson::Value answer
+            = QCoro::waitFor(apiService().post(AppConfig::appLoginUrl(), vjson::Value(std::move(body))));
         const vjson::Object &o = answer.get_object();
         apiService().setToken(vjson::reqString(o, {"token"}));
         userId = vjson::reqInt(vjson::reqObject(o, {"user"}), {"user_id"});
@@ -151,11 +154,13 @@ int main(int argc, char **argv)
     for (int run = 1; run <= args.runs; ++run) {
         const double seconds = burst(args.count);
         if (seconds < 0) {
-            std::fprintf(stderr, "run %d: only %lld of %d events arrived\n", run, static_cast<long long>(received), args.count);
+            std::fprintf(stderr, "run %d: only %lld of %d events arrived\n", run, static_cast<long long>(received),
+                         args.count);
             return 1;
         }
         rates.push_back(args.count / seconds);
-        std::printf("velmora run %d: %d events in %.1f ms = %.0f events/s\n", run, args.count, seconds * 1000, rates.back());
+        std::printf("velmora run %d: %d events in %.1f ms = %.0f events/s\n", run, args.count, seconds * 1000,
+                    rates.back());
     }
     std::sort(rates.begin(), rates.end());
     std::printf("RESULT %.0f\n", rates[rates.size() / 2]);

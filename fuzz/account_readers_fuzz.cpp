@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     auto guarded = [](auto &&f) {
         try {
             f();
-        } catch (const vjson::JsonError &) {
-        }
+        } catch (const vjson::JsonError &) {}
     };
     guarded([&] { (void)parseLanguages(value); });
     guarded([&] {

@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray body(reinterpret_cast<const char *>(data + 3 + ctLen), qsizetype(size - 3 - ctLen));
     try {
         (void)api_detail::handleResponse(status, contentType, body);
-    } catch (const ApiException &) {
-    }
+    } catch (const ApiException &) {}
     (void)api_detail::matchSessionCookie(body);
     return 0;
 }

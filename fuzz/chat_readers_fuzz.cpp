@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (value.is_object()) {
         const vjson::Object &o = value.get_object();
         const auto others = o.find("others");
-        readObject(o, nullptr, others != o.end() && others->value().is_array() ? &others->value().get_array() : nullptr);
+        readObject(o, nullptr,
+                   others != o.end() && others->value().is_array() ? &others->value().get_array() : nullptr);
         for (const auto &kv : o)
             if (kv.value().is_object())
                 readObject(kv.value().get_object(), &o, nullptr);

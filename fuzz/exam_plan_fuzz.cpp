@@ -36,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)answers.answeredCount();
         (void)vjson::serialize(answers.toJson());
         (void)plan_data::groupByDay(exam_data::arrayAt(d, "items", true));
-    } catch (const vjson::JsonError &) {
-    }
+    } catch (const vjson::JsonError &) {}
     if (v.is_array()) {
         (void)plan_data::groupByDay(v.get_array());
         exam_data::ExamAnswers answers;

@@ -19,8 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     auto guarded = [](auto f) {
         try {
             f();
-        } catch (const vjson::JsonError &) {
-        }
+        } catch (const vjson::JsonError &) {}
     };
     if (value.is_object()) {
         guarded([&] {

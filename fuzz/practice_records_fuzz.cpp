@@ -24,13 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 const practice::AnswerOption *first = q.answers.isEmpty() ? nullptr : &q.answers.first();
                 (void)practice::readVerdict(value, first);
             }
-        } catch (const vjson::JsonError &) {
-        }
+        } catch (const vjson::JsonError &) {}
         (void)practice::readQuestion(value);
         (void)practice::readVerdict(value, nullptr);
         (void)topic_link::integerFromValue(&value);
-    } catch (const vjson::JsonError &) {
-    }
+    } catch (const vjson::JsonError &) {}
     (void)tutor_text::formatAiText(QString::fromUtf8(text.data(), qsizetype(text.size())));
     return 0;
 }

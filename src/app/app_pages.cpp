@@ -39,11 +39,19 @@ void addPlaceholders(PageRegistry &pages)
         {RouteName::requests, p::requests, student, localizedTitle(u"connection_requests_title")},
         {RouteName::bookmarks, p::bookmarks, student, localizedTitle(u"bookmarks_title")},
         {RouteName::conversation, p::conversation, {}, localizedTitle(u"messages_title"), {QStringLiteral("id")}},
-        {RouteName::assignedTest, p::assignedTest, {}, localizedTitle(u"assigned_test"), {QStringLiteral("planItemId")}},
+        {RouteName::assignedTest,
+         p::assignedTest,
+         {},
+         localizedTitle(u"assigned_test"),
+         {QStringLiteral("planItemId")}},
         {RouteName::examTake, p::examTake, {}, localizedTitle(u"exam")},
         {RouteName::examResults, p::examResults, {}, localizedTitle(u"exam_results_title")},
         {RouteName::globalTest, p::globalTest, {}, fixedTitle(u"Global Test")},
-        {RouteName::virtualBoard, p::virtualBoard, {}, fixedTitle(u"Virtual Board"), {QStringLiteral("nodeId")},
+        {RouteName::virtualBoard,
+         p::virtualBoard,
+         {},
+         fixedTitle(u"Virtual Board"),
+         {QStringLiteral("nodeId")},
          {{QStringLiteral("lang"), QStringLiteral("en")}}},
         {RouteName::course, p::course, {}, localizedTitle(u"course"), {QStringLiteral("courseId")}},
         {RouteName::topic, p::topic, {}, localizedTitle(u"topic"), {QStringLiteral("nodeId")}},
@@ -60,7 +68,13 @@ void addPlaceholders(PageRegistry &pages)
         pages.add({RouteName::roleHome.toString(), routes::roleHome(role), shell, {}, {}, {}, {}});
         pages.add({RouteName::messages.toString(), routes::rolePage(role, p::roleMessages), shell, {}, {}, {}, {}});
         pages.add({RouteName::reports.toString(), routes::rolePage(role, p::roleReports), shell, {}, {}, {}, {}});
-        pages.add({RouteName::eduProfile.toString(), routes::rolePage(role, p::roleProfile), shell, {}, {}, fixedTitle(u"Profile"), {}});
+        pages.add({RouteName::eduProfile.toString(),
+                   routes::rolePage(role, p::roleProfile),
+                   shell,
+                   {},
+                   {},
+                   fixedTitle(u"Profile"),
+                   {}});
         pages.add({RouteName::settings.toString(), routes::rolePage(role, p::roleSettings), shell, {}, {}, {}, {}});
     }
 }
@@ -108,12 +122,13 @@ QWidget *build(const RouteMatch &match)
 
 AdaptiveScaffold *buildShell(const QString &shell)
 {
-    AdaptiveScaffold *scaffold = shell == ShellName::student ? static_cast<AdaptiveScaffold *>(new MainScreen)
-                                                             : new RoleShell(shell);
+    AdaptiveScaffold *scaffold
+        = shell == ShellName::student ? static_cast<AdaptiveScaffold *>(new MainScreen) : new RoleShell(shell);
     // Every shell shows the unread count on its Messages destination.
-    messages_badge::follow(scaffold, shell == ShellName::student
-                                         ? routes::messages()
-                                         : routes::rolePage(roleFromText(shell), routes::pattern::roleMessages));
+    messages_badge::follow(scaffold,
+                           shell == ShellName::student
+                               ? routes::messages()
+                               : routes::rolePage(roleFromText(shell), routes::pattern::roleMessages));
     return scaffold;
 }
 

@@ -6,11 +6,11 @@
 #include "core/widgets/app_title_bar.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
-#include <QPropertyAnimation>
 #include <QMouseEvent>
-#include <QCloseEvent>
+#include <QPropertyAnimation>
 #include <QTimer>
 #include <QWindow>
 

@@ -11,7 +11,10 @@
 #include <QStackedLayout>
 
 RouterView::RouterView(Router &router, PageFactory pages, ShellFactory shells, QWidget *parent)
-    : QWidget(parent), m_router(router), m_pages(std::move(pages)), m_shells(std::move(shells)),
+    : QWidget(parent),
+      m_router(router),
+      m_pages(std::move(pages)),
+      m_shells(std::move(shells)),
       m_stack(new QStackedLayout(this))
 {
     m_stack->setContentsMargins(0, 0, 0, 0);

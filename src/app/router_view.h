@@ -4,9 +4,9 @@
 // role's frame) is kept while navigation stays inside it; only its child page changes.
 #include "core/router/route_match.h"
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
-#include <QCoroTask>
 
 #include <functional>
 #include <vector>
@@ -36,7 +36,7 @@ protected:
 private:
     struct Level {
         RouteMatch match;
-        QPointer<QWidget> top;  // the widget in the stack: the page or its shell
+        QPointer<QWidget> top; // the widget in the stack: the page or its shell
         QPointer<QWidget> page; // the routed page itself
     };
 

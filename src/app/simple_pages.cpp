@@ -4,9 +4,9 @@
 #include "core/router/app_router.h"
 #include "core/state/provider_registry.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/filled_button.h"
 #include "core/widgets/icon_label.h"
-#include "core/widgets/app_bar.h"
 #include "core/widgets/styled_label.h"
 #include "features/auth/providers/auth_provider.h"
 

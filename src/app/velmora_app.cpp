@@ -8,11 +8,11 @@
 #include "core/services/api_service.h"
 #include "core/services/storage_service.h"
 #include "core/state/detached.h"
-#include "core/widgets/adaptive_scaffold.h"
 #include "core/state/provider_registry.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/system_theme_watcher.h"
+#include "core/widgets/adaptive_scaffold.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/settings/providers/settings_provider.h"
 
@@ -45,7 +45,6 @@ void VelmoraApp::prepare(QApplication &app)
     QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
     apiService(); // the one client exists before anything can ask for it
     AppTheme::install(app); // with the faces of the first frame; the rest follow it
-
 }
 
 // Turns the settings into the running theme, language and reading direction. Widgets follow the

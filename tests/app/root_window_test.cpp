@@ -3,9 +3,9 @@
 
 #include <QLabel>
 
-#include <algorithm>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,8 +77,8 @@ TEST(WindowControls, TakeTheTopCornerAtTheEndOfTheReadingDirection)
         EXPECT_EQ(w.findChild<WindowTopDragBar *>()->geometry(), r.dragStrip) << r.direction;
         const auto buttons = w.controls()->findChildren<CaptionButton *>();
         ASSERT_EQ(buttons.size(), 3);
-        const auto [left, right] = std::minmax_element(buttons.begin(), buttons.end(),
-                                                       [](auto *a, auto *b) { return a->x() < b->x(); });
+        const auto [left, right]
+            = std::minmax_element(buttons.begin(), buttons.end(), [](auto *a, auto *b) { return a->x() < b->x(); });
         const CaptionButton *outer = r.closeOutermostOnTheRight ? *right : *left;
         EXPECT_EQ(outer->action(), CaptionButton::Action::close) << r.direction;
         // The panel and the buttons stay inside the box in both directions.

@@ -1,10 +1,10 @@
+#include "core/localization/app_localizations.h"
 #include "core/router/app_router.h"
 #include "core/router/destinations.h"
 #include "core/widgets/adaptive_scaffold.h"
 #include "core/widgets/bottom_nav_bar.h"
 #include "core/widgets/responsive_grid.h"
 #include "core/widgets/side_menu.h"
-#include "core/localization/app_localizations.h"
 #include "features/auth/screens/auth_validators.h"
 
 #include <QApplication>
@@ -20,7 +20,8 @@ TEST(AdaptiveScaffold, SideMenuFromNineHundredBottomBarBelow)
     auto *page = new QLabel(QStringLiteral("page"));
     shell.setChild(page);
     shell.show();
-    for (const auto &[width, side] : {std::pair{900, true}, std::pair{899, false}, std::pair{1280, true}, std::pair{380, false}}) {
+    for (const auto &[width, side] :
+         {std::pair{900, true}, std::pair{899, false}, std::pair{1280, true}, std::pair{380, false}}) {
         shell.resize(width, 700);
         QApplication::processEvents();
         EXPECT_EQ(shell.sideMenu()->isVisible(), side) << width;
@@ -46,7 +47,7 @@ TEST(AdaptiveScaffold, SelectionFollowsTheLocation)
     } rows[] = {
         {"/dashboard", all, 0, 0},
         {"/messages", all, 3, 3},
-        {"/more/exams", all, 4, 4},     // bottom bar: the "More" item
+        {"/more/exams", all, 4, 4}, // bottom bar: the "More" item
         {"/more", all, -1, 4},
         {"/more/settings", all, 9, 4},
         {"/teacher", teacher, 0, 0},
@@ -70,7 +71,7 @@ TEST(ResponsiveTileGrid, ColumnsAndTileWidths)
         int columns;
         double tileWidth;
     } rows[] = {
-        {639, 320, 1, 639}, {640, 320, 2, 314}, {2000, 320, 4, 491}, {100, 320, 1, 100},
+        {639, 320, 1, 639},  {640, 320, 2, 314}, {2000, 320, 4, 491}, {100, 320, 1, 100},
         {1140, 380, 3, 372}, {719, 360, 1, 719}, {720, 360, 2, 354},
     };
     for (const auto &r : rows) {
@@ -129,8 +130,10 @@ TEST(AuthValidators, RulesInOrder)
     for (const auto &r : rows)
         EXPECT_EQ(r.rule(QString::fromLatin1(r.text)), QString::fromLatin1(r.key)) << r.text;
     EXPECT_EQ(confirmation(QStringLiteral("secret1"), QStringLiteral("secret1")), QString());
-    EXPECT_EQ(confirmation(QStringLiteral("secret1 "), QStringLiteral("secret1")), QStringLiteral("validator_password_mismatch"));
-    EXPECT_EQ(confirmation(QStringLiteral("Secret1"), QStringLiteral("secret1")), QStringLiteral("validator_password_mismatch"));
+    EXPECT_EQ(confirmation(QStringLiteral("secret1 "), QStringLiteral("secret1")),
+              QStringLiteral("validator_password_mismatch"));
+    EXPECT_EQ(confirmation(QStringLiteral("Secret1"), QStringLiteral("secret1")),
+              QStringLiteral("validator_password_mismatch"));
 }
 
 } // namespace

@@ -10,13 +10,13 @@
 #include "core/services/storage_service.h"
 #include "core/widgets/adaptive_scaffold.h"
 #include "core/widgets/app_title_bar.h"
-#include "features/auth/widgets/auth_extras.h"
 #include "core/widgets/dialog.h"
 #include "core/widgets/filled_button.h"
 #include "core/widgets/material_button.h"
 #include "core/widgets/text_field.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/auth/screens/login_screen.h"
+#include "features/auth/widgets/auth_extras.h"
 #include "features/auth/widgets/auth_page_frame.h"
 #include "features/courses/screens/course_detail_screen.h"
 #include "features/main/screens/main_screen.h"
@@ -132,7 +132,8 @@ TEST_F(AppFlow, EachRoleLandsOnItsHomeAndSignsOutToSignIn)
         start();
         const QString user = QString::fromLatin1(r.user);
         signInThroughTheForm(user, user + QStringLiteral("123"));
-        ASSERT_TRUE(waitUntil([&] { return location() == QLatin1String(r.home); })) << r.user << " at " << location().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return location() == QLatin1String(r.home); }))
+            << r.user << " at " << location().toStdString();
         auto *shell = find<AdaptiveScaffold>();
         ASSERT_NE(shell, nullptr);
         EXPECT_EQ(bool(qobject_cast<MainScreen *>(shell)), user == QLatin1String("student"));

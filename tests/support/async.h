@@ -1,8 +1,8 @@
 #pragma once
 // Runs a coroutine to completion on a nested event loop, for tests. Unlike QCoro::waitFor it
 // returns when the coroutine throws and rethrows the exception to the test.
-#include <QEventLoop>
 #include <QCoroTask>
+#include <QEventLoop>
 
 #include <exception>
 #include <optional>

@@ -18,7 +18,8 @@ bool DevServer::start()
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::MergedChannels);
     m_process->setWorkingDirectory(QStringLiteral(VELMORA_SOURCE_DIR) + QStringLiteral("/devserver"));
-    m_process->start(QStringLiteral("node"), {QStringLiteral("server.js"), QStringLiteral("--port"), QStringLiteral("0")});
+    m_process->start(QStringLiteral("node"),
+                     {QStringLiteral("server.js"), QStringLiteral("--port"), QStringLiteral("0")});
     if (!m_process->waitForStarted(10000))
         return false;
     static const QRegularExpression re(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)"));

@@ -64,8 +64,8 @@ public:
     bool signIn(const QByteArray &userJson, const QByteArray &kind = "student")
     {
         server->clear();
-        server->enqueue(FakeServer::json(200, "{\"success\":true,\"token\":\"t\",\"user_kind\":\"" + kind
-                                                  + "\",\"user\":" + userJson + "}"));
+        server->enqueue(FakeServer::json(
+            200, "{\"success\":true,\"token\":\"t\",\"user_kind\":\"" + kind + "\",\"user\":" + userJson + "}"));
         const bool ok = await(auth->login(QStringLiteral("user"), QStringLiteral("secret")));
         server->clear();
         return ok;
@@ -81,6 +81,6 @@ public:
     std::unique_ptr<FakeServer> server;
 };
 
-inline const QByteArray kStudentJson =
-    R"({"user_id":1,"username":"aigerim","email":"a@example.com","first_name":"Aigerim","last_name":"Sadykova",)"
-    R"("grade_level":8,"language_code":"en","role":"student","created_at":"2024-03-05T23:30:00-05:00"})";
+inline const QByteArray kStudentJson
+    = R"({"user_id":1,"username":"aigerim","email":"a@example.com","first_name":"Aigerim","last_name":"Sadykova",)"
+      R"("grade_level":8,"language_code":"en","role":"student","created_at":"2024-03-05T23:30:00-05:00"})";

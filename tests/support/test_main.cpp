@@ -7,7 +7,8 @@
 int main(int argc, char **argv)
 {
     vlog::installPlainHandler(); // log lines read as the program prints them
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VelmoraTests"));
     ::testing::InitGoogleTest(&argc, argv);

@@ -37,9 +37,7 @@ QWidget *section(const QString &title, QWidget *body, QWidget *parent)
 
 } // namespace
 
-GalleryPage::GalleryPage(QWidget *parent)
-    : QWidget(parent)
-    , m_area(new PullToRefreshArea(this))
+GalleryPage::GalleryPage(QWidget *parent) : QWidget(parent), m_area(new PullToRefreshArea(this))
 {
     setWindowTitle(QStringLiteral("Velmora kit gallery"));
     setAutoFillBackground(true);
@@ -124,8 +122,9 @@ void GalleryPage::openOverlay(const QString &which)
         layout->setContentsMargins(24, 0, 24, 24);
         layout->setSpacing(12);
         layout->addWidget(new StyledLabel(&TextStyles::headlineSmall, QStringLiteral("Topics to review")));
-        auto *explain = new StyledLabel(&TextStyles::bodyMedium,
-                                        QStringLiteral("These topics were behind your wrong answers. Open one to read its lesson again."));
+        auto *explain = new StyledLabel(
+            &TextStyles::bodyMedium,
+            QStringLiteral("These topics were behind your wrong answers. Open one to read its lesson again."));
         explain->setWordWrap(true);
         explain->setPaletteColor(&ThemePalette::mutedText);
         layout->addWidget(explain);

@@ -46,13 +46,20 @@ QWidget *GallerySections::typography(QWidget *parent)
     auto *col = new QVBoxLayout(card);
     col->setSpacing(6);
     const std::pair<const char *, StyledLabel::Role> styles[] = {
-        {"Display large 32/700", &TextStyles::displayLarge},   {"Display medium 28/700", &TextStyles::displayMedium},
-        {"Display small 24/600", &TextStyles::displaySmall},   {"Headline large 22/600", &TextStyles::headlineLarge},
-        {"Headline medium 20/600", &TextStyles::headlineMedium}, {"Headline small 18/600", &TextStyles::headlineSmall},
-        {"Title large 16/600", &TextStyles::titleLarge},       {"Title medium 14/600", &TextStyles::titleMedium},
-        {"Title small 12/600", &TextStyles::titleSmall},       {"Body large 16/400 — Привет, мир", &TextStyles::bodyLarge},
-        {"Body medium 14/400 — سلام دنیا", &TextStyles::bodyMedium}, {"Body small 12/400", &TextStyles::bodySmall},
-        {"Label large 14/500", &TextStyles::labelLarge},       {"Label medium 12/500", &TextStyles::labelMedium},
+        {"Display large 32/700", &TextStyles::displayLarge},
+        {"Display medium 28/700", &TextStyles::displayMedium},
+        {"Display small 24/600", &TextStyles::displaySmall},
+        {"Headline large 22/600", &TextStyles::headlineLarge},
+        {"Headline medium 20/600", &TextStyles::headlineMedium},
+        {"Headline small 18/600", &TextStyles::headlineSmall},
+        {"Title large 16/600", &TextStyles::titleLarge},
+        {"Title medium 14/600", &TextStyles::titleMedium},
+        {"Title small 12/600", &TextStyles::titleSmall},
+        {"Body large 16/400 — Привет, мир", &TextStyles::bodyLarge},
+        {"Body medium 14/400 — سلام دنیا", &TextStyles::bodyMedium},
+        {"Body small 12/400", &TextStyles::bodySmall},
+        {"Label large 14/500", &TextStyles::labelLarge},
+        {"Label medium 12/500", &TextStyles::labelMedium},
         {"Label small 10/500", &TextStyles::labelSmall},
     };
     for (const auto &[text, role] : styles)
@@ -62,13 +69,45 @@ QWidget *GallerySections::typography(QWidget *parent)
 
 QWidget *GallerySections::icons(QWidget *parent)
 {
-    static const char *const names[] = {
-        "school", "dashboard", "library_books", "event_note", "chat_bubble", "chat_bubble_outline", "more_horiz",
-        "assignment", "travel_explore", "insert_chart", "group_add", "person", "person_outline", "settings", "logout",
-        "support_agent", "family_restroom", "class", "account_balance", "remove_rounded", "close_rounded",
-        "filter_none_rounded", "crop_square_rounded", "visibility", "visibility_off", "lock", "person_add", "badge",
-        "email", "language", "check", "arrow_drop_down", "light_mode", "dark_mode", "error_outline", "error",
-        "chevron_right", "arrow_back", "refresh"};
+    static const char *const names[] = {"school",
+                                        "dashboard",
+                                        "library_books",
+                                        "event_note",
+                                        "chat_bubble",
+                                        "chat_bubble_outline",
+                                        "more_horiz",
+                                        "assignment",
+                                        "travel_explore",
+                                        "insert_chart",
+                                        "group_add",
+                                        "person",
+                                        "person_outline",
+                                        "settings",
+                                        "logout",
+                                        "support_agent",
+                                        "family_restroom",
+                                        "class",
+                                        "account_balance",
+                                        "remove_rounded",
+                                        "close_rounded",
+                                        "filter_none_rounded",
+                                        "crop_square_rounded",
+                                        "visibility",
+                                        "visibility_off",
+                                        "lock",
+                                        "person_add",
+                                        "badge",
+                                        "email",
+                                        "language",
+                                        "check",
+                                        "arrow_drop_down",
+                                        "light_mode",
+                                        "dark_mode",
+                                        "error_outline",
+                                        "error",
+                                        "chevron_right",
+                                        "arrow_back",
+                                        "refresh"};
     auto *card = sampleCard(parent);
     auto *grid = new QGridLayout(card);
     grid->setSpacing(10);
@@ -81,7 +120,8 @@ QWidget *GallerySections::icons(QWidget *parent)
         cellCol->setSpacing(2);
         auto *styles = new QHBoxLayout;
         styles->setSpacing(2);
-        for (MaterialIcon::Style style : {MaterialIcon::Style::Filled, MaterialIcon::Style::Outlined, MaterialIcon::Style::Round}) {
+        for (MaterialIcon::Style style :
+             {MaterialIcon::Style::Filled, MaterialIcon::Style::Outlined, MaterialIcon::Style::Round}) {
             auto *icon = new IconLabel(QString(), 20, cell);
             icon->setIconName(QString::fromLatin1(name), style);
             if (QString::fromLatin1(name).endsWith(QLatin1String("_rounded")))
@@ -131,17 +171,20 @@ QWidget *GallerySections::buttons(QWidget *parent)
     auto *text = new TextButton(QStringLiteral("Register"), card);
     auto *textDisabled = new TextButton(QStringLiteral("Disabled"), card);
     textDisabled->setEnabled(false);
-    for (QWidget *w : {static_cast<QWidget *>(outlined), static_cast<QWidget *>(outlinedIcon),
-                       static_cast<QWidget *>(outlinedLoading), static_cast<QWidget *>(text), static_cast<QWidget *>(textDisabled)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(outlined), static_cast<QWidget *>(outlinedIcon),
+          static_cast<QWidget *>(outlinedLoading), static_cast<QWidget *>(text), static_cast<QWidget *>(textDisabled)})
         row2->addWidget(w);
     row2->addStretch(1);
     col->addLayout(row2);
 
     auto *row3 = new QHBoxLayout;
     row3->setSpacing(4);
-    const std::pair<const char *, const char *> iconButtons[] = {
-        {"settings", "Settings"}, {"refresh", "Refresh"}, {"arrow_back", "Back"}, {"dark_mode", "Dark theme"},
-        {"close_rounded", "Close"}};
+    const std::pair<const char *, const char *> iconButtons[] = {{"settings", "Settings"},
+                                                                 {"refresh", "Refresh"},
+                                                                 {"arrow_back", "Back"},
+                                                                 {"dark_mode", "Dark theme"},
+                                                                 {"close_rounded", "Close"}};
     for (const auto &[icon, tip] : iconButtons)
         row3->addWidget(new IconButton(QString::fromLatin1(icon), QString::fromLatin1(tip), card));
     auto *busy = new IconButton(QStringLiteral("refresh"), QStringLiteral("Refreshing"), card);
@@ -168,8 +211,9 @@ QWidget *GallerySections::cards(QWidget *parent)
     auto *plain = new Card(box);
     auto *plainCol = new QVBoxLayout(plain);
     plainCol->addWidget(new StyledLabel(&TextStyles::titleLarge, QStringLiteral("Algebra basics"), plain));
-    auto *body = new StyledLabel(&TextStyles::bodyMedium,
-                                 QStringLiteral("Variables, expressions and equations, with practice after every topic."), plain);
+    auto *body = new StyledLabel(
+        &TextStyles::bodyMedium,
+        QStringLiteral("Variables, expressions and equations, with practice after every topic."), plain);
     body->setWordWrap(true);
     plainCol->addWidget(body);
     auto *progress = new LinearProgress(plain);
@@ -380,7 +424,8 @@ QWidget *GallerySections::navigation(QWidget *parent)
         {QStringLiteral("assignment_outlined"), QStringLiteral("assignment"), QStringLiteral("My Exams")},
         {QStringLiteral("travel_explore_outlined"), QStringLiteral("travel_explore"), QStringLiteral("Global Test")},
         {QStringLiteral("insert_chart_outlined"), QStringLiteral("insert_chart"), QStringLiteral("Reports")},
-        {QStringLiteral("group_add_outlined"), QStringLiteral("group_add"), QStringLiteral("Connection Requests from parents and teachers")},
+        {QStringLiteral("group_add_outlined"), QStringLiteral("group_add"),
+         QStringLiteral("Connection Requests from parents and teachers")},
         {QStringLiteral("person_outline"), QStringLiteral("person"), QStringLiteral("Profile")},
         {QStringLiteral("settings_outlined"), QStringLiteral("settings"), QStringLiteral("Settings")},
     };

@@ -21,11 +21,16 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     const QCommandLineOption dark(QStringLiteral("dark"), QStringLiteral("Dark theme"));
     const QCommandLineOption rtl(QStringLiteral("rtl"), QStringLiteral("Right-to-left layout"));
-    const QCommandLineOption width(QStringLiteral("width"), QStringLiteral("Window width"), QStringLiteral("N"), QStringLiteral("1000"));
-    const QCommandLineOption height(QStringLiteral("height"), QStringLiteral("Window height"), QStringLiteral("N"), QStringLiteral("800"));
-    const QCommandLineOption shot(QStringLiteral("screenshot"), QStringLiteral("Write a PNG and exit"), QStringLiteral("FILE"));
-    const QCommandLineOption crop(QStringLiteral("crop"), QStringLiteral("Keep only x,y,w,h of the shot"), QStringLiteral("RECT"));
-    const QCommandLineOption overlay(QStringLiteral("overlay"), QStringLiteral("Open snackbar, dialog or sheet"), QStringLiteral("NAME"));
+    const QCommandLineOption width(QStringLiteral("width"), QStringLiteral("Window width"), QStringLiteral("N"),
+                                   QStringLiteral("1000"));
+    const QCommandLineOption height(QStringLiteral("height"), QStringLiteral("Window height"), QStringLiteral("N"),
+                                    QStringLiteral("800"));
+    const QCommandLineOption shot(QStringLiteral("screenshot"), QStringLiteral("Write a PNG and exit"),
+                                  QStringLiteral("FILE"));
+    const QCommandLineOption crop(QStringLiteral("crop"), QStringLiteral("Keep only x,y,w,h of the shot"),
+                                  QStringLiteral("RECT"));
+    const QCommandLineOption overlay(QStringLiteral("overlay"), QStringLiteral("Open snackbar, dialog or sheet"),
+                                     QStringLiteral("NAME"));
     parser.addOptions({dark, rtl, width, height, shot, crop, overlay});
     parser.process(app);
 

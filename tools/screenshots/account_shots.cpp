@@ -4,7 +4,6 @@
 // (scripts/screenshots.sh starts a server; run this the same way with its origin).
 #include "app/root_window.h"
 #include "app/velmora_app.h"
-#include "scene_base.h"
 #include "core/config/app_config.h"
 #include "core/router/router.h"
 #include "core/router/routes.h"
@@ -16,6 +15,7 @@
 #include "features/reports/screens/report_run_screen.h"
 #include "features/settings/providers/settings_provider.h"
 #include "features/splash/screens/splash_screen.h"
+#include "scene_base.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -39,7 +39,8 @@ struct Scene : SceneBase {
     void signIn(const char *user)
     {
         const QString name = QString::fromLatin1(user);
-        const QString password = (name == QLatin1String("school2") ? QStringLiteral("school") : name) + QStringLiteral("123");
+        const QString password
+            = (name == QLatin1String("school2") ? QStringLiteral("school") : name) + QStringLiteral("123");
         if (!run(app->auth()->login(name, password)))
             std::fprintf(stderr, "sign-in as %s failed\n", user);
         app->router()->go(app->auth()->roleHome());
@@ -58,7 +59,6 @@ struct Scene : SceneBase {
         const QString path = g_out + QStringLiteral("/account_") + QString::fromLatin1(name) + QStringLiteral(".png");
         grabTo(path);
     }
-
 };
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "app/root_window.h"
 #include "app/router_view.h"
 #include "app/velmora_app.h"
-#include "scene_base.h"
 #include "core/config/app_config.h"
 #include "core/router/router.h"
 #include "core/services/storage_service.h"
@@ -16,6 +15,7 @@
 #include "features/auth/screens/register_screen.h"
 #include "features/settings/providers/settings_provider.h"
 #include "features/splash/screens/splash_screen.h"
+#include "scene_base.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -40,7 +40,8 @@ struct Scene : SceneBase {
     {
         const bool ok = run(app->auth()->login(QString::fromLatin1(user), QString::fromLatin1(password)));
         if (!ok)
-            std::fprintf(stderr, "sign-in as %s failed: %s\n", user, qUtf8Printable(app->auth()->error().value_or(QString())));
+            std::fprintf(stderr, "sign-in as %s failed: %s\n", user,
+                         qUtf8Printable(app->auth()->error().value_or(QString())));
         app->router()->go(app->auth()->roleHome());
         pump(400);
     }
@@ -53,7 +54,6 @@ struct Scene : SceneBase {
         const QString path = g_out + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png");
         grabTo(path);
     }
-
 };
 
 } // namespace
@@ -149,32 +149,32 @@ int main(int argc, char **argv)
             for (const char *theme : {"light", "dark"}) {
                 const QByteArray tag = QByteArray("review_") + language + '_' + theme + '_';
                 {
-                Scene s(language, theme, wide);
-                s.save(tag + "signin");
-                s.app->window()->resize(smallest);
-                s.save(tag + "signin_narrow");
-                s.app->window()->resize(wide);
-                s.app->router()->go(u"/register");
-                s.save(tag + "register");
-                s.app->router()->go(u"/login");
-                pump(200);
-                s.signIn("student", "student123");
-                s.save(tag + "shell_wide");
-                s.app->router()->go(u"/more");
-                s.save(tag + "more_wide");
-                s.app->router()->go(u"/more/exams");
-                s.save(tag + "exams_wide");
-                s.app->router()->go(u"/global-test");
-                s.save(tag + "pushed_page_wide");
-                s.app->window()->resize(smallest);
-                s.app->router()->go(u"/more");
-                s.save(tag + "more_narrow");
-                s.app->router()->go(u"/dashboard");
-                s.save(tag + "shell_narrow");
-                s.app->window()->resize(wide);
-                if (auto *shell = s.find<AdaptiveScaffold>())
-                    shell->confirmLogout();
-                s.save(tag + "signout_dialog");
+                    Scene s(language, theme, wide);
+                    s.save(tag + "signin");
+                    s.app->window()->resize(smallest);
+                    s.save(tag + "signin_narrow");
+                    s.app->window()->resize(wide);
+                    s.app->router()->go(u"/register");
+                    s.save(tag + "register");
+                    s.app->router()->go(u"/login");
+                    pump(200);
+                    s.signIn("student", "student123");
+                    s.save(tag + "shell_wide");
+                    s.app->router()->go(u"/more");
+                    s.save(tag + "more_wide");
+                    s.app->router()->go(u"/more/exams");
+                    s.save(tag + "exams_wide");
+                    s.app->router()->go(u"/global-test");
+                    s.save(tag + "pushed_page_wide");
+                    s.app->window()->resize(smallest);
+                    s.app->router()->go(u"/more");
+                    s.save(tag + "more_narrow");
+                    s.app->router()->go(u"/dashboard");
+                    s.save(tag + "shell_narrow");
+                    s.app->window()->resize(wide);
+                    if (auto *shell = s.find<AdaptiveScaffold>())
+                        shell->confirmLogout();
+                    s.save(tag + "signout_dialog");
                 }
                 Scene t(language, theme, wide);
                 t.signIn("teacher", "teacher123");

@@ -3,18 +3,18 @@
 // program afresh with its own preferences (language, theme) and an in-memory secret store.
 #include "app/root_window.h"
 #include "app/velmora_app.h"
-#include "core/router/router.h"
 #include "core/config/app_config.h"
+#include "core/router/router.h"
 #include "core/services/storage_service.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QStringList>
+#include <QCoroTask>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QCoroTask>
 
 #include <cstdio>
 #include <functional>

@@ -34,7 +34,10 @@ QString AppConfig::progressAnalysisUrl(qint64 userId)
 {
     return api(QStringLiteral("/users/%1/ai-progress-analysis").arg(userId));
 }
-QString AppConfig::topicsByGradeUrl(qint64 userId) { return api(QStringLiteral("/users/%1/topics-by-grade").arg(userId)); }
+QString AppConfig::topicsByGradeUrl(qint64 userId)
+{
+    return api(QStringLiteral("/users/%1/topics-by-grade").arg(userId));
+}
 QString AppConfig::connectionRequestsUrl(qint64 userId)
 {
     return api(QStringLiteral("/users/%1/connection-requests").arg(userId));
@@ -52,19 +55,34 @@ QString AppConfig::nodeQuestionsUrl(qint64 nodeId, int limit)
 {
     return api(QStringLiteral("/nodes/%1/questions?limit=%2").arg(nodeId).arg(limit));
 }
-QString AppConfig::questionAnswerUrl(qint64 questionId) { return api(QStringLiteral("/questions/%1/answer").arg(questionId)); }
+QString AppConfig::questionAnswerUrl(qint64 questionId)
+{
+    return api(QStringLiteral("/questions/%1/answer").arg(questionId));
+}
 QString AppConfig::aiStartSessionUrl() { return api(QStringLiteral("/ai/start-session")); }
 QString AppConfig::aiSendMessageUrl() { return api(QStringLiteral("/ai/send-message")); }
 QString AppConfig::weakNodesTestUrl() { return api(QStringLiteral("/assessment/test-weak-nodes")); }
 QString AppConfig::bookmarksUrl() { return api(QStringLiteral("/bookmarks")); }
 QString AppConfig::bookmarkUrl(qint64 bookmarkId) { return bookmarksUrl() + QLatin1Char('/') + num(bookmarkId); }
 
-QString AppConfig::examsByCourseUrl(qint64 courseId) { return api(QStringLiteral("/exams/by-course/") + num(courseId)); }
+QString AppConfig::examsByCourseUrl(qint64 courseId)
+{
+    return api(QStringLiteral("/exams/by-course/") + num(courseId));
+}
 QString AppConfig::myExamAttemptsUrl() { return api(QStringLiteral("/exams/my-attempts")); }
 QString AppConfig::examStartUrl(qint64 examId) { return api(QStringLiteral("/exams/%1/start").arg(examId)); }
-QString AppConfig::examAttemptUrl(const QString &attemptUuid) { return api(QStringLiteral("/exams/attempt/") + attemptUuid); }
-QString AppConfig::examSubmitUrl(const QString &attemptUuid) { return examAttemptUrl(attemptUuid) + QStringLiteral("/submit"); }
-QString AppConfig::examResultsUrl(const QString &attemptUuid) { return examAttemptUrl(attemptUuid) + QStringLiteral("/results"); }
+QString AppConfig::examAttemptUrl(const QString &attemptUuid)
+{
+    return api(QStringLiteral("/exams/attempt/") + attemptUuid);
+}
+QString AppConfig::examSubmitUrl(const QString &attemptUuid)
+{
+    return examAttemptUrl(attemptUuid) + QStringLiteral("/submit");
+}
+QString AppConfig::examResultsUrl(const QString &attemptUuid)
+{
+    return examAttemptUrl(attemptUuid) + QStringLiteral("/results");
+}
 
 QString AppConfig::planningStudentCalendarUrl() { return api(QStringLiteral("/planning/student/calendar")); }
 QString AppConfig::planningStudentTestStartUrl(qint64 planItemId)
@@ -77,9 +95,18 @@ QString AppConfig::planningStudentTestCompleteUrl(qint64 planItemId)
 }
 
 QString AppConfig::chatConversationsUrl() { return api(QStringLiteral("/chat/conversations")); }
-QString AppConfig::chatConversationUrl(qint64 conversationId) { return chatConversationsUrl() + QLatin1Char('/') + num(conversationId); }
-QString AppConfig::chatMessagesUrl(qint64 conversationId) { return chatConversationUrl(conversationId) + QStringLiteral("/messages"); }
-QString AppConfig::chatReadUrl(qint64 conversationId) { return chatConversationUrl(conversationId) + QStringLiteral("/read"); }
+QString AppConfig::chatConversationUrl(qint64 conversationId)
+{
+    return chatConversationsUrl() + QLatin1Char('/') + num(conversationId);
+}
+QString AppConfig::chatMessagesUrl(qint64 conversationId)
+{
+    return chatConversationUrl(conversationId) + QStringLiteral("/messages");
+}
+QString AppConfig::chatReadUrl(qint64 conversationId)
+{
+    return chatConversationUrl(conversationId) + QStringLiteral("/read");
+}
 QString AppConfig::chatAttachmentsUrl(qint64 conversationId)
 {
     return chatConversationUrl(conversationId) + QStringLiteral("/attachments");

@@ -65,12 +65,24 @@ QString doubleText(double d)
 void appendText(QString &out, const Value &v)
 {
     switch (v.kind()) {
-    case boost::json::kind::null: out += QStringLiteral("null"); break;
-    case boost::json::kind::bool_: out += v.get_bool() ? QStringLiteral("true") : QStringLiteral("false"); break;
-    case boost::json::kind::int64: out += QString::number(v.get_int64()); break;
-    case boost::json::kind::uint64: out += QString::number(v.get_uint64()); break;
-    case boost::json::kind::double_: out += doubleText(v.get_double()); break;
-    case boost::json::kind::string: out += toQString(v.get_string()); break;
+    case boost::json::kind::null:
+        out += QStringLiteral("null");
+        break;
+    case boost::json::kind::bool_:
+        out += v.get_bool() ? QStringLiteral("true") : QStringLiteral("false");
+        break;
+    case boost::json::kind::int64:
+        out += QString::number(v.get_int64());
+        break;
+    case boost::json::kind::uint64:
+        out += QString::number(v.get_uint64());
+        break;
+    case boost::json::kind::double_:
+        out += doubleText(v.get_double());
+        break;
+    case boost::json::kind::string:
+        out += toQString(v.get_string());
+        break;
     case boost::json::kind::array: {
         out += QLatin1Char('[');
         bool first = true;
@@ -180,14 +192,21 @@ bool has(const Object &object, std::string_view key) { return find(object, key) 
 const char *typeName(const Value &value)
 {
     switch (value.kind()) {
-    case boost::json::kind::null: return "null";
-    case boost::json::kind::bool_: return "boolean";
+    case boost::json::kind::null:
+        return "null";
+    case boost::json::kind::bool_:
+        return "boolean";
     case boost::json::kind::int64:
-    case boost::json::kind::uint64: return "integer";
-    case boost::json::kind::double_: return "float";
-    case boost::json::kind::string: return "string";
-    case boost::json::kind::array: return "list";
-    case boost::json::kind::object: return "map";
+    case boost::json::kind::uint64:
+        return "integer";
+    case boost::json::kind::double_:
+        return "float";
+    case boost::json::kind::string:
+        return "string";
+    case boost::json::kind::array:
+        return "list";
+    case boost::json::kind::object:
+        return "map";
     }
     return "unknown";
 }

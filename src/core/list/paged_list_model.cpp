@@ -4,8 +4,7 @@
 
 PagedListModelBase::PagedListModelBase(PageDirection direction, QObject *parent)
     : QAbstractListModel(parent), m_direction(direction)
-{
-}
+{}
 
 bool PagedListModelBase::canFetchMore(const QModelIndex &parent) const
 {

@@ -89,7 +89,7 @@ private:
     QString m_error;
 };
 
-template <typename Row>
+template<typename Row>
 class PagedListModel : public PagedListModelBase {
 public:
     // One page as the server gave it, rows in display order (top to bottom).
@@ -154,7 +154,7 @@ private:
 
 // ---- implementation ---------------------------------------------------------------------------
 
-template <typename Row>
+template<typename Row>
 QVariant PagedListModel<Row>::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
@@ -164,7 +164,7 @@ QVariant PagedListModel<Row>::data(const QModelIndex &index, int role) const
     return rowData(m_rows.at(index.row()), role);
 }
 
-template <typename Row>
+template<typename Row>
 int PagedListModel<Row>::indexOfKey(const QString &key) const
 {
     if (!m_keyIndexValid) {
@@ -178,7 +178,7 @@ int PagedListModel<Row>::indexOfKey(const QString &key) const
     return row >= 0 ? row : -1; // negative: a key of a batch being inserted
 }
 
-template <typename Row>
+template<typename Row>
 void PagedListModel<Row>::setRow(int i, Row row)
 {
     if (sameRow(m_rows.at(i), row))
@@ -188,7 +188,7 @@ void PagedListModel<Row>::setRow(int i, Row row)
     Q_EMIT dataChanged(idx, idx);
 }
 
-template <typename Row>
+template<typename Row>
 void PagedListModel<Row>::insertRows(QList<Row> rows, bool atTop)
 {
     indexOfKey(QString()); // brings the key index up to date
@@ -235,7 +235,7 @@ void PagedListModel<Row>::insertRows(QList<Row> rows, bool atTop)
     endInsertRows();
 }
 
-template <typename Row>
+template<typename Row>
 void PagedListModel<Row>::replaceRows(QList<Row> rows, bool hasMore)
 {
     newGeneration();
@@ -284,7 +284,7 @@ void PagedListModel<Row>::replaceRows(QList<Row> rows, bool hasMore)
     }
 }
 
-template <typename Row>
+template<typename Row>
 bool PagedListModel<Row>::updateRow(Row row)
 {
     const int i = indexOfKey(keyOf(row));
@@ -294,7 +294,7 @@ bool PagedListModel<Row>::updateRow(Row row)
     return true;
 }
 
-template <typename Row>
+template<typename Row>
 bool PagedListModel<Row>::removeRowByKey(const QString &key)
 {
     const int i = indexOfKey(key);
@@ -307,7 +307,7 @@ bool PagedListModel<Row>::removeRowByKey(const QString &key)
     return true;
 }
 
-template <typename Row>
+template<typename Row>
 QCoro::Task<void> PagedListModel<Row>::runFetch()
 {
     QPointer<PagedListModelBase> guard(this);

@@ -143,7 +143,8 @@ QString AppLocalizations::fill(QStringView text, Values values)
         if (close < 0)
             break;
         const QStringView name = text.sliced(open + 1, close - open - 1);
-        const auto match = std::find_if(values.begin(), values.end(), [name](const auto &v) { return v.first == name; });
+        const auto match
+            = std::find_if(values.begin(), values.end(), [name](const auto &v) { return v.first == name; });
         if (match == values.end()) {
             // Not ours: keep the brace and look for the next placeholder right after it.
             out += text.sliced(from, open + 1 - from);

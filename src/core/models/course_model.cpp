@@ -59,7 +59,8 @@ Object Course::toJson() const
     o["icon_class"] = fromQString(iconClass);
     o["node_count"] = nodeCount;
     o["is_active"] = isActive;
-    o["created_at"] = createdAt ? Value(fromQString(model_detail::isoText(*createdAt, createdAtMicros))) : Value(nullptr);
+    o["created_at"]
+        = createdAt ? Value(fromQString(model_detail::isoText(*createdAt, createdAtMicros))) : Value(nullptr);
     return o;
 }
 

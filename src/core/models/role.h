@@ -17,11 +17,16 @@ inline constexpr std::array kEducatorRoles{Role::parent, Role::teacher, Role::sc
 constexpr QStringView roleText(Role role)
 {
     switch (role) {
-    case Role::parent: return u"parent";
-    case Role::teacher: return u"teacher";
-    case Role::school: return u"school";
-    case Role::unknown: return u"";
-    case Role::student: break;
+    case Role::parent:
+        return u"parent";
+    case Role::teacher:
+        return u"teacher";
+    case Role::school:
+        return u"school";
+    case Role::unknown:
+        return u"";
+    case Role::student:
+        break;
     }
     return u"student";
 }

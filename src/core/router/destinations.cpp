@@ -54,8 +54,10 @@ QList<AppDestination> Destinations::roleShell(QStringView role)
     namespace p = routes::pattern;
     return {
         home,
-        {routes::rolePage(r, p::roleMessages), filled("chat_bubble_outline"), filled("chat_bubble"), QStringLiteral("Messages")},
-        {routes::rolePage(r, p::roleReports), outlined("insert_chart"), filled("insert_chart"), QStringLiteral("Reports")},
+        {routes::rolePage(r, p::roleMessages), filled("chat_bubble_outline"), filled("chat_bubble"),
+         QStringLiteral("Messages")},
+        {routes::rolePage(r, p::roleReports), outlined("insert_chart"), filled("insert_chart"),
+         QStringLiteral("Reports")},
         {routes::rolePage(r, p::roleProfile), filled("person_outline"), filled("person"), QStringLiteral("Profile")},
         {routes::rolePage(r, p::roleSettings), outlined("settings"), filled("settings"), QStringLiteral("Settings")},
     };
@@ -65,7 +67,8 @@ bool Destinations::isSelected(QStringView location, QStringView route)
 {
     if (route.contains(u'?'))
         return location == route;
-    return location == route || (location.startsWith(route) && location.size() > route.size() && location[route.size()] == u'/');
+    return location == route
+        || (location.startsWith(route) && location.size() > route.size() && location[route.size()] == u'/');
 }
 
 int Destinations::bottomBarSelectedIndex(QStringView location, const QList<AppDestination> &primary, bool showMore)

@@ -18,7 +18,7 @@ struct NavIcon {
 
 struct AppDestination {
     QString route;
-    NavIcon icon;         // shown when not selected
+    NavIcon icon; // shown when not selected
     NavIcon selectedIcon; // shown when selected
     QString label;
     int badge = 0; // a count shown on the destination (unread messages); none when 0

@@ -97,7 +97,4 @@ bool Location::hasQuery(QStringView key) const
     return false;
 }
 
-QString Location::toString() const
-{
-    return m_rawQuery.isEmpty() ? m_path : m_path + u'?' + m_rawQuery;
-}
+QString Location::toString() const { return m_rawQuery.isEmpty() ? m_path : m_path + u'?' + m_rawQuery; }

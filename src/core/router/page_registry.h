@@ -25,10 +25,10 @@
 class QWidget;
 
 struct PageDef {
-    QString name;                          // route name, unique within its shell
-    QString pattern;                       // "/course/:courseId"
-    QString shell;                         // empty outside the shells, else a ShellName
-    QStringList integerParams;             // parameters that must be decimal integers
+    QString name; // route name, unique within its shell
+    QString pattern; // "/course/:courseId"
+    QString shell; // empty outside the shells, else a ShellName
+    QStringList integerParams; // parameters that must be decimal integers
     QHash<QString, QString> queryDefaults; // used when the location's query lacks the key
     // The page's title; the route name when absent.
     std::function<QString(const RouteMatch &)> title;
@@ -63,7 +63,7 @@ private:
     std::vector<PageDef> m_pages;
 };
 
-#define VELMORA_PAGES(id)                                                                                 \
-    static void velmoraPages_##id(PageRegistry &pages);                                                   \
-    [[maybe_unused]] static const bool velmoraPagesEnlisted_##id = PageRegistry::enlist(&velmoraPages_##id); \
+#define VELMORA_PAGES(id)                                                                                              \
+    static void velmoraPages_##id(PageRegistry &pages);                                                                \
+    [[maybe_unused]] static const bool velmoraPagesEnlisted_##id = PageRegistry::enlist(&velmoraPages_##id);           \
     static void velmoraPages_##id(PageRegistry &pages)

@@ -10,8 +10,8 @@
 
 // The part of the session the redirect reads.
 struct SessionView {
-    bool signedIn = false;      // authenticated with a user record
-    Role role = Role::student;  // the user's role
+    bool signedIn = false; // authenticated with a user record
+    Role role = Role::student; // the user's role
 };
 
 // Where to go instead of path, or none to stay. A signed-out user sees only sign-in and

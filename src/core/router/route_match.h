@@ -5,12 +5,12 @@
 #include <QString>
 
 struct RouteMatch {
-    QString name;                   // e.g. "topic"; empty when notFound
-    QString shell;                  // "" outside the shells, else "student", "parent", "teacher" or "school"
+    QString name; // e.g. "topic"; empty when notFound
+    QString shell; // "" outside the shells, else "student", "parent", "teacher" or "school"
     QHash<QString, QString> params; // path parameters, percent-decoded
-    QHash<QString, QString> query;  // first value of each query key, plus the route's defaults for absent keys
-    QString path;                   // the matched location: the path without the query
-    QString location;               // path and query, as navigated to after redirects
+    QHash<QString, QString> query; // first value of each query key, plus the route's defaults for absent keys
+    QString path; // the matched location: the path without the query
+    QString location; // path and query, as navigated to after redirects
     bool notFound = false;
 
     QString param(const QString &key) const { return params.value(key); }

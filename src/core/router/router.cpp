@@ -44,7 +44,8 @@ void complete(const std::shared_ptr<PopSlot> &slot, QVariant result)
     if (!waiting)
         return;
     if (QCoreApplication *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [waiting] { waiting.resume(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [waiting] { waiting.resume(); }, Qt::QueuedConnection);
     else
         waiting.resume();
 }

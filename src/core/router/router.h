@@ -7,9 +7,9 @@
 #include "core/router/route_match.h"
 #include "core/router/route_table.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QVariant>
-#include <QCoroTask>
 
 #include <functional>
 #include <memory>

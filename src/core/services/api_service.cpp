@@ -4,6 +4,7 @@
 #include "core/logging/log_categories.h"
 
 #include <QCoreApplication>
+#include <QCoroNetworkReply>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +16,6 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
-#include <QCoroNetworkReply>
 
 #include <memory>
 
@@ -113,7 +113,8 @@ bool bodyTooLarge(const QNetworkReply &reply) { return reply.property(kTooLargeP
 QString tooLargeText(qint64 limit)
 {
     constexpr qint64 mib = 1024 * 1024;
-    const QString size = limit % mib == 0 ? QStringLiteral("%1 MiB").arg(limit / mib) : QStringLiteral("%1 bytes").arg(limit);
+    const QString size
+        = limit % mib == 0 ? QStringLiteral("%1 MiB").arg(limit / mib) : QStringLiteral("%1 bytes").arg(limit);
     return QStringLiteral("the server's answer is larger than ") + size;
 }
 
@@ -296,10 +297,7 @@ QCoro::Task<vjson::Value> ApiService::put(QString address, vjson::Object body)
     co_return co_await send("PUT", std::move(address), vjson::Value(std::move(body)));
 }
 
-QCoro::Task<vjson::Value> ApiService::del(QString address)
-{
-    co_return co_await send("DELETE", std::move(address));
-}
+QCoro::Task<vjson::Value> ApiService::del(QString address) { co_return co_await send("DELETE", std::move(address)); }
 
 QCoro::Task<vjson::Value> ApiService::send(QByteArray method, QString address, std::optional<vjson::Value> body,
                                            QueryParams queryParams, bool isRetry)
@@ -401,7 +399,8 @@ QCoro::Task<vjson::Value> ApiService::postMultipart(QString address, QueryParams
     for (const QString &path : filePaths) {
         auto *file = new QFile(path, multi);
         if (!file->open(QIODevice::ReadOnly))
-            throw ApiException(QStringLiteral("Upload failed: Cannot open file '%1': %2").arg(path, file->errorString()));
+            throw ApiException(
+                QStringLiteral("Upload failed: Cannot open file '%1': %2").arg(path, file->errorString()));
         QHttpPart part;
         part.setHeader(QNetworkRequest::ContentDispositionHeader,
                        QStringLiteral("form-data; name=\"files\"; filename=\"%1\"")

@@ -6,12 +6,12 @@
 #include "core/services/api_exception.h"
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QString>
 #include <QStringList>
-#include <QCoroTask>
 
 #include <chrono>
 #include <functional>

@@ -15,8 +15,8 @@
 namespace {
 
 // The events the server sends on this channel; any other name is received and dropped.
-constexpr std::array<std::string_view, 6> kIncomingEvents = {
-    "chat:ready", "chat:message", "chat:typing", "chat:read", "chat:presence", "chat:conversation"};
+constexpr std::array<std::string_view, 6> kIncomingEvents
+    = {"chat:ready", "chat:message", "chat:typing", "chat:read", "chat:presence", "chat:conversation"};
 
 bool isIncomingEvent(std::string_view name)
 {

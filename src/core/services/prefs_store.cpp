@@ -8,13 +8,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-
 PrefsStore::PrefsStore(QString filePath) : m_path(std::move(filePath)) {}
 
 void PrefsStore::moveAside(const QString &reason)
 {
-    const QString backup =
-        m_path + QStringLiteral(".corrupt-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmss"));
+    const QString backup = m_path + QStringLiteral(".corrupt-")
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmss"));
     QFile::remove(backup);
     const bool moved = QFile::rename(m_path, backup);
     qCWarning(lcStorage, "[storage] Preferences file %s is unreadable (%s); %s; starting with empty preferences.",

@@ -5,7 +5,6 @@
 #include <QCoroSignal>
 #include <qt6keychain/keychain.h>
 
-
 QCoro::Task<std::optional<QString>> MemorySecretStore::read(QString key)
 {
     auto it = m_values.constFind(key);

@@ -1,9 +1,9 @@
 #pragma once
 // The operating system's protected store for the session credentials, behind a small interface so
 // that unit tests run against memory.
+#include <QCoroTask>
 #include <QHash>
 #include <QString>
-#include <QCoroTask>
 
 #include <optional>
 

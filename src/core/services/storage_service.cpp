@@ -12,8 +12,7 @@ const QString kSessionToken = QStringLiteral("session_token");
 
 StorageService::StorageService(std::unique_ptr<SecretStore> secrets, QString prefsPath)
     : m_secrets(std::move(secrets)), m_prefs(prefsPath.isEmpty() ? defaultPrefsPath() : prefsPath)
-{
-}
+{}
 
 QString StorageService::defaultPrefsPath()
 {
@@ -29,8 +28,14 @@ QCoro::Task<void> StorageService::init()
 QCoro::Task<std::optional<QString>> StorageService::getAuthToken() { co_return co_await m_secrets->read(kAuthToken); }
 QCoro::Task<void> StorageService::setAuthToken(QString token) { co_await m_secrets->write(kAuthToken, token); }
 QCoro::Task<void> StorageService::deleteAuthToken() { co_await m_secrets->remove(kAuthToken); }
-QCoro::Task<std::optional<QString>> StorageService::getSessionCookie() { co_return co_await m_secrets->read(kSessionCookie); }
-QCoro::Task<void> StorageService::setSessionCookie(QString cookie) { co_await m_secrets->write(kSessionCookie, cookie); }
+QCoro::Task<std::optional<QString>> StorageService::getSessionCookie()
+{
+    co_return co_await m_secrets->read(kSessionCookie);
+}
+QCoro::Task<void> StorageService::setSessionCookie(QString cookie)
+{
+    co_await m_secrets->write(kSessionCookie, cookie);
+}
 QCoro::Task<void> StorageService::deleteSessionCookie() { co_await m_secrets->remove(kSessionCookie); }
 QCoro::Task<void> StorageService::deleteSessionToken() { co_await m_secrets->remove(kSessionToken); }
 

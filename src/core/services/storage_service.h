@@ -4,8 +4,8 @@
 #include "core/services/prefs_store.h"
 #include "core/services/secret_store.h"
 
-#include <QString>
 #include <QCoroTask>
+#include <QString>
 
 #include <memory>
 #include <optional>

@@ -8,12 +8,11 @@
 namespace socketio {
 
 Backoff::Backoff(int minMs, int maxMs, double jitter, std::function<double()> random)
-    : m_minMs(std::max(minMs, 0))
-    , m_maxMs(std::max(maxMs, m_minMs))
-    , m_jitter(jitter > 0 && jitter <= 1 ? jitter : 0)
-    , m_random(random ? std::move(random) : [] { return QRandomGenerator::global()->generateDouble(); })
-{
-}
+    : m_minMs(std::max(minMs, 0)),
+      m_maxMs(std::max(maxMs, m_minMs)),
+      m_jitter(jitter > 0 && jitter <= 1 ? jitter : 0),
+      m_random(random ? std::move(random) : [] { return QRandomGenerator::global()->generateDouble(); })
+{}
 
 int Backoff::nextDelayMs()
 {

@@ -25,15 +25,16 @@ QString fromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), qsizet
 } // namespace
 
 Client::Client(ClientOptions options, QObject *parent)
-    : QObject(parent)
-    , m_options(std::move(options))
-    , m_backoff(m_options.reconnectionDelayMs, m_options.reconnectionDelayMaxMs, m_options.randomizationFactor)
-    , m_encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless)
+    : QObject(parent),
+      m_options(std::move(options)),
+      m_backoff(m_options.reconnectionDelayMs, m_options.reconnectionDelayMaxMs, m_options.randomizationFactor),
+      m_encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless)
 {
     m_heartbeatTimer.setSingleShot(true);
     m_connectTimer.setSingleShot(true);
     m_reconnectTimer.setSingleShot(true);
-    QObject::connect(&m_heartbeatTimer, &QTimer::timeout, this, [this] { closeConnection(QStringLiteral("ping timeout"), true); });
+    QObject::connect(&m_heartbeatTimer, &QTimer::timeout, this,
+                     [this] { closeConnection(QStringLiteral("ping timeout"), true); });
     QObject::connect(&m_connectTimer, &QTimer::timeout, this, [this] { failAttempt(QStringLiteral("timeout")); });
     QObject::connect(&m_reconnectTimer, &QTimer::timeout, this, &Client::startAttempt);
 }
@@ -51,7 +52,7 @@ QUrl Client::endpoint() const
     QUrl url = m_options.origin;
     const QString scheme = url.scheme().toLower();
     url.setScheme(scheme == QLatin1String("https") || scheme == QLatin1String("wss") ? QStringLiteral("wss")
-                                                                                      : QStringLiteral("ws"));
+                                                                                     : QStringLiteral("ws"));
     QString path = m_options.path;
     while (path.endsWith(QLatin1Char('/')))
         path.chop(1);
@@ -132,8 +133,9 @@ void Client::startAttempt()
     // Binary frames only ever carry attachments of binary packets, which are dropped, so they
     // are not even looked at.
     QObject::connect(m_ws, &QWebSocket::disconnected, this, [this] { onTransportGone(false); });
-    QObject::connect(m_ws, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-                     [this](QAbstractSocket::SocketError e) { onTransportGone(e != QAbstractSocket::RemoteHostClosedError); });
+    QObject::connect(
+        m_ws, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+        [this](QAbstractSocket::SocketError e) { onTransportGone(e != QAbstractSocket::RemoteHostClosedError); });
 
     QNetworkRequest request(endpoint());
     for (const auto &[name, value] : std::as_const(m_options.extraHeaders))
@@ -168,7 +170,8 @@ void Client::onTransportGone(bool isError)
 {
     if (!m_engineOpen) {
         const QString detail = m_ws ? m_ws->errorString() : QString();
-        failAttempt(detail.isEmpty() ? QStringLiteral("websocket error") : QStringLiteral("websocket error: ") + detail);
+        failAttempt(detail.isEmpty() ? QStringLiteral("websocket error")
+                                     : QStringLiteral("websocket error: ") + detail);
         return;
     }
     closeConnection(isError ? QStringLiteral("transport error") : QStringLiteral("transport close"), true);
@@ -264,7 +267,7 @@ void Client::handlePacket(std::string_view text)
     case PacketType::ConnectError:
         onConnectError(packet->data);
         break;
-    case PacketType::Ack:        // no event of ours asks for an acknowledgement
+    case PacketType::Ack: // no event of ours asks for an acknowledgement
     case PacketType::BinaryEvent: // binary attachments are not part of the channel
     case PacketType::BinaryAck:
         break;

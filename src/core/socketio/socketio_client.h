@@ -28,22 +28,22 @@ class QWebSocket;
 namespace socketio {
 
 struct ClientOptions {
-    QUrl origin;                               // http(s)://host[:port]; ws(s) is derived from it
+    QUrl origin; // http(s)://host[:port]; ws(s) is derived from it
     QString path = QStringLiteral("/socket.io");
-    vjson::Object auth;                        // sent with every CONNECT, also after reconnecting
+    vjson::Object auth; // sent with every CONNECT, also after reconnecting
     QList<QPair<QByteArray, QByteArray>> extraHeaders; // added to the WebSocket upgrade request
     bool reconnection = true;
     int reconnectionDelayMs = 1000;
     int reconnectionDelayMaxMs = 5000;
     double randomizationFactor = 0.5;
-    int reconnectionAttempts = -1;             // negative: no limit
-    int connectTimeoutMs = 20000;              // until the server's open packet arrives
-    std::size_t maxBufferedEvents = 500;       // events kept while disconnected; more drop the least useful
+    int reconnectionAttempts = -1; // negative: no limit
+    int connectTimeoutMs = 20000; // until the server's open packet arrives
+    std::size_t maxBufferedEvents = 500; // events kept while disconnected; more drop the least useful
 };
 
 // What may go first when the buffer of a disconnected client is full.
 enum class Retention {
-    Normal,     // dropped only when no expendable event is left in the buffer, oldest first
+    Normal, // dropped only when no expendable event is left in the buffer, oldest first
     Expendable, // stale once the moment has passed (typing indicators): dropped before anything else
 };
 
@@ -72,7 +72,7 @@ public:
 
     bool isConnected() const { return m_connected; }
     bool isActive() const { return m_active; } // open() called and not given up
-    QUrl endpoint() const;                       // the WebSocket address, for logs and tests
+    QUrl endpoint() const; // the WebSocket address, for logs and tests
 
 Q_SIGNALS:
     void connected();
@@ -112,9 +112,9 @@ private:
     QTimer m_connectTimer;
     QTimer m_reconnectTimer;
 
-    bool m_active = false;     // between open() and close() or a refusal
+    bool m_active = false; // between open() and close() or a refusal
     bool m_engineOpen = false; // the open packet of the current connection has arrived
-    bool m_connected = false;  // the namespace is connected
+    bool m_connected = false; // the namespace is connected
     int m_pingInterval = 25000;
     int m_pingTimeout = 20000;
     std::int64_t m_maxPayload = 0;
@@ -124,11 +124,11 @@ private:
         Retention retention;
     };
     void bufferEvent(Pending pending);
-    std::deque<Pending> m_sendBuffer;       // events emitted while not connected
+    std::deque<Pending> m_sendBuffer; // events emitted while not connected
     std::size_t m_droppedWhileOffline = 0;
-    std::vector<Packet> m_receiveBuffer;    // events that arrived before the namespace connect
+    std::vector<Packet> m_receiveBuffer; // events that arrived before the namespace connect
     QStringEncoder m_encoder;
-    QByteArray m_utf8;                      // reused for every incoming frame
+    QByteArray m_utf8; // reused for every incoming frame
 };
 
 } // namespace socketio

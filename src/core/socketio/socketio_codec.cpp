@@ -44,8 +44,8 @@ std::optional<std::int64_t> clampedNumber(const vjson::Value *v, std::int64_t ma
 
 bool isReservedEventName(std::string_view name)
 {
-    static constexpr std::array<std::string_view, 6> reserved = {
-        "connect", "connect_error", "disconnect", "disconnecting", "newListener", "removeListener"};
+    static constexpr std::array<std::string_view, 6> reserved
+        = {"connect", "connect_error", "disconnect", "disconnecting", "newListener", "removeListener"};
     return std::find(reserved.begin(), reserved.end(), name) != reserved.end();
 }
 
@@ -131,8 +131,7 @@ PacketDecoder::PacketDecoder()
           opts.max_depth = 256; // deep nesting from a hostile server must not exhaust the stack
           return opts;
       }())
-{
-}
+{}
 
 std::optional<vjson::Value> PacketDecoder::parseJson(std::string_view text)
 {

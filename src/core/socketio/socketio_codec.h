@@ -58,8 +58,8 @@ struct Packet {
     PacketType type = PacketType::Connect;
     std::string nsp = "/";
     std::optional<std::uint64_t> id; // acknowledgement id, when the sender asked for one
-    int attachments = 0;             // binary frames that follow a binary packet
-    vjson::Value data;               // null when the packet carries no JSON
+    int attachments = 0; // binary frames that follow a binary packet
+    vjson::Value data; // null when the packet carries no JSON
 };
 
 // An event's name and its first argument (null when there is none). Further arguments are not

@@ -2,8 +2,8 @@
 // Starting a task that nobody awaits. The task stays owned until it finishes; when `context` is
 // destroyed first, nothing more runs on its behalf. An exception the task throws is written to the
 // log as "<what> failed: <text>" instead of being lost.
-#include <QString>
 #include <QCoroTask>
+#include <QString>
 
 #include <exception>
 #include <utility>

@@ -9,9 +9,9 @@
 #include "core/state/detached.h"
 #include "core/state/notifier.h"
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QString>
-#include <QCoroTask>
 
 #include <exception>
 #include <type_traits>

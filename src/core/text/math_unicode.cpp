@@ -35,35 +35,20 @@ constexpr char32_t kFallbackCaret = 0x110000;
 constexpr char32_t kFallbackUnderscore = 0x110001;
 constexpr size_t npos = UnitsView::npos;
 
-bool isAsciiLetter(char32_t c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+bool isAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // \w: ASCII letters, digits and "_" only.
-bool isWordUnit(char32_t c)
-{
-    return isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_';
-}
+bool isWordUnit(char32_t c) { return isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
 
 // White space is the Unicode White_Space set (tab to carriage return, blank, NEL, no-break space, the
 // Unicode space separators, line and paragraph separator). One set serves \s, trimming and the final
 // collapse, so the three never disagree about what a blank is.
-bool isWhite(char32_t c)
-{
-    return c <= 0xFFFF && QChar::isSpace(c);
-}
+bool isWhite(char32_t c) { return c <= 0xFFFF && QChar::isSpace(c); }
 
 // "." outside dot-matches-all: any one code unit except the line terminators LF, CR, LS and PS.
-bool isLineTerminator(char32_t c)
-{
-    return c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029;
-}
+bool isLineTerminator(char32_t c) { return c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029; }
 
-bool hasAt(UnitsView s, size_t i, UnitsView literal)
-{
-    return i <= s.size() && s.substr(i, literal.size()) == literal;
-}
+bool hasAt(UnitsView s, size_t i, UnitsView literal) { return i <= s.size() && s.substr(i, literal.size()) == literal; }
 
 size_t skipWhite(UnitsView s, size_t i)
 {
@@ -94,10 +79,7 @@ std::optional<size_t> closeOfGroup(UnitsView s, size_t open)
     return std::nullopt;
 }
 
-UnitsView groupInside(UnitsView s, size_t open, size_t close)
-{
-    return s.substr(open + 1, close - open - 1);
-}
+UnitsView groupInside(UnitsView s, size_t open, size_t close) { return s.substr(open + 1, close - open - 1); }
 
 void appendInParentheses(Units &out, UnitsView text)
 {
@@ -110,7 +92,7 @@ void appendInParentheses(Units &out, UnitsView text)
 // leads are copied whole. `tryAt(i, out)` appends the replacement of a match that starts at i and
 // returns the match's end, or returns 0 when no match starts there (matches are never empty, so
 // their end is never 0).
-template <class TryAt>
+template<class TryAt>
 void replaceEach(UnitsView s, Units &out, char32_t lead, TryAt tryAt)
 {
     size_t i = 0;
@@ -135,35 +117,58 @@ void replaceEach(UnitsView s, Units &out, char32_t lead, TryAt tryAt)
 char32_t superscriptOf(char32_t c)
 {
     switch (c) {
-    case '0': return 0x2070;
-    case '1': return 0x00B9;
-    case '2': return 0x00B2;
-    case '3': return 0x00B3;
-    case '+': return 0x207A;
-    case '-': return 0x207B;
-    case '=': return 0x207C;
-    case '(': return 0x207D;
-    case ')': return 0x207E;
-    case 'n': return 0x207F;
-    case 'i': return 0x2071;
-    default: return c >= '4' && c <= '9' ? 0x2074 + (c - '4') : 0;
+    case '0':
+        return 0x2070;
+    case '1':
+        return 0x00B9;
+    case '2':
+        return 0x00B2;
+    case '3':
+        return 0x00B3;
+    case '+':
+        return 0x207A;
+    case '-':
+        return 0x207B;
+    case '=':
+        return 0x207C;
+    case '(':
+        return 0x207D;
+    case ')':
+        return 0x207E;
+    case 'n':
+        return 0x207F;
+    case 'i':
+        return 0x2071;
+    default:
+        return c >= '4' && c <= '9' ? 0x2074 + (c - '4') : 0;
     }
 }
 
 char32_t subscriptOf(char32_t c)
 {
     switch (c) {
-    case '+': return 0x208A;
-    case '-': return 0x208B;
-    case '=': return 0x208C;
-    case '(': return 0x208D;
-    case ')': return 0x208E;
-    case 'a': return 0x2090;
-    case 'e': return 0x2091;
-    case 'i': return 0x1D62;
-    case 'n': return 0x2099;
-    case 'x': return 0x2093;
-    default: return c >= '0' && c <= '9' ? 0x2080 + (c - '0') : 0;
+    case '+':
+        return 0x208A;
+    case '-':
+        return 0x208B;
+    case '=':
+        return 0x208C;
+    case '(':
+        return 0x208D;
+    case ')':
+        return 0x208E;
+    case 'a':
+        return 0x2090;
+    case 'e':
+        return 0x2091;
+    case 'i':
+        return 0x1D62;
+    case 'n':
+        return 0x2099;
+    case 'x':
+        return 0x2093;
+    default:
+        return c >= '0' && c <= '9' ? 0x2080 + (c - '0') : 0;
     }
 }
 
@@ -199,32 +204,32 @@ struct Symbol {
 };
 
 constexpr Symbol kSymbols[] = {
-    {U"cdot", 0x00B7},      {U"times", 0x00D7},      {U"div", 0x00F7},
-    {U"pm", 0x00B1},        {U"mp", 0x2213},         {U"leq", 0x2264},
-    {U"le", 0x2264},        {U"geq", 0x2265},        {U"ge", 0x2265},
-    {U"neq", 0x2260},       {U"ne", 0x2260},         {U"approx", 0x2248},
-    {U"equiv", 0x2261},     {U"sim", 0x223C},        {U"infty", 0x221E},
-    {U"to", 0x2192},        {U"rightarrow", 0x2192}, {U"leftarrow", 0x2190},
-    {U"Rightarrow", 0x21D2}, {U"Leftarrow", 0x21D0}, {U"Leftrightarrow", 0x21D4},
-    {U"int", 0x222B},       {U"sum", 0x03A3},        {U"prod", 0x03A0},
-    {U"partial", 0x2202},   {U"in", 0x2208},         {U"notin", 0x2209},
-    {U"subset", 0x2282},    {U"subseteq", 0x2286},   {U"cup", 0x222A},
-    {U"cap", 0x2229},       {U"emptyset", 0x2205},   {U"forall", 0x2200},
-    {U"exists", 0x2203},    {U"angle", 0x2220},      {U"perp", 0x22A5},
-    {U"parallel", 0x2225},  {U"triangle", 0x25B3},   {U"degree", 0x00B0},
-    {U"circ", 0x00B0},      {U"bullet", 0x2022},     {U"ldots", 0x2026},
-    {U"dots", 0x2026},      {U"cdots", 0x22EF},      {U"alpha", 0x03B1},
-    {U"beta", 0x03B2},      {U"gamma", 0x03B3},      {U"delta", 0x03B4},
-    {U"epsilon", 0x03B5},   {U"varepsilon", 0x03B5}, {U"zeta", 0x03B6},
-    {U"eta", 0x03B7},       {U"theta", 0x03B8},      {U"iota", 0x03B9},
-    {U"kappa", 0x03BA},     {U"lambda", 0x03BB},     {U"mu", 0x03BC},
-    {U"nu", 0x03BD},        {U"xi", 0x03BE},         {U"pi", 0x03C0},
-    {U"rho", 0x03C1},       {U"sigma", 0x03C3},      {U"tau", 0x03C4},
-    {U"upsilon", 0x03C5},   {U"phi", 0x03C6},        {U"varphi", 0x03C6},
-    {U"chi", 0x03C7},       {U"psi", 0x03C8},        {U"omega", 0x03C9},
-    {U"Gamma", 0x0393},     {U"Delta", 0x0394},      {U"Theta", 0x0398},
-    {U"Lambda", 0x039B},    {U"Xi", 0x039E},         {U"Pi", 0x03A0},
-    {U"Sigma", 0x03A3},     {U"Phi", 0x03A6},        {U"Psi", 0x03A8},
+    {U"cdot", 0x00B7},       {U"times", 0x00D7},      {U"div", 0x00F7},
+    {U"pm", 0x00B1},         {U"mp", 0x2213},         {U"leq", 0x2264},
+    {U"le", 0x2264},         {U"geq", 0x2265},        {U"ge", 0x2265},
+    {U"neq", 0x2260},        {U"ne", 0x2260},         {U"approx", 0x2248},
+    {U"equiv", 0x2261},      {U"sim", 0x223C},        {U"infty", 0x221E},
+    {U"to", 0x2192},         {U"rightarrow", 0x2192}, {U"leftarrow", 0x2190},
+    {U"Rightarrow", 0x21D2}, {U"Leftarrow", 0x21D0},  {U"Leftrightarrow", 0x21D4},
+    {U"int", 0x222B},        {U"sum", 0x03A3},        {U"prod", 0x03A0},
+    {U"partial", 0x2202},    {U"in", 0x2208},         {U"notin", 0x2209},
+    {U"subset", 0x2282},     {U"subseteq", 0x2286},   {U"cup", 0x222A},
+    {U"cap", 0x2229},        {U"emptyset", 0x2205},   {U"forall", 0x2200},
+    {U"exists", 0x2203},     {U"angle", 0x2220},      {U"perp", 0x22A5},
+    {U"parallel", 0x2225},   {U"triangle", 0x25B3},   {U"degree", 0x00B0},
+    {U"circ", 0x00B0},       {U"bullet", 0x2022},     {U"ldots", 0x2026},
+    {U"dots", 0x2026},       {U"cdots", 0x22EF},      {U"alpha", 0x03B1},
+    {U"beta", 0x03B2},       {U"gamma", 0x03B3},      {U"delta", 0x03B4},
+    {U"epsilon", 0x03B5},    {U"varepsilon", 0x03B5}, {U"zeta", 0x03B6},
+    {U"eta", 0x03B7},        {U"theta", 0x03B8},      {U"iota", 0x03B9},
+    {U"kappa", 0x03BA},      {U"lambda", 0x03BB},     {U"mu", 0x03BC},
+    {U"nu", 0x03BD},         {U"xi", 0x03BE},         {U"pi", 0x03C0},
+    {U"rho", 0x03C1},        {U"sigma", 0x03C3},      {U"tau", 0x03C4},
+    {U"upsilon", 0x03C5},    {U"phi", 0x03C6},        {U"varphi", 0x03C6},
+    {U"chi", 0x03C7},        {U"psi", 0x03C8},        {U"omega", 0x03C9},
+    {U"Gamma", 0x0393},      {U"Delta", 0x0394},      {U"Theta", 0x0398},
+    {U"Lambda", 0x039B},     {U"Xi", 0x039E},         {U"Pi", 0x03A0},
+    {U"Sigma", 0x03A3},      {U"Phi", 0x03A6},        {U"Psi", 0x03A8},
     {U"Omega", 0x03A9},
 };
 
@@ -382,15 +387,9 @@ void removeSizing(UnitsView s, Units &out, UnitsView command)
     });
 }
 
-void removeLeft(UnitsView s, Units &out)
-{
-    removeSizing(s, out, U"\\left");
-}
+void removeLeft(UnitsView s, Units &out) { removeSizing(s, out, U"\\left"); }
 
-void removeRight(UnitsView s, Units &out)
-{
-    removeSizing(s, out, U"\\right");
-}
+void removeRight(UnitsView s, Units &out) { removeSizing(s, out, U"\\right"); }
 
 void removeBig(UnitsView s, Units &out)
 {
@@ -444,25 +443,13 @@ void singleScripts(UnitsView s, Units &out, char32_t lead, ScriptForm form)
     });
 }
 
-void bracedSuperscripts(UnitsView s, Units &out)
-{
-    bracedScripts(s, out, '^', superscriptOf, kFallbackCaret);
-}
+void bracedSuperscripts(UnitsView s, Units &out) { bracedScripts(s, out, '^', superscriptOf, kFallbackCaret); }
 
-void singleSuperscripts(UnitsView s, Units &out)
-{
-    singleScripts(s, out, '^', superscriptOf);
-}
+void singleSuperscripts(UnitsView s, Units &out) { singleScripts(s, out, '^', superscriptOf); }
 
-void bracedSubscripts(UnitsView s, Units &out)
-{
-    bracedScripts(s, out, '_', subscriptOf, kFallbackUnderscore);
-}
+void bracedSubscripts(UnitsView s, Units &out) { bracedScripts(s, out, '_', subscriptOf, kFallbackUnderscore); }
 
-void singleSubscripts(UnitsView s, Units &out)
-{
-    singleScripts(s, out, '_', subscriptOf);
-}
+void singleSubscripts(UnitsView s, Units &out) { singleScripts(s, out, '_', subscriptOf); }
 
 // \, \; \: \! \quad \qquad: one blank each.
 void spacing(UnitsView s, Units &out)
@@ -484,9 +471,8 @@ void spacing(UnitsView s, Units &out)
 // Any command left keeps its name: the backslash before a letter goes.
 void otherCommands(UnitsView s, Units &out)
 {
-    replaceEach(s, out, '\\', [s](size_t i, Units &) -> size_t {
-        return i + 1 < s.size() && isAsciiLetter(s[i + 1]) ? i + 1 : 0;
-    });
+    replaceEach(s, out, '\\',
+                [s](size_t i, Units &) -> size_t { return i + 1 < s.size() && isAsciiLetter(s[i + 1]) ? i + 1 : 0; });
 }
 
 void removeBraces(UnitsView s, Units &out)
@@ -612,10 +598,7 @@ std::optional<Fragment> nextBackslashPair(QStringView s, qsizetype from, char16_
     return Fragment{i, i + 2, j, j + 2};
 }
 
-std::optional<Fragment> nextBrackets(QStringView s, qsizetype from)
-{
-    return nextBackslashPair(s, from, u'[', u']');
-}
+std::optional<Fragment> nextBrackets(QStringView s, qsizetype from) { return nextBackslashPair(s, from, u'[', u']'); }
 
 std::optional<Fragment> nextParentheses(QStringView s, qsizetype from)
 {
@@ -686,19 +669,10 @@ QString renderMathToUnicode(const QString &text)
 
 namespace math_detail {
 
-QString texToUnicode(const QString &tex)
-{
-    return texFragmentToUnicode(tex);
-}
+QString texToUnicode(const QString &tex) { return texFragmentToUnicode(tex); }
 
-QString toSup(const QString &text)
-{
-    return scriptOf(text, superscriptOf, '^');
-}
+QString toSup(const QString &text) { return scriptOf(text, superscriptOf, '^'); }
 
-QString toSub(const QString &text)
-{
-    return scriptOf(text, subscriptOf, '_');
-}
+QString toSub(const QString &text) { return scriptOf(text, subscriptOf, '_'); }
 
 } // namespace math_detail

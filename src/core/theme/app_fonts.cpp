@@ -2,8 +2,8 @@
 
 #include "core/logging/log_categories.h"
 
-#include <QChar>
 #include <QByteArray>
+#include <QChar>
 #include <QFontDatabase>
 #include <QResource>
 #include <QString>

@@ -12,10 +12,7 @@
 
 namespace {
 
-QColor rgb(QRgb value)
-{
-    return QColor::fromRgba(value);
-}
+QColor rgb(QRgb value) { return QColor::fromRgba(value); }
 
 QFont::Weight qtWeight(int cssWeight)
 {
@@ -89,33 +86,88 @@ ThemeTokens makeLight()
     const QColor fill = rgb(0xFFF1F5F9);
     return {
         .dark = false,
-        .palette = {.primary = primary, .onPrimary = white, .secondary = accent, .onSecondary = white,
-                    .error = error, .onError = white, .surface = white, .onSurface = text,
-                    .background = rgb(0xFFF7FAFF), .mutedText = muted, .faintText = faint,
-                    .unselectedIcon = faint, .border = border, .fieldFill = fill},
-        .appBar = {.background = primary, .foreground = white, .title = style(white, 18, 600), .height = 56,
-                   .iconSize = 24},
-        .card = {.background = white, .border = fill, .shadow = rgb(0x1A0F4376), .elevation = 6, .radius = 18,
-                 .marginH = 16, .marginV = 8},
-        .button = {.accent = primary, .onAccent = white, .accentText = primary, .padH = 24, .padV = 14,
-                   .radius = 10, .label = style(primary, 16, 600), .textPadH = 16, .textPadV = 8,
+        .palette = {.primary = primary,
+                    .onPrimary = white,
+                    .secondary = accent,
+                    .onSecondary = white,
+                    .error = error,
+                    .onError = white,
+                    .surface = white,
+                    .onSurface = text,
+                    .background = rgb(0xFFF7FAFF),
+                    .mutedText = muted,
+                    .faintText = faint,
+                    .unselectedIcon = faint,
+                    .border = border,
+                    .fieldFill = fill},
+        .appBar
+        = {.background = primary, .foreground = white, .title = style(white, 18, 600), .height = 56, .iconSize = 24},
+        .card = {.background = white,
+                 .border = fill,
+                 .shadow = rgb(0x1A0F4376),
+                 .elevation = 6,
+                 .radius = 18,
+                 .marginH = 16,
+                 .marginV = 8},
+        .button = {.accent = primary,
+                   .onAccent = white,
+                   .accentText = primary,
+                   .padH = 24,
+                   .padV = 14,
+                   .radius = 10,
+                   .label = style(primary, 16, 600),
+                   .textPadH = 16,
+                   .textPadV = 8,
                    .textLabel = style(primary, 14, 600)},
-        .field = {.fill = fill, .border = border, .focusedBorder = primary, .errorBorder = error,
-                  .focusedLabel = primary, .borderWidth = 1, .focusedBorderWidth = 2, .radius = 10, .padH = 16,
-                  .padV = 14, .label = style(muted, 14, 400), .hint = style(faint, 14, 400)},
-        .navBar = {.height = 64, .background = white, .indicator = AppColors::withAlpha(primary, 0.10),
-                   .selectedLabel = primary, .unselectedLabel = muted, .selectedIcon = primary,
-                   .unselectedIcon = faint, .labelPixelSize = 11, .selectedWeight = 600, .unselectedWeight = 500,
+        .field = {.fill = fill,
+                  .border = border,
+                  .focusedBorder = primary,
+                  .errorBorder = error,
+                  .focusedLabel = primary,
+                  .borderWidth = 1,
+                  .focusedBorderWidth = 2,
+                  .radius = 10,
+                  .padH = 16,
+                  .padV = 14,
+                  .label = style(muted, 14, 400),
+                  .hint = style(faint, 14, 400)},
+        .navBar = {.height = 64,
+                   .background = white,
+                   .indicator = AppColors::withAlpha(primary, 0.10),
+                   .selectedLabel = primary,
+                   .unselectedLabel = muted,
+                   .selectedIcon = primary,
+                   .unselectedIcon = faint,
+                   .labelPixelSize = 11,
+                   .selectedWeight = 600,
+                   .unselectedWeight = 500,
                    .elevation = 3},
-        .sideMenu = {.width = 264, .background = white, .indicator = AppColors::withAlpha(primary, 0.10),
-                     .selectedIcon = primary, .selectedLabel = text, .unselectedIcon = muted,
-                     .unselectedLabel = muted, .heading = faint, .danger = error, .indicatorRadius = 12,
+        .sideMenu = {.width = 264,
+                     .background = white,
+                     .indicator = AppColors::withAlpha(primary, 0.10),
+                     .selectedIcon = primary,
+                     .selectedLabel = text,
+                     .unselectedIcon = muted,
+                     .unselectedLabel = muted,
+                     .heading = faint,
+                     .danger = error,
+                     .indicatorRadius = 12,
                      .labelPixelSize = 14},
         .snackbar = {.background = text, .foreground = white, .pixelSize = 14, .radius = 8},
-        .dialog = {.background = white, .scrim = rgb(0x8A0F172A), .radius = 16, .title = style(text, 18, 600),
+        .dialog = {.background = white,
+                   .scrim = rgb(0x8A0F172A),
+                   .radius = 16,
+                   .title = style(text, 18, 600),
                    .content = style(muted, 14, 400)},
-        .chip = {.background = fill, .disabled = border, .selected = primary, .secondarySelected = accent,
-                 .border = QColor(Qt::transparent), .selectedLabel = white, .padH = 12, .padV = 4, .radius = 8,
+        .chip = {.background = fill,
+                 .disabled = border,
+                 .selected = primary,
+                 .secondarySelected = accent,
+                 .border = QColor(Qt::transparent),
+                 .selectedLabel = white,
+                 .padH = 12,
+                 .padV = 4,
+                 .radius = 8,
                  .label = style(text, 12, 500)},
         .tab = {.indicator = primary, .selected = style(primary, 14, 600), .unselected = style(muted, 14, 400)},
         .progress = {.indicator = primary, .track = rgb(0xFFE5E7EB)},
@@ -147,36 +199,91 @@ ThemeTokens makeDark()
     const QColor fill = rgb(0xFF0F172A);
     return {
         .dark = true,
-        .palette = {.primary = primary, .onPrimary = white, .secondary = accent, .onSecondary = white,
-                    .error = error, .onError = white, .surface = surface, .onSurface = text,
-                    .background = fill, .mutedText = muted, .faintText = hint, .unselectedIcon = muted,
-                    .border = border, .fieldFill = fill},
-        .appBar = {.background = surface, .foreground = text, .title = style(text, 18, 600), .height = 56,
-                   .iconSize = 24},
-        .card = {.background = surface, .border = border, .shadow = QColor(Qt::transparent), .elevation = 0,
-                 .radius = 16, .marginH = 16, .marginV = 8},
-        .button = {.accent = primary, .onAccent = white, .accentText = primaryTint, .padH = 24, .padV = 14,
-                   .radius = 10, .label = style(primary, 16, 600), .textPadH = 16, .textPadV = 8,
+        .palette = {.primary = primary,
+                    .onPrimary = white,
+                    .secondary = accent,
+                    .onSecondary = white,
+                    .error = error,
+                    .onError = white,
+                    .surface = surface,
+                    .onSurface = text,
+                    .background = fill,
+                    .mutedText = muted,
+                    .faintText = hint,
+                    .unselectedIcon = muted,
+                    .border = border,
+                    .fieldFill = fill},
+        .appBar
+        = {.background = surface, .foreground = text, .title = style(text, 18, 600), .height = 56, .iconSize = 24},
+        .card = {.background = surface,
+                 .border = border,
+                 .shadow = QColor(Qt::transparent),
+                 .elevation = 0,
+                 .radius = 16,
+                 .marginH = 16,
+                 .marginV = 8},
+        .button = {.accent = primary,
+                   .onAccent = white,
+                   .accentText = primaryTint,
+                   .padH = 24,
+                   .padV = 14,
+                   .radius = 10,
+                   .label = style(primary, 16, 600),
+                   .textPadH = 16,
+                   .textPadV = 8,
                    .textLabel = style(primary, 14, 600)},
-        .field = {.fill = fill, .border = border, .focusedBorder = primary, .errorBorder = error,
-                  .focusedLabel = primaryTint, .borderWidth = 1, .focusedBorderWidth = 2, .radius = 10,
-                  .padH = 16, .padV = 14, .label = style(muted, 14, 400), .hint = style(hint, 14, 400)},
-        .navBar = {.height = 64, .background = surface, .indicator = AppColors::withAlpha(primary, 0.20),
-                   .selectedLabel = white, .unselectedLabel = muted, .selectedIcon = white,
-                   .unselectedIcon = muted, .labelPixelSize = 11, .selectedWeight = 600, .unselectedWeight = 500,
+        .field = {.fill = fill,
+                  .border = border,
+                  .focusedBorder = primary,
+                  .errorBorder = error,
+                  .focusedLabel = primaryTint,
+                  .borderWidth = 1,
+                  .focusedBorderWidth = 2,
+                  .radius = 10,
+                  .padH = 16,
+                  .padV = 14,
+                  .label = style(muted, 14, 400),
+                  .hint = style(hint, 14, 400)},
+        .navBar = {.height = 64,
+                   .background = surface,
+                   .indicator = AppColors::withAlpha(primary, 0.20),
+                   .selectedLabel = white,
+                   .unselectedLabel = muted,
+                   .selectedIcon = white,
+                   .unselectedIcon = muted,
+                   .labelPixelSize = 11,
+                   .selectedWeight = 600,
+                   .unselectedWeight = 500,
                    .elevation = 3},
         // The brand blue alone is too dark on the slate surface: the selected row uses the
         // navigation bar's dark indicator and white, like the bottom bar.
-        .sideMenu = {.width = 264, .background = surface, .indicator = AppColors::withAlpha(primary, 0.32),
-                     .selectedIcon = white, .selectedLabel = text, .unselectedIcon = muted,
-                     .unselectedLabel = muted, .heading = hint, .danger = error, .indicatorRadius = 12,
+        .sideMenu = {.width = 264,
+                     .background = surface,
+                     .indicator = AppColors::withAlpha(primary, 0.32),
+                     .selectedIcon = white,
+                     .selectedLabel = text,
+                     .unselectedIcon = muted,
+                     .unselectedLabel = muted,
+                     .heading = hint,
+                     .danger = error,
+                     .indicatorRadius = 12,
                      .labelPixelSize = 14},
         // An inverse surface keeps the notice distinct from the dark page.
         .snackbar = {.background = text, .foreground = surface, .pixelSize = 14, .radius = 8},
-        .dialog = {.background = surface, .scrim = rgb(0xA3000000), .radius = 16, .title = style(text, 18, 600),
+        .dialog = {.background = surface,
+                   .scrim = rgb(0xA3000000),
+                   .radius = 16,
+                   .title = style(text, 18, 600),
                    .content = style(muted, 14, 400)},
-        .chip = {.background = fill, .disabled = border, .selected = primary, .secondarySelected = accent,
-                 .border = border, .selectedLabel = white, .padH = 12, .padV = 4, .radius = 8,
+        .chip = {.background = fill,
+                 .disabled = border,
+                 .selected = primary,
+                 .secondarySelected = accent,
+                 .border = border,
+                 .selectedLabel = white,
+                 .padH = 12,
+                 .padV = 4,
+                 .radius = 8,
                  .label = style(text, 12, 500)},
         .tab = {.indicator = primary, .selected = style(text, 14, 600), .unselected = style(muted, 14, 400)},
         .progress = {.indicator = primary, .track = border},
@@ -251,15 +358,9 @@ const ThemeTokens &AppTheme::dark()
     return tokens;
 }
 
-const ThemeTokens &AppTheme::current()
-{
-    return g_dark ? dark() : light();
-}
+const ThemeTokens &AppTheme::current() { return g_dark ? dark() : light(); }
 
-const QStringList &AppTheme::fontFamilies()
-{
-    return families();
-}
+const QStringList &AppTheme::fontFamilies() { return families(); }
 
 void AppTheme::setLanguage(const QString &languageCode)
 {
@@ -281,10 +382,7 @@ QMargins AppTheme::inkMargins(int pixelSize)
     return {side, 0, side, int(std::ceil(ink.below * pixelSize))};
 }
 
-bool AppTheme::isDark()
-{
-    return g_dark;
-}
+bool AppTheme::isDark() { return g_dark; }
 
 void AppTheme::setDark(bool dark)
 {
@@ -346,8 +444,8 @@ QString AppTheme::styleSheet(const ThemeTokens &t)
                "QMenu::item:disabled { color: %9; }"
                "QMenu::separator { height: 1px; background: %7; margin: 6px 0; }"
                "QMenu::icon { padding-left: 8px; }")
-        .arg(css(handle), css(handleHover), css(t.snackbar.background), css(t.snackbar.foreground),
-             css(p.surface), css(p.onSurface), css(p.border), css(AppColors::withAlpha(p.primary, t.dark ? 0.35 : 0.10)),
+        .arg(css(handle), css(handleHover), css(t.snackbar.background), css(t.snackbar.foreground), css(p.surface),
+             css(p.onSurface), css(p.border), css(AppColors::withAlpha(p.primary, t.dark ? 0.35 : 0.10)),
              css(p.faintText), cssFamilies());
 }
 

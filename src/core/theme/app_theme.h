@@ -28,40 +28,40 @@ struct ThemePalette {
     QColor onError;
     QColor surface;
     QColor onSurface;
-    QColor background;     // page background behind cards
-    QColor mutedText;      // labels and secondary text
-    QColor faintText;      // hints
+    QColor background; // page background behind cards
+    QColor mutedText; // labels and secondary text
+    QColor faintText; // hints
     QColor unselectedIcon; // icons of navigation items that are not selected
-    QColor border;         // borders and dividers
+    QColor border; // borders and dividers
     QColor fieldFill;
 };
 
 struct AppBarTokens {
     QColor background;
     QColor foreground; // icons and the leading button
-    TextStyle title;   // centred
-    int height;        // the title row; a bottom widget (tabs) adds its own height
+    TextStyle title; // centred
+    int height; // the title row; a bottom widget (tabs) adds its own height
     int iconSize;
 };
 
 struct CardTokens {
     QColor background;
     QColor border;
-    QColor shadow;  // transparent when the card has no elevation
-    int elevation;  // blur reach of the shadow in pixels
+    QColor shadow; // transparent when the card has no elevation
+    int elevation; // blur reach of the shadow in pixels
     int radius;
     int marginH;
     int marginV;
 };
 
 struct ButtonTokens {
-    QColor accent;     // filled background, outline and text colour of the lighter variants
-    QColor onAccent;   // text on the filled variant
+    QColor accent; // filled background, outline and text colour of the lighter variants
+    QColor onAccent; // text on the filled variant
     QColor accentText; // label of the outlined and text variants
     int padH;
     int padV;
     int radius;
-    TextStyle label;   // colour unused: taken from accent / onAccent
+    TextStyle label; // colour unused: taken from accent / onAccent
     int textPadH;
     int textPadV;
     TextStyle textLabel;
@@ -152,25 +152,25 @@ struct ProgressTokens {
 // The drawn window caption (minimise, maximise, close): the same over both themes, because it sits
 // on whatever the page draws in its corner.
 struct CaptionTokens {
-    QColor panel;       // rounded panel behind the buttons
+    QColor panel; // rounded panel behind the buttons
     QColor icon;
-    QColor hover;       // minimise and maximise under the pointer
+    QColor hover; // minimise and maximise under the pointer
     QColor closeHover;
-    QColor focus;       // keyboard-focus ring
+    QColor focus; // keyboard-focus ring
     int panelRadius;
     int buttonRadius;
 };
 
 // The spacing scale every layout takes its margins and gaps from.
 struct SpacingTokens {
-    int xxs;             // 2: between a title and its subtitle
-    int xs;              // 4
-    int sm;              // 8: between controls in a row
-    int md;              // 12: tile grids, form rows
-    int lg;              // 16: around a page's content, inside cards
-    int xl;              // 24: around empty and error states, dialog sides
+    int xxs; // 2: between a title and its subtitle
+    int xs; // 4
+    int sm; // 8: between controls in a row
+    int md; // 12: tile grids, form rows
+    int lg; // 16: around a page's content, inside cards
+    int xl; // 24: around empty and error states, dialog sides
     int contentMaxWidth; // readable column of list pages
-    int captionGap;      // free end of every top bar, under the window's caption buttons
+    int captionGap; // free end of every top bar, under the window's caption buttons
 };
 
 struct TextStyles {

@@ -39,9 +39,9 @@ MaterialIcon::Name MaterialIcon::resolve(const QString &name, Style fallback)
 
 QFont MaterialIcon::font(Style style, int pixelSize)
 {
-    AppFonts::ensure(style == Style::Outlined ? AppFonts::Face::IconsOutlined
-                     : style == Style::Round  ? AppFonts::Face::IconsRound
-                                              : AppFonts::Face::IconsFilled);
+    AppFonts::ensure(style == Style::Outlined    ? AppFonts::Face::IconsOutlined
+                         : style == Style::Round ? AppFonts::Face::IconsRound
+                                                 : AppFonts::Face::IconsFilled);
     QFont f(family(style));
     f.setPixelSize(pixelSize);
     f.setStyleStrategy(QFont::NoFontMerging);
@@ -52,8 +52,8 @@ QFont MaterialIcon::font(Style style, int pixelSize)
 bool MaterialIcon::isDirectional(const QString &ligature)
 {
     static const QStringList names = {
-        QStringLiteral("arrow_back"),    QStringLiteral("arrow_forward"), QStringLiteral("chevron_left"),
-        QStringLiteral("chevron_right"), QStringLiteral("logout"),        QStringLiteral("login"),
+        QStringLiteral("arrow_back"),    QStringLiteral("arrow_forward"),  QStringLiteral("chevron_left"),
+        QStringLiteral("chevron_right"), QStringLiteral("logout"),         QStringLiteral("login"),
         QStringLiteral("send"),          QStringLiteral("arrow_back_ios"), QStringLiteral("arrow_forward_ios"),
     };
     return names.contains(ligature);
@@ -82,12 +82,8 @@ void MaterialIcon::paint(QPainter &painter, const QRectF &rect, const QString &n
 QPixmap MaterialIcon::pixmap(const QString &name, Style style, int pixelSize, const QColor &color, qreal dpr)
 {
     static QHash<QString, QPixmap> cache;
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
-                            .arg(name)
-                            .arg(int(style))
-                            .arg(pixelSize)
-                            .arg(color.rgba(), 8, 16)
-                            .arg(dpr);
+    const QString key
+        = QStringLiteral("%1|%2|%3|%4|%5").arg(name).arg(int(style)).arg(pixelSize).arg(color.rgba(), 8, 16).arg(dpr);
     if (auto it = cache.constFind(key); it != cache.constEnd())
         return *it;
     QPixmap pm(QSize(pixelSize, pixelSize) * dpr);

@@ -28,8 +28,8 @@ QFont font(Style style, int pixelSize);
 bool isDirectional(const QString &ligature);
 
 // Draws the icon centred in `rect` at `pixelSize`. `rightToLeft` mirrors directional icons.
-void paint(QPainter &painter, const QRectF &rect, const QString &name, Style style, int pixelSize,
-           const QColor &color, bool rightToLeft = false);
+void paint(QPainter &painter, const QRectF &rect, const QString &name, Style style, int pixelSize, const QColor &color,
+           bool rightToLeft = false);
 
 // Square pixmap of `pixelSize` logical pixels at device pixel ratio `dpr`; cached.
 QPixmap pixmap(const QString &name, Style style, int pixelSize, const QColor &color, qreal dpr = 1.0);

@@ -13,24 +13,30 @@
 #include "core/widgets/dialog.h"
 #include "core/widgets/side_menu.h"
 
-#include <QFrame>
-#include <QStyle>
-#include <QMouseEvent>
 #include <QCoroTask>
+#include <QFrame>
+#include <QMouseEvent>
+#include <QStyle>
 
 namespace {
 
 QString iconName(const NavIcon &icon)
 {
     switch (icon.style) {
-    case IconStyle::outlined: return icon.name + QStringLiteral("_outlined");
-    case IconStyle::round: return icon.name + QStringLiteral("_rounded");
-    case IconStyle::filled: break;
+    case IconStyle::outlined:
+        return icon.name + QStringLiteral("_outlined");
+    case IconStyle::round:
+        return icon.name + QStringLiteral("_rounded");
+    case IconStyle::filled:
+        break;
     }
     return icon.name;
 }
 
-NavItem navItem(const AppDestination &d) { return NavItem{iconName(d.icon), iconName(d.selectedIcon), d.label, d.badge}; }
+NavItem navItem(const AppDestination &d)
+{
+    return NavItem{iconName(d.icon), iconName(d.selectedIcon), d.label, d.badge};
+}
 
 void goTo(const QString &route)
 {
@@ -198,7 +204,8 @@ void AdaptiveScaffold::applyLayout()
         const QRect divider(menuWidth, 0, 1, height());
         m_sideMenu->setGeometry(QStyle::visualRect(layoutDirection(), rect(), menu));
         m_divider->setGeometry(QStyle::visualRect(layoutDirection(), rect(), divider));
-        page = QStyle::visualRect(layoutDirection(), rect(), QRect(menuWidth + 1, 0, width() - menuWidth - 1, height()));
+        page
+            = QStyle::visualRect(layoutDirection(), rect(), QRect(menuWidth + 1, 0, width() - menuWidth - 1, height()));
     } else {
         const int barHeight = AppTheme::current().navBar.height;
         m_bottomBar->setGeometry(0, height() - barHeight, width(), barHeight);

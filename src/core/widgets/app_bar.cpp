@@ -22,7 +22,8 @@ constexpr int kButtonBox = 44;
 AppBar::AppBar(QWidget *parent) : AppBar(QString(), parent) {}
 
 AppBar::AppBar(const QString &title, QWidget *parent)
-    : QWidget(parent), m_leadingButton(new IconButton(QStringLiteral("arrow_back"), QStringLiteral("Back"), this)),
+    : QWidget(parent),
+      m_leadingButton(new IconButton(QStringLiteral("arrow_back"), QStringLiteral("Back"), this)),
       m_titleLabel(new QLabel(this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -63,10 +64,7 @@ void AppBar::setLeading(Leading leading)
     relayout();
 }
 
-QAbstractButton *AppBar::leadingButton() const
-{
-    return m_leading == Leading::None ? nullptr : m_leadingButton;
-}
+QAbstractButton *AppBar::leadingButton() const { return m_leading == Leading::None ? nullptr : m_leadingButton; }
 
 QAbstractButton *AppBar::addAction(const QString &iconName, const QString &toolTip)
 {
@@ -103,7 +101,8 @@ QSize AppBar::sizeHint() const
 {
     int h = toolbarHeight();
     if (m_bottom)
-        h += m_bottom->hasHeightForWidth() ? m_bottom->heightForWidth(std::max(width(), 1)) : m_bottom->sizeHint().height();
+        h += m_bottom->hasHeightForWidth() ? m_bottom->heightForWidth(std::max(width(), 1))
+                                           : m_bottom->sizeHint().height();
     return {400, h};
 }
 
@@ -182,10 +181,7 @@ void AppBar::relayout()
         m_bottom->setGeometry(0, h, w, height() - h);
 }
 
-void AppBar::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), AppTheme::current().appBar.background);
-}
+void AppBar::paintEvent(QPaintEvent *) { QPainter(this).fillRect(rect(), AppTheme::current().appBar.background); }
 
 void AppBar::resizeEvent(QResizeEvent *event)
 {

@@ -32,15 +32,9 @@ void startMove(QWidget *w)
 
 } // namespace window_ops
 
-WindowDragArea::WindowDragArea(QWidget *parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_NoSystemBackground);
-}
+WindowDragArea::WindowDragArea(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_NoSystemBackground); }
 
-void WindowDragArea::mousePressEvent(QMouseEvent *event)
-{
-    m_pressed = event->button() == Qt::LeftButton;
-}
+void WindowDragArea::mousePressEvent(QMouseEvent *event) { m_pressed = event->button() == Qt::LeftButton; }
 
 void WindowDragArea::mouseMoveEvent(QMouseEvent *event)
 {

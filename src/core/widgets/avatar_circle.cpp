@@ -6,9 +6,7 @@
 #include <QPainter>
 
 AvatarCircle::AvatarCircle(const QString &initials, int diameter, QWidget *parent)
-    : QWidget(parent)
-    , m_initials(initials)
-    , m_diameter(diameter)
+    : QWidget(parent), m_initials(initials), m_diameter(diameter)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(initials);
@@ -46,10 +44,7 @@ QString AvatarCircle::initialsOf(const QString &name)
     return out.toUpper();
 }
 
-QSize AvatarCircle::sizeHint() const
-{
-    return {m_diameter, m_diameter};
-}
+QSize AvatarCircle::sizeHint() const { return {m_diameter, m_diameter}; }
 
 void AvatarCircle::paintEvent(QPaintEvent *)
 {

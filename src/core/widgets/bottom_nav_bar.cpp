@@ -21,9 +21,7 @@ constexpr int navIconSize = 22;
 // One item of the bar; a real button so that focus, Tab order and screen readers work.
 class NavBarButton : public QAbstractButton {
 public:
-    NavBarButton(const NavItem &item, QWidget *parent)
-        : QAbstractButton(parent)
-        , m_item(item)
+    NavBarButton(const NavItem &item, QWidget *parent) : QAbstractButton(parent), m_item(item)
     {
         setText(item.label);
         setAccessibleName(item.label);
@@ -67,7 +65,8 @@ protected:
                             m_selected ? n.selectedIcon : n.unselectedIcon, isRightToLeft());
         if (m_item.badge > 0) {
             // On the icon's top corner at the reading end.
-            const qreal x = isRightToLeft() ? pill.center().x() - navIconSize / 2.0 : pill.center().x() + navIconSize / 2.0;
+            const qreal x
+                = isRightToLeft() ? pill.center().x() - navIconSize / 2.0 : pill.center().x() + navIconSize / 2.0;
             KitPaint::countBadge(p, QPointF(x, pill.top() + 2), m_item.badge);
         }
         QFont font = AppTheme::current().text.labelSmall.font();
@@ -88,9 +87,7 @@ private:
 
 } // namespace
 
-BottomNavBar::BottomNavBar(QWidget *parent)
-    : QWidget(parent)
-    , m_layout(new QHBoxLayout(this))
+BottomNavBar::BottomNavBar(QWidget *parent) : QWidget(parent), m_layout(new QHBoxLayout(this))
 {
     m_layout->setContentsMargins(4, 0, 4, 0);
     m_layout->setSpacing(0);
@@ -129,10 +126,7 @@ int BottomNavBar::indexAt(const QPoint &pos) const
     return -1;
 }
 
-QSize BottomNavBar::sizeHint() const
-{
-    return {std::max(1, count()) * 80, AppTheme::current().navBar.height};
-}
+QSize BottomNavBar::sizeHint() const { return {std::max(1, count()) * 80, AppTheme::current().navBar.height}; }
 
 void BottomNavBar::paintEvent(QPaintEvent *)
 {

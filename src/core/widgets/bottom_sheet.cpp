@@ -19,8 +19,7 @@ constexpr int handleHeight = 4;
 // The sheet surface: top corners rounded, the handle centred at the top.
 class SheetSurface : public QWidget {
 public:
-    explicit SheetSurface(QWidget *parent)
-        : QWidget(parent)
+    explicit SheetSurface(QWidget *parent) : QWidget(parent)
     {
         KitPaint::followTheme(this);
         setCursor(Qt::ArrowCursor);
@@ -46,7 +45,8 @@ protected:
         }
         p.setPen(Qt::NoPen);
         p.setBrush(t.palette.faintText);
-        const QRectF handle((width() - handleWidth) / 2.0, (handleArea - handleHeight) / 2.0, handleWidth, handleHeight);
+        const QRectF handle((width() - handleWidth) / 2.0, (handleArea - handleHeight) / 2.0, handleWidth,
+                            handleHeight);
         p.drawRoundedRect(handle, handleHeight / 2.0, handleHeight / 2.0);
     }
 };
@@ -54,9 +54,7 @@ protected:
 } // namespace
 
 BottomSheet::BottomSheet(QWidget *anyWidgetInWindow)
-    : ModalOverlay(anyWidgetInWindow)
-    , m_sheet(new SheetSurface(this))
-    , m_scroll(new QScrollArea(m_sheet))
+    : ModalOverlay(anyWidgetInWindow), m_sheet(new SheetSurface(this)), m_scroll(new QScrollArea(m_sheet))
 {
     setDismissResult(0);
     auto *layout = new QVBoxLayout(m_sheet);
@@ -81,10 +79,7 @@ void BottomSheet::setContent(QWidget *content)
     relayout();
 }
 
-QWidget *BottomSheet::content() const
-{
-    return m_scroll->widget();
-}
+QWidget *BottomSheet::content() const { return m_scroll->widget(); }
 
 QRect BottomSheet::panelGeometry(qreal progress) const
 {

@@ -32,7 +32,8 @@ QPixmap logo(int height, bool onDark, qreal dpr)
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawRoundedRect(mark, height * 0.26, height * 0.26);
-    MaterialIcon::paint(p, mark, QStringLiteral("school"), MaterialIcon::Style::Filled, qRound(height * 0.62), Qt::white);
+    MaterialIcon::paint(p, mark, QStringLiteral("school"), MaterialIcon::Style::Filled, qRound(height * 0.62),
+                        Qt::white);
     p.setFont(word);
     p.setPen(onDark ? QColor(Qt::white) : QColor(AppColors::brand));
     p.drawText(QRectF(height + gap, 0, textWidth + 2, height), Qt::AlignVCenter | Qt::AlignLeft, text);

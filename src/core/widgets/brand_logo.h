@@ -6,4 +6,4 @@
 namespace brand {
 // `onDark` draws the word in white for dark surfaces.
 QPixmap logo(int height, bool onDark, qreal devicePixelRatio = 1.0);
-}
+} // namespace brand

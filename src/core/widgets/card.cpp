@@ -9,8 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-Card::Card(QWidget *parent)
-    : QWidget(parent)
+Card::Card(QWidget *parent) : QWidget(parent)
 {
     m_interaction = new InteractionTracker(this);
     const CardTokens &c = AppTheme::current().card;
@@ -47,15 +46,9 @@ void Card::setBackground(const QColor &color)
     update();
 }
 
-QRect Card::bodyRect() const
-{
-    return rect().marginsRemoved(m_outer);
-}
+QRect Card::bodyRect() const { return rect().marginsRemoved(m_outer); }
 
-void Card::applyMargins()
-{
-    setContentsMargins(m_outer + QMargins(m_padding, m_padding, m_padding, m_padding));
-}
+void Card::applyMargins() { setContentsMargins(m_outer + QMargins(m_padding, m_padding, m_padding, m_padding)); }
 
 void Card::paintEvent(QPaintEvent *)
 {
@@ -64,7 +57,8 @@ void Card::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF body = QRectF(bodyRect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal r = t.card.radius;
-    KitPaint::softShadow(p, body, r, t.card.shadow, t.card.elevation + (m_interaction->hovered() && m_clickable ? 4 : 0));
+    KitPaint::softShadow(p, body, r, t.card.shadow,
+                         t.card.elevation + (m_interaction->hovered() && m_clickable ? 4 : 0));
     p.setPen(QPen(t.card.border, 1));
     p.setBrush(m_background.isValid() ? m_background : t.card.background);
     p.drawRoundedRect(body, r, r);
@@ -101,10 +95,10 @@ void Card::mouseReleaseEvent(QMouseEvent *event)
 
 void Card::keyPressEvent(QKeyEvent *event)
 {
-    if (m_clickable && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+    if (m_clickable
+        && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
         Q_EMIT clicked();
         return;
     }
     QWidget::keyPressEvent(event);
 }
-

@@ -18,8 +18,7 @@ constexpr int chipIcon = 16;
 constexpr int iconGap = 6;
 } // namespace
 
-Chip::Chip(const QString &text, QWidget *parent)
-    : QAbstractButton(parent)
+Chip::Chip(const QString &text, QWidget *parent) : QAbstractButton(parent)
 {
     m_interaction = new InteractionTracker(this);
     setText(text);
@@ -48,23 +47,18 @@ void Chip::setSecondary(bool secondary)
     update();
 }
 
-bool Chip::hasLeadingIcon() const
-{
-    return !m_iconName.isEmpty() || (m_showsCheckmark && isChecked());
-}
+bool Chip::hasLeadingIcon() const { return !m_iconName.isEmpty() || (m_showsCheckmark && isChecked()); }
 
 QSize Chip::sizeHint() const
 {
     const ChipTokens &c = AppTheme::current().chip;
     const QFontMetricsF fm(c.label.font());
-    const int w = 2 * c.padH + int(std::ceil(fm.horizontalAdvance(text()))) + 1 + (hasLeadingIcon() ? chipIcon + iconGap : 0);
+    const int w
+        = 2 * c.padH + int(std::ceil(fm.horizontalAdvance(text()))) + 1 + (hasLeadingIcon() ? chipIcon + iconGap : 0);
     return {w + 2 * KitPaint::focusMargin, chipHeight + 2 * KitPaint::focusMargin};
 }
 
-QSize Chip::minimumSizeHint() const
-{
-    return sizeHint();
-}
+QSize Chip::minimumSizeHint() const { return sizeHint(); }
 
 void Chip::paintEvent(QPaintEvent *)
 {
@@ -99,11 +93,12 @@ void Chip::paintEvent(QPaintEvent *)
         const QString icon = (m_showsCheckmark && selected) ? QStringLiteral("check") : m_iconName;
         const QRect iconRect = QStyle::visualRect(layoutDirection(), inner, QRect(inner.left(), 0, chipIcon, height()));
         MaterialIcon::paint(p, iconRect, icon, MaterialIcon::Style::Filled, chipIcon, label, isRightToLeft());
-        inner = QStyle::visualRect(layoutDirection(), rect(),
-                                   QRect(inner.left() + chipIcon + iconGap, 0, inner.width() - chipIcon - iconGap, height()));
+        inner = QStyle::visualRect(
+            layoutDirection(), rect(),
+            QRect(inner.left() + chipIcon + iconGap, 0, inner.width() - chipIcon - iconGap, height()));
     }
     p.setFont(c.label.font());
     p.setPen(label);
-    p.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine, p.fontMetrics().elidedText(text(), Qt::ElideRight, inner.width()));
+    p.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine,
+               p.fontMetrics().elidedText(text(), Qt::ElideRight, inner.width()));
 }
-

@@ -5,8 +5,7 @@
 class ChoiceChip : public Chip {
     Q_OBJECT
 public:
-    explicit ChoiceChip(const QString &text = {}, QWidget *parent = nullptr)
-        : Chip(text, parent)
+    explicit ChoiceChip(const QString &text = {}, QWidget *parent = nullptr) : Chip(text, parent)
     {
         setAutoExclusive(false);
     }

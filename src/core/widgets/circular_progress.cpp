@@ -8,9 +8,7 @@
 
 #include <cmath>
 
-CircularProgress::CircularProgress(QWidget *parent)
-    : QWidget(parent)
-    , m_animation(new LoopAnimation(this, 1600))
+CircularProgress::CircularProgress(QWidget *parent) : QWidget(parent), m_animation(new LoopAnimation(this, 1600))
 {
     m_animation->setWanted(true);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -50,10 +48,7 @@ void CircularProgress::setTrackVisible(bool visible)
     update();
 }
 
-QSize CircularProgress::sizeHint() const
-{
-    return {m_diameter, m_diameter};
-}
+QSize CircularProgress::sizeHint() const { return {m_diameter, m_diameter}; }
 
 void CircularProgress::paintRing(QPainter &painter, const QRectF &rect, qreal strokeWidth, const QColor &color,
                                  const QColor &track, qreal value, qreal phase)

@@ -15,13 +15,13 @@
 
 ContentWebView::ContentWebView(QString html, QString baseUrl, std::function<void(double)> onProgress,
                                std::function<void()> onLoaded, QWidget *parent)
-    : QWidget(parent)
-    , m_html(std::move(html))
-    , m_baseUrl(std::move(baseUrl))
-    , m_onProgress(std::move(onProgress))
-    , m_onLoaded(std::move(onLoaded))
-    , m_stack(new QStackedLayout(this))
-    , m_message(new ErrorState({}, {}, this))
+    : QWidget(parent),
+      m_html(std::move(html)),
+      m_baseUrl(std::move(baseUrl)),
+      m_onProgress(std::move(onProgress)),
+      m_onLoaded(std::move(onLoaded)),
+      m_stack(new QStackedLayout(this)),
+      m_message(new ErrorState({}, {}, this))
 {
     m_stack->setContentsMargins(0, 0, 0, 0);
     QString error;

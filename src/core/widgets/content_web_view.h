@@ -22,8 +22,8 @@ class View;
 class ContentWebView : public QWidget {
     Q_OBJECT
 public:
-    ContentWebView(QString html, QString baseUrl, std::function<void(double)> onProgress, std::function<void()> onLoaded,
-                   QWidget *parent = nullptr);
+    ContentWebView(QString html, QString baseUrl, std::function<void(double)> onProgress,
+                   std::function<void()> onLoaded, QWidget *parent = nullptr);
 
     // The owner's new text: loaded only when it differs from the previous one.
     void setHtml(const QString &html);

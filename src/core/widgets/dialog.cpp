@@ -21,11 +21,7 @@ constexpr int windowMargin = 24;
 // The dialog's rounded surface.
 class DialogCard : public QWidget {
 public:
-    explicit DialogCard(QWidget *parent)
-        : QWidget(parent)
-    {
-        KitPaint::followTheme(this);
-    }
+    explicit DialogCard(QWidget *parent) : QWidget(parent) { KitPaint::followTheme(this); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -42,12 +38,12 @@ protected:
 } // namespace
 
 Dialog::Dialog(QWidget *anyWidgetInWindow, const QString &title, const QString &text)
-    : ModalOverlay(anyWidgetInWindow)
-    , m_card(new DialogCard(this))
-    , m_body(new QVBoxLayout(m_card))
-    , m_actions(new QHBoxLayout)
-    , m_title(new StyledLabel(&TextStyles::headlineSmall, title, m_card))
-    , m_text(new StyledLabel(&TextStyles::bodyMedium, text, m_card))
+    : ModalOverlay(anyWidgetInWindow),
+      m_card(new DialogCard(this)),
+      m_body(new QVBoxLayout(m_card)),
+      m_actions(new QHBoxLayout),
+      m_title(new StyledLabel(&TextStyles::headlineSmall, title, m_card)),
+      m_text(new StyledLabel(&TextStyles::bodyMedium, text, m_card))
 {
     m_title->setWordWrap(true);
     m_text->setWordWrap(true);
@@ -101,10 +97,7 @@ void Dialog::setDefaultAction(int index)
     setInitialFocus(actionButton(index));
 }
 
-void Dialog::setCancelAction(int index)
-{
-    setDismissResult(index);
-}
+void Dialog::setCancelAction(int index) { setDismissResult(index); }
 
 QRect Dialog::panelGeometry(qreal progress) const
 {

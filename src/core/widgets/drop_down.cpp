@@ -11,9 +11,7 @@
 #include <QMenu>
 #include <QPainter>
 
-DropDown::DropDown(const QString &label, QWidget *parent)
-    : QWidget(parent)
-    , m_label(label)
+DropDown::DropDown(const QString &label, QWidget *parent) : QWidget(parent), m_label(label)
 {
     m_interaction = new InteractionTracker(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -55,20 +53,11 @@ void DropDown::setCurrentIndex(int index)
     Q_EMIT currentIndexChanged(index);
 }
 
-QString DropDown::currentText() const
-{
-    return m_current >= 0 ? m_items.at(m_current) : QString();
-}
+QString DropDown::currentText() const { return m_current >= 0 ? m_items.at(m_current) : QString(); }
 
-QSize DropDown::sizeHint() const
-{
-    return {280, FieldFrame::labelInset + FieldFrame::boxHeight + 4};
-}
+QSize DropDown::sizeHint() const { return {280, FieldFrame::labelInset + FieldFrame::boxHeight + 4}; }
 
-QSize DropDown::minimumSizeHint() const
-{
-    return {120, sizeHint().height()};
-}
+QSize DropDown::minimumSizeHint() const { return {120, sizeHint().height()}; }
 
 void DropDown::openMenu()
 {
@@ -161,4 +150,3 @@ void DropDown::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
     }
 }
-

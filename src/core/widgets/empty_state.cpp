@@ -6,10 +6,10 @@
 #include <QVBoxLayout>
 
 EmptyState::EmptyState(const QString &iconName, const QString &text, const QString &explanation, QWidget *parent)
-    : QWidget(parent)
-    , m_icon(new IconLabel(iconName, 64, this))
-    , m_text(new StyledLabel(&TextStyles::titleMedium, text, this))
-    , m_explanation(new StyledLabel(&TextStyles::bodySmall, explanation, this))
+    : QWidget(parent),
+      m_icon(new IconLabel(iconName, 64, this)),
+      m_text(new StyledLabel(&TextStyles::titleMedium, text, this)),
+      m_explanation(new StyledLabel(&TextStyles::bodySmall, explanation, this))
 {
     auto *layout = new QVBoxLayout(this);
     const SpacingTokens &space = AppTheme::current().spacing;
@@ -30,10 +30,7 @@ EmptyState::EmptyState(const QString &iconName, const QString &text, const QStri
     layout->addStretch(1);
 }
 
-void EmptyState::setText(const QString &text)
-{
-    m_text->setText(text);
-}
+void EmptyState::setText(const QString &text) { m_text->setText(text); }
 
 void EmptyState::setExplanation(const QString &explanation)
 {
@@ -41,7 +38,4 @@ void EmptyState::setExplanation(const QString &explanation)
     m_explanation->setVisible(!explanation.isEmpty());
 }
 
-void EmptyState::setIconName(const QString &iconName)
-{
-    m_icon->setIconName(iconName);
-}
+void EmptyState::setIconName(const QString &iconName) { m_icon->setIconName(iconName); }

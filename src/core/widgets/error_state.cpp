@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 
 ErrorState::ErrorState(const QString &message, const QString &retryText, QWidget *parent)
-    : QWidget(parent)
-    , m_message(new StyledLabel(&TextStyles::bodyMedium, message, this))
-    , m_retry(new FilledButton(retryText, this))
+    : QWidget(parent),
+      m_message(new StyledLabel(&TextStyles::bodyMedium, message, this)),
+      m_retry(new FilledButton(retryText, this))
 {
     auto *layout = new QVBoxLayout(this);
     const SpacingTokens &space = AppTheme::current().spacing;
@@ -29,15 +29,9 @@ ErrorState::ErrorState(const QString &message, const QString &retryText, QWidget
     connect(m_retry, &QAbstractButton::clicked, this, &ErrorState::retryRequested);
 }
 
-void ErrorState::setMessage(const QString &message)
-{
-    m_message->setText(message);
-}
+void ErrorState::setMessage(const QString &message) { m_message->setText(message); }
 
-QString ErrorState::message() const
-{
-    return m_message->text();
-}
+QString ErrorState::message() const { return m_message->text(); }
 
 void ErrorState::setRetryText(const QString &text)
 {

@@ -39,8 +39,8 @@ QRect FieldFrame::trailingRect(const QRect &box, bool rightToLeft)
 QRect FieldFrame::messageRect(const QRect &widgetRect)
 {
     const FieldTokens &f = AppTheme::current().field;
-    return {widgetRect.left() + f.padH, widgetRect.top() + labelInset + boxHeight + 2,
-            widgetRect.width() - 2 * f.padH, messageHeight - 2};
+    return {widgetRect.left() + f.padH, widgetRect.top() + labelInset + boxHeight + 2, widgetRect.width() - 2 * f.padH,
+            messageHeight - 2};
 }
 
 void FieldFrame::paint(QPainter &p, const QRect &box, const State &s)
@@ -65,7 +65,8 @@ void FieldFrame::paint(QPainter &p, const QRect &box, const State &s)
     if (!s.enabled)
         borderColor = AppColors::withAlpha(borderColor, 0.5);
 
-    const QRectF outer = QRectF(box).adjusted(borderWidth / 2.0, borderWidth / 2.0, -borderWidth / 2.0, -borderWidth / 2.0);
+    const QRectF outer
+        = QRectF(box).adjusted(borderWidth / 2.0, borderWidth / 2.0, -borderWidth / 2.0, -borderWidth / 2.0);
     p.setPen(Qt::NoPen);
     p.setBrush(s.enabled ? f.fill : AppColors::withAlpha(f.fill, 0.6));
     p.drawRoundedRect(QRectF(box), f.radius, f.radius);

@@ -9,9 +9,9 @@ class QPainter;
 
 namespace FieldFrame {
 
-inline constexpr int labelInset = 8;   // room above the box for the floating label
+inline constexpr int labelInset = 8; // room above the box for the floating label
 inline constexpr int boxHeight = 52;
-inline constexpr int iconBox = 48;     // leading icon and trailing action width
+inline constexpr int iconBox = 48; // leading icon and trailing action width
 inline constexpr int iconSize = 22;
 inline constexpr int messageHeight = 20;
 

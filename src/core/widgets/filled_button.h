@@ -7,6 +7,5 @@ class FilledButton : public MaterialButton {
 public:
     explicit FilledButton(const QString &text = {}, QWidget *parent = nullptr)
         : MaterialButton(Variant::Filled, text, parent)
-    {
-    }
+    {}
 };

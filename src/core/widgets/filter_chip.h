@@ -5,8 +5,7 @@
 class FilterChip : public Chip {
     Q_OBJECT
 public:
-    explicit FilterChip(const QString &text = {}, QWidget *parent = nullptr)
-        : Chip(text, parent)
+    explicit FilterChip(const QString &text = {}, QWidget *parent = nullptr) : Chip(text, parent)
     {
         setShowsCheckmark(true);
     }

@@ -16,10 +16,7 @@ void IconButton::setIconSizes(int iconPixelSize, int boxSize)
     update();
 }
 
-void IconButton::setIconColor(const QColor &color)
-{
-    setAccentColor(color);
-}
+void IconButton::setIconColor(const QColor &color) { setAccentColor(color); }
 
 void IconButton::setToolTipText(const QString &text)
 {

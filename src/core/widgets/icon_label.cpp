@@ -5,9 +5,7 @@
 #include <QPainter>
 
 IconLabel::IconLabel(const QString &iconName, int pixelSize, QWidget *parent)
-    : QWidget(parent)
-    , m_name(iconName)
-    , m_pixelSize(pixelSize)
+    : QWidget(parent), m_name(iconName), m_pixelSize(pixelSize)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     KitPaint::followTheme(this);
@@ -40,10 +38,7 @@ void IconLabel::setPaletteColor(QColor ThemePalette::*role)
     update();
 }
 
-QSize IconLabel::sizeHint() const
-{
-    return {m_pixelSize, m_pixelSize};
-}
+QSize IconLabel::sizeHint() const { return {m_pixelSize, m_pixelSize}; }
 
 void IconLabel::paintEvent(QPaintEvent *)
 {

@@ -5,9 +5,7 @@
 #include <QFocusEvent>
 #include <QWidget>
 
-InteractionTracker::InteractionTracker(QWidget *widget)
-    : QObject(widget)
-    , m_widget(widget)
+InteractionTracker::InteractionTracker(QWidget *widget) : QObject(widget), m_widget(widget)
 {
     widget->setAttribute(Qt::WA_Hover);
     widget->installEventFilter(this);

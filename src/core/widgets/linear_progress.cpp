@@ -8,9 +8,7 @@
 
 #include <algorithm>
 
-LinearProgress::LinearProgress(QWidget *parent)
-    : QWidget(parent)
-    , m_animation(new LoopAnimation(this, 1800))
+LinearProgress::LinearProgress(QWidget *parent) : QWidget(parent), m_animation(new LoopAnimation(this, 1800))
 {
     m_animation->setWanted(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -39,15 +37,9 @@ void LinearProgress::setColors(const QColor &indicator, const QColor &track)
     update();
 }
 
-QSize LinearProgress::sizeHint() const
-{
-    return {160, m_barHeight};
-}
+QSize LinearProgress::sizeHint() const { return {160, m_barHeight}; }
 
-QSize LinearProgress::minimumSizeHint() const
-{
-    return {16, m_barHeight};
-}
+QSize LinearProgress::minimumSizeHint() const { return {16, m_barHeight}; }
 
 void LinearProgress::paintEvent(QPaintEvent *)
 {

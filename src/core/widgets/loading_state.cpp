@@ -4,8 +4,7 @@
 
 #include <QVBoxLayout>
 
-LoadingState::LoadingState(QWidget *parent)
-    : QWidget(parent)
+LoadingState::LoadingState(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
     auto *ring = new CircularProgress(this);

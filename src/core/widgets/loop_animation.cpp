@@ -3,9 +3,7 @@
 #include <QEvent>
 #include <QWidget>
 
-LoopAnimation::LoopAnimation(QWidget *widget, int cycleMs)
-    : QVariantAnimation(widget)
-    , m_widget(widget)
+LoopAnimation::LoopAnimation(QWidget *widget, int cycleMs) : QVariantAnimation(widget), m_widget(widget)
 {
     setStartValue(0.0);
     setEndValue(1.0);

@@ -7,16 +7,15 @@
 #include "core/widgets/kit_paint.h"
 
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 
 #include <cmath>
 
 MaterialButton::MaterialButton(Variant variant, const QString &text, QWidget *parent)
-    : QAbstractButton(parent)
-    , m_variant(variant)
+    : QAbstractButton(parent), m_variant(variant)
 {
     m_interaction = new InteractionTracker(this);
     setText(text);
@@ -59,10 +58,7 @@ void MaterialButton::setLoading(bool loading)
     update();
 }
 
-QColor MaterialButton::accent() const
-{
-    return m_accent.isValid() ? m_accent : AppTheme::current().button.accent;
-}
+QColor MaterialButton::accent() const { return m_accent.isValid() ? m_accent : AppTheme::current().button.accent; }
 
 QColor MaterialButton::accentText() const
 {
@@ -98,14 +94,12 @@ QSize MaterialButton::sizeHint() const
     int w = int(std::ceil(fm.horizontalAdvance(text()))) + 1 + pad.left() + pad.right();
     if (!m_iconName.isEmpty())
         w += m_iconPixelSize + 8;
-    const int h = std::max(int(std::ceil(fm.height())), m_iconName.isEmpty() ? 0 : m_iconPixelSize) + pad.top() + pad.bottom();
+    const int h
+        = std::max(int(std::ceil(fm.height())), m_iconName.isEmpty() ? 0 : m_iconPixelSize) + pad.top() + pad.bottom();
     return {w + ring, std::max(h, m_variant == Variant::Text ? 36 : 40) + ring};
 }
 
-QSize MaterialButton::minimumSizeHint() const
-{
-    return sizeHint();
-}
+QSize MaterialButton::minimumSizeHint() const { return sizeHint(); }
 
 void MaterialButton::paintEvent(QPaintEvent *)
 {

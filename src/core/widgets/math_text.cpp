@@ -9,8 +9,7 @@
 #include <QTextDocument>
 #include <QTextOption>
 
-MathText::MathText(QWidget *parent)
-    : QLabel(parent)
+MathText::MathText(QWidget *parent) : QLabel(parent)
 {
     // Server text is never interpreted as markup: "<b>" stays visible as typed.
     setTextFormat(Qt::PlainText);
@@ -19,14 +18,9 @@ MathText::MathText(QWidget *parent)
     followLayoutDirection();
 }
 
-MathText::MathText(const QString &text, QWidget *parent)
-    : MathText(parent)
-{
-    setText(text);
-}
+MathText::MathText(const QString &text, QWidget *parent) : MathText(parent) { setText(text); }
 
-MathText::MathText(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-    : MathText(parent)
+MathText::MathText(const QString &text, const QFont &font, const QColor &color, QWidget *parent) : MathText(parent)
 {
     setTextStyle(font, color);
     setText(text);

@@ -29,10 +29,13 @@ struct FinishedAwaiter {
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> waiter)
     {
-        QObject::connect(overlay, &ModalOverlay::finished, qApp, [this, waiter](int r) {
-            value = r;
-            QTimer::singleShot(0, qApp, [waiter] { waiter.resume(); });
-        }, Qt::SingleShotConnection);
+        QObject::connect(
+            overlay, &ModalOverlay::finished, qApp,
+            [this, waiter](int r) {
+                value = r;
+                QTimer::singleShot(0, qApp, [waiter] { waiter.resume(); });
+            },
+            Qt::SingleShotConnection);
     }
     int await_resume() const noexcept { return value; }
 };
@@ -40,9 +43,9 @@ struct FinishedAwaiter {
 } // namespace
 
 ModalOverlay::ModalOverlay(QWidget *anyWidgetInWindow)
-    : QWidget(anyWidgetInWindow ? anyWidgetInWindow->window() : nullptr)
-    , m_window(anyWidgetInWindow ? anyWidgetInWindow->window() : nullptr)
-    , m_animation(new QVariantAnimation(this))
+    : QWidget(anyWidgetInWindow ? anyWidgetInWindow->window() : nullptr),
+      m_window(anyWidgetInWindow ? anyWidgetInWindow->window() : nullptr),
+      m_animation(new QVariantAnimation(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
@@ -106,7 +109,8 @@ void ModalOverlay::open()
     QWidget *first = m_initialFocus;
     if (!first && m_panel) {
         for (QWidget *w = m_panel->nextInFocusChain(); w && w != m_panel; w = w->nextInFocusChain()) {
-            if (m_panel->isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            if (m_panel->isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled()
+                && (w->focusPolicy() & Qt::TabFocus)) {
                 first = w;
                 break;
             }
@@ -172,8 +176,9 @@ void ModalOverlay::animateTo(qreal target, int duration)
 void ModalOverlay::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), AppColors::withAlpha(AppTheme::current().dialog.scrim,
-                                            AppTheme::current().dialog.scrim.alphaF() * m_progress));
+    p.fillRect(
+        rect(),
+        AppColors::withAlpha(AppTheme::current().dialog.scrim, AppTheme::current().dialog.scrim.alphaF() * m_progress));
 }
 
 void ModalOverlay::mousePressEvent(QMouseEvent *event)

@@ -7,6 +7,5 @@ class OutlinedButton : public MaterialButton {
 public:
     explicit OutlinedButton(const QString &text = {}, QWidget *parent = nullptr)
         : MaterialButton(Variant::Outlined, text, parent)
-    {
-    }
+    {}
 };

@@ -19,8 +19,7 @@ constexpr int restingTop = 12;
 // The round surface the ring sits on.
 class RefreshBubble : public QWidget {
 public:
-    explicit RefreshBubble(QWidget *parent)
-        : QWidget(parent)
+    explicit RefreshBubble(QWidget *parent) : QWidget(parent)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         KitPaint::followTheme(this);
@@ -43,11 +42,11 @@ protected:
 } // namespace
 
 PullToRefreshArea::PullToRefreshArea(QWidget *parent)
-    : QScrollArea(parent)
-    , m_indicator(new RefreshBubble(this))
-    , m_ring(new CircularProgress(m_indicator))
-    , m_release(new QTimer(this))
-    , m_settle(new QVariantAnimation(this))
+    : QScrollArea(parent),
+      m_indicator(new RefreshBubble(this)),
+      m_ring(new CircularProgress(m_indicator)),
+      m_release(new QTimer(this)),
+      m_settle(new QVariantAnimation(this))
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);

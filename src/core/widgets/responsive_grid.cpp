@@ -15,10 +15,7 @@ int columns(int width, int minTileWidth, int maxColumns)
     return std::clamp(width / minTileWidth, 1, std::max(1, maxColumns));
 }
 
-double tileWidth(int width, int columns)
-{
-    return (width - (columns - 1) * double(kSpacing)) / columns;
-}
+double tileWidth(int width, int columns) { return (width - (columns - 1) * double(kSpacing)) / columns; }
 
 } // namespace tile_grid
 

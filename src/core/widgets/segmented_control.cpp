@@ -22,8 +22,7 @@ constexpr int segmentIcon = 18;
 constexpr int iconGap = 6;
 } // namespace
 
-SegmentedControl::SegmentedControl(QWidget *parent)
-    : QWidget(parent)
+SegmentedControl::SegmentedControl(QWidget *parent) : QWidget(parent)
 {
     m_interaction = new InteractionTracker(this);
     setFocusPolicy(Qt::StrongFocus);
@@ -68,10 +67,7 @@ QSize SegmentedControl::sizeHint() const
     return {widest * std::max(1, count()) + 2 * trackPad, controlHeight};
 }
 
-QSize SegmentedControl::minimumSizeHint() const
-{
-    return {count() * 48 + 2 * trackPad, controlHeight};
-}
+QSize SegmentedControl::minimumSizeHint() const { return {count() * 48 + 2 * trackPad, controlHeight}; }
 
 QRect SegmentedControl::segmentRect(int index) const
 {
@@ -125,8 +121,10 @@ void SegmentedControl::paintEvent(QPaintEvent *)
         const int contentW = iconW + fm.horizontalAdvance(label);
         const QRect group(seg.left() + (seg.width() - contentW) / 2, seg.top(), contentW, seg.height());
         if (hasIcon) {
-            const QRect ir = QStyle::visualRect(layoutDirection(), group, QRect(group.left(), group.top(), segmentIcon, group.height()));
-            MaterialIcon::paint(p, ir, m_icons.at(i), MaterialIcon::Style::Outlined, segmentIcon, color, isRightToLeft());
+            const QRect ir = QStyle::visualRect(layoutDirection(), group,
+                                                QRect(group.left(), group.top(), segmentIcon, group.height()));
+            MaterialIcon::paint(p, ir, m_icons.at(i), MaterialIcon::Style::Outlined, segmentIcon, color,
+                                isRightToLeft());
         }
         const QRect tr = QStyle::visualRect(layoutDirection(), group,
                                             QRect(group.left() + iconW, group.top(), contentW - iconW, group.height()));
@@ -179,4 +177,3 @@ void SegmentedControl::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
     }
 }
-

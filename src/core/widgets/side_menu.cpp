@@ -26,9 +26,7 @@ constexpr int logoHeight = 38;
 class SideMenuRow : public QAbstractButton {
 public:
     SideMenuRow(const NavItem &item, bool danger, QWidget *parent)
-        : QAbstractButton(parent)
-        , m_item(item)
-        , m_danger(danger)
+        : QAbstractButton(parent), m_item(item), m_danger(danger)
     {
         setText(item.label);
         setAccessibleName(item.label);
@@ -78,11 +76,12 @@ protected:
         const int textLeft = rowPadH + rowIcon + rowGap;
         const int badgeRoom = m_item.badge > 0 ? 34 : 0;
         if (m_item.badge > 0) {
-            const QRect slot = QStyle::visualRect(layoutDirection(), rect(), QRect(width() - rowPadH - 28, 0, 28, height()));
+            const QRect slot
+                = QStyle::visualRect(layoutDirection(), rect(), QRect(width() - rowPadH - 28, 0, 28, height()));
             KitPaint::countBadge(p, QRectF(slot).center(), m_item.badge);
         }
-        const QRect textRect = QStyle::visualRect(layoutDirection(), rect(),
-                                                  QRect(textLeft, 0, width() - textLeft - rowPadH - badgeRoom, height()));
+        const QRect textRect = QStyle::visualRect(
+            layoutDirection(), rect(), QRect(textLeft, 0, width() - textLeft - rowPadH - badgeRoom, height()));
         QFont font = t.text.bodyMedium.font();
         font.setPixelSize(m.labelPixelSize);
         font.setWeight(m_selected || m_danger ? QFont::DemiBold : QFont::Normal);
@@ -102,11 +101,7 @@ private:
 // The logo strip: an image, or the brand mark (school icon on a blue tile and the name).
 class LogoArea : public QWidget {
 public:
-    explicit LogoArea(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedHeight(logoHeight + 2 * 18);
-    }
+    explicit LogoArea(QWidget *parent) : QWidget(parent) { setFixedHeight(logoHeight + 2 * 18); }
 
     void setLogo(const QPixmap &logo)
     {
@@ -133,7 +128,8 @@ protected:
         p.setBrush(t.palette.primary);
         p.drawRoundedRect(tile, 10, 10);
         MaterialIcon::paint(p, tile, QStringLiteral("school"), MaterialIcon::Style::Filled, 24, t.palette.onPrimary);
-        const QRect text = QStyle::visualRect(layoutDirection(), rect(), QRect(24 + logoHeight + 12, top, width() - 60 - logoHeight, logoHeight));
+        const QRect text = QStyle::visualRect(layoutDirection(), rect(),
+                                              QRect(24 + logoHeight + 12, top, width() - 60 - logoHeight, logoHeight));
         p.setFont(t.text.headlineSmall.font());
         p.setPen(t.palette.onSurface);
         p.drawText(text, Qt::AlignVCenter | Qt::AlignLeading, QStringLiteral("Velmora"));
@@ -146,26 +142,17 @@ private:
 // A thin divider in the theme's divider colour.
 class Hairline : public QWidget {
 public:
-    explicit Hairline(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedHeight(1);
-    }
+    explicit Hairline(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), AppTheme::current().divider);
-    }
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), AppTheme::current().divider); }
 };
 
 // The upper-case section heading with wide letter spacing, except in scripts whose letters join:
 // spacing would pull them apart and break their shapes.
 class SectionHeading : public QWidget {
 public:
-    SectionHeading(const QString &text, QWidget *parent)
-        : QWidget(parent)
-        , m_text(text.toUpper())
+    SectionHeading(const QString &text, QWidget *parent) : QWidget(parent), m_text(text.toUpper())
     {
         setFixedHeight(40);
         setAccessibleName(text);
@@ -184,7 +171,8 @@ protected:
         p.setFont(font);
         p.setPen(t.sideMenu.heading);
         // Bottom-aligned so that a taller script (Nastaliq) grows upwards into the free space.
-        const QRect r = QStyle::visualRect(layoutDirection(), rect(), QRect(rowPadH + 8, 0, width() - 2 * rowPadH, height() - 4));
+        const QRect r
+            = QStyle::visualRect(layoutDirection(), rect(), QRect(rowPadH + 8, 0, width() - 2 * rowPadH, height() - 4));
         p.drawText(r, Qt::AlignLeading | Qt::AlignBottom | Qt::TextSingleLine, m_text);
     }
 
@@ -194,9 +182,7 @@ private:
 
 } // namespace
 
-SideMenu::SideMenu(QWidget *parent)
-    : QWidget(parent)
-    , m_logoArea(new LogoArea(this))
+SideMenu::SideMenu(QWidget *parent) : QWidget(parent), m_logoArea(new LogoArea(this))
 {
     setFixedWidth(AppTheme::current().sideMenu.width);
     auto *column = new QVBoxLayout(this);
@@ -229,10 +215,7 @@ SideMenu::SideMenu(QWidget *parent)
     KitPaint::followTheme(this);
 }
 
-void SideMenu::setLogo(const QPixmap &logo)
-{
-    static_cast<LogoArea *>(m_logoArea)->setLogo(logo);
-}
+void SideMenu::setLogo(const QPixmap &logo) { static_cast<LogoArea *>(m_logoArea)->setLogo(logo); }
 
 void SideMenu::setItems(const QList<NavItem> &primary, const QString &sectionHeading, const QList<NavItem> &section)
 {
@@ -293,7 +276,4 @@ QAbstractButton *SideMenu::itemButton(int index) const
     return index >= 0 && index < m_rows.size() ? m_rows.at(index) : nullptr;
 }
 
-void SideMenu::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), AppTheme::current().sideMenu.background);
-}
+void SideMenu::paintEvent(QPaintEvent *) { QPainter(this).fillRect(rect(), AppTheme::current().sideMenu.background); }

@@ -2,9 +2,9 @@
 
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/theme_notifier.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/kit_paint.h"
-#include "core/theme/theme_notifier.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -68,22 +68,16 @@ Snackbar *Snackbar::current(QWidget *anyWidgetInWindow)
     return nullptr;
 }
 
-void Snackbar::setDuration(int ms)
-{
-    g_durationMs = ms;
-}
+void Snackbar::setDuration(int ms) { g_durationMs = ms; }
 
-int Snackbar::duration()
-{
-    return g_durationMs;
-}
+int Snackbar::duration() { return g_durationMs; }
 
 Snackbar::Snackbar(QWidget *window, const QString &text, const QColor &background)
-    : QWidget(window)
-    , m_text(text)
-    , m_background(background)
-    , m_timer(new QTimer(this))
-    , m_animation(new QVariantAnimation(this))
+    : QWidget(window),
+      m_text(text),
+      m_background(background),
+      m_timer(new QTimer(this)),
+      m_animation(new QVariantAnimation(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAccessibleName(text);
@@ -156,7 +150,8 @@ void Snackbar::place()
         return;
     const QSize s = sizeHint();
     const int rise = int((1.0 - m_progress) * 16);
-    setGeometry((window->width() - s.width()) / 2, window->height() - bottomMargin - s.height() + rise, s.width(), s.height());
+    setGeometry((window->width() - s.width()) / 2, window->height() - bottomMargin - s.height() + rise, s.width(),
+                s.height());
 }
 
 QRect Snackbar::closeRect() const
@@ -178,8 +173,8 @@ void Snackbar::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(bg);
     p.drawRoundedRect(box, t.snackbar.radius, t.snackbar.radius);
-    const QRect textRect = QStyle::visualRect(layoutDirection(), rect(),
-                                              QRect(padH, padV, width() - 2 * padH - closeBox - 4, height() - 2 * padV));
+    const QRect textRect = QStyle::visualRect(
+        layoutDirection(), rect(), QRect(padH, padV, width() - 2 * padH - closeBox - 4, height() - 2 * padV));
     p.setFont(noticeFont());
     p.setPen(fg);
     p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextWordWrap, m_text);

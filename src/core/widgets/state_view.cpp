@@ -16,12 +16,12 @@
 #include <QWheelEvent>
 
 StateView::StateView(QWidget *parent)
-    : QWidget(parent)
-    , m_stack(new QStackedLayout(this))
-    , m_loading(new LoadingState)
-    , m_error(new ErrorState(QString(), AppLocalizations::current().get(u"retry")))
-    , m_empty(new EmptyState(QStringLiteral("inbox"), QString()))
-    , m_contentSlot(new QWidget)
+    : QWidget(parent),
+      m_stack(new QStackedLayout(this)),
+      m_loading(new LoadingState),
+      m_error(new ErrorState(QString(), AppLocalizations::current().get(u"retry"))),
+      m_empty(new EmptyState(QStringLiteral("inbox"), QString())),
+      m_contentSlot(new QWidget)
 {
     m_stack->setContentsMargins(0, 0, 0, 0);
     auto *slotLayout = new QVBoxLayout(m_contentSlot);
@@ -86,7 +86,8 @@ void StateView::setRetryText(const QString &text) { m_error->setRetryText(text);
 bool StateView::eventFilter(QObject *watched, QEvent *event)
 {
     // Pulling a list view that scrolls itself: upward wheel movement while already at the top.
-    if (event->type() == QEvent::Wheel && m_content && watched == static_cast<QAbstractScrollArea *>(m_content)->viewport()) {
+    if (event->type() == QEvent::Wheel && m_content
+        && watched == static_cast<QAbstractScrollArea *>(m_content)->viewport()) {
         auto *scroll = static_cast<QAbstractScrollArea *>(m_content);
         const auto *wheel = static_cast<QWheelEvent *>(event);
         const int dy = wheel->angleDelta().y();
@@ -135,10 +136,18 @@ void StateView::display(Shown which)
     const bool hadFocus = isAncestorOf(focusWidget());
     m_shown = which;
     switch (which) {
-    case Shown::loading: m_stack->setCurrentWidget(m_loading); break;
-    case Shown::error: m_stack->setCurrentWidget(m_error); break;
-    case Shown::empty: m_stack->setCurrentWidget(m_empty); break;
-    case Shown::content: m_stack->setCurrentWidget(m_contentSlot); break;
+    case Shown::loading:
+        m_stack->setCurrentWidget(m_loading);
+        break;
+    case Shown::error:
+        m_stack->setCurrentWidget(m_error);
+        break;
+    case Shown::empty:
+        m_stack->setCurrentWidget(m_empty);
+        break;
+    case Shown::content:
+        m_stack->setCurrentWidget(m_contentSlot);
+        break;
     }
     // Keyboard users land on the one control the error view has.
     if (which == Shown::error && hadFocus)

@@ -4,9 +4,7 @@
 
 #include <QEvent>
 
-StyledLabel::StyledLabel(Role role, const QString &text, QWidget *parent)
-    : QLabel(text, parent)
-    , m_role(role)
+StyledLabel::StyledLabel(Role role, const QString &text, QWidget *parent) : QLabel(text, parent), m_role(role)
 {
     setTextFormat(Qt::PlainText);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, this, [this] { applyStyle(); });

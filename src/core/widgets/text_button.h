@@ -7,6 +7,5 @@ class TextButton : public MaterialButton {
 public:
     explicit TextButton(const QString &text = {}, QWidget *parent = nullptr)
         : MaterialButton(Variant::Text, text, parent)
-    {
-    }
+    {}
 };

@@ -10,10 +10,7 @@
 #include <QVariantAnimation>
 
 TextField::TextField(const QString &label, QWidget *parent)
-    : QWidget(parent)
-    , m_edit(new QLineEdit(this))
-    , m_floatAnimation(new QVariantAnimation(this))
-    , m_label(label)
+    : QWidget(parent), m_edit(new QLineEdit(this)), m_floatAnimation(new QVariantAnimation(this)), m_label(label)
 {
     m_interaction = new InteractionTracker(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -45,10 +42,7 @@ TextField::TextField(const QString &label, QWidget *parent)
     updateFloat(false);
 }
 
-QString TextField::text() const
-{
-    return m_edit->text();
-}
+QString TextField::text() const { return m_edit->text(); }
 
 void TextField::setText(const QString &text)
 {
@@ -76,10 +70,7 @@ void TextField::setPrefixIcon(const QString &iconName)
     update();
 }
 
-void TextField::setValidator(Validator validator)
-{
-    m_validator = std::move(validator);
-}
+void TextField::setValidator(Validator validator) { m_validator = std::move(validator); }
 
 bool TextField::validate()
 {
@@ -89,10 +80,7 @@ bool TextField::validate()
     return message.isEmpty();
 }
 
-void TextField::setErrorText(const QString &message)
-{
-    showMessage(message);
-}
+void TextField::setErrorText(const QString &message) { showMessage(message); }
 
 void TextField::showMessage(const QString &message)
 {
@@ -117,10 +105,7 @@ void TextField::setEchoHidden(bool hidden)
     Q_EMIT echoHiddenChanged(hidden);
 }
 
-bool TextField::isEchoHidden() const
-{
-    return m_edit->echoMode() == QLineEdit::Password;
-}
+bool TextField::isEchoHidden() const { return m_edit->echoMode() == QLineEdit::Password; }
 
 void TextField::setPasswordToggle(bool enabled)
 {
@@ -163,10 +148,7 @@ QSize TextField::sizeHint() const
     return {280, h};
 }
 
-QSize TextField::minimumSizeHint() const
-{
-    return {120, sizeHint().height()};
-}
+QSize TextField::minimumSizeHint() const { return {120, sizeHint().height()}; }
 
 void TextField::applyEditStyle()
 {
@@ -264,4 +246,3 @@ void TextField::mousePressEvent(QMouseEvent *event)
     m_edit->setFocus(Qt::MouseFocusReason);
     QWidget::mousePressEvent(event);
 }
-

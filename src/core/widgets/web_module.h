@@ -22,12 +22,12 @@ namespace web {
 inline constexpr int kModuleAbi = 2;
 
 struct ViewHooks {
-    std::function<void(int percent)> progress;    // 0..100
-    std::function<void(bool ok)> loaded;          // a page finished loading
+    std::function<void(int percent)> progress; // 0..100
+    std::function<void(bool ok)> loaded; // a page finished loading
     // A navigation of the main frame that the user started (a link, a form, a script). Return false
     // to cancel it. Absent: every navigation goes ahead.
     std::function<bool(const QUrl &url)> acceptNavigation;
-    std::function<void()> crashed;                // the render process ended abnormally
+    std::function<void()> crashed; // the render process ended abnormally
 };
 
 // One web view. Its widget belongs to the parent given at creation; deleting the widget deletes
@@ -61,7 +61,8 @@ public:
     // Sets a cookie for `origin` in the profile's store and calls `done` once the store holds it
     // (an empty text) or with the reason it failed.
     virtual void setCookie(const QString &name, const QString &value, const QUrl &origin,
-                           std::function<void(const QString &error)> done) = 0;
+                           std::function<void(const QString &error)> done)
+        = 0;
     // Forgets every cookie of the profile.
     virtual void clearCookies() = 0;
 

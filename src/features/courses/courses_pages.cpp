@@ -14,9 +14,10 @@ VELMORA_PAGES(courses)
                .shell = ShellName::student.toString(),
                .title = localizedTitle(u"courses_text"),
                .build = [](const RouteMatch &) -> QWidget * { return new CoursesScreen; }});
-    pages.add({.name = RouteName::course.toString(),
-               .pattern = routes::pattern::course.toString(),
-               .integerParams = {u"courseId"_s},
-               .title = localizedTitle(u"course"),
-               .build = [](const RouteMatch &m) -> QWidget * { return new CourseDetailScreen(m.intParam(u"courseId"_s)); }});
+    pages.add(
+        {.name = RouteName::course.toString(),
+         .pattern = routes::pattern::course.toString(),
+         .integerParams = {u"courseId"_s},
+         .title = localizedTitle(u"course"),
+         .build = [](const RouteMatch &m) -> QWidget * { return new CourseDetailScreen(m.intParam(u"courseId"_s)); }});
 }

@@ -16,9 +16,12 @@ VELMORA_PAGES(exams)
     pages.add({.name = RouteName::examTake.toString(),
                .pattern = routes::pattern::examTake.toString(),
                .title = localizedTitle(u"exam"),
-               .build = [](const RouteMatch &m) -> QWidget * { return new ExamTakeScreen(m.param(QStringLiteral("uuid"))); }});
+               .build
+               = [](const RouteMatch &m) -> QWidget * { return new ExamTakeScreen(m.param(QStringLiteral("uuid"))); }});
     pages.add({.name = RouteName::examResults.toString(),
                .pattern = routes::pattern::examResults.toString(),
                .title = localizedTitle(u"exam_results_title"),
-               .build = [](const RouteMatch &m) -> QWidget * { return new ExamResultScreen(m.param(QStringLiteral("uuid"))); }});
+               .build = [](const RouteMatch &m) -> QWidget * {
+                   return new ExamResultScreen(m.param(QStringLiteral("uuid")));
+               }});
 }

@@ -8,9 +8,8 @@
 
 VELMORA_PAGES(messages)
 {
-    const auto list = [](const RouteMatch &m) -> QWidget * {
-        return new MessagesScreen(m.queryFlag(QStringLiteral("support")));
-    };
+    const auto list
+        = [](const RouteMatch &m) -> QWidget * { return new MessagesScreen(m.queryFlag(QStringLiteral("support"))); };
     pages.add({.name = RouteName::messages.toString(),
                .pattern = routes::pattern::messages.toString(),
                .shell = ShellName::student.toString(),
@@ -26,5 +25,7 @@ VELMORA_PAGES(messages)
                .pattern = routes::pattern::conversation.toString(),
                .integerParams = {QStringLiteral("id")},
                .title = localizedTitle(u"messages_title"),
-               .build = [](const RouteMatch &m) -> QWidget * { return new ConversationScreen(m.intParam(QStringLiteral("id"))); }});
+               .build = [](const RouteMatch &m) -> QWidget * {
+                   return new ConversationScreen(m.intParam(QStringLiteral("id")));
+               }});
 }

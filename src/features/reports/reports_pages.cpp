@@ -21,10 +21,11 @@ VELMORA_PAGES(reports)
     pages.add({.name = RouteName::reportRun.toString(),
                .pattern = routes::pattern::reportRun.toString(),
                .integerParams = {QStringLiteral("reportId")},
-               .title = [](const RouteMatch &m) {
-                   const QString name = m.query.value(QStringLiteral("name"));
-                   return name.isEmpty() ? QStringLiteral("Report") : name;
-               },
+               .title =
+                   [](const RouteMatch &m) {
+                       const QString name = m.query.value(QStringLiteral("name"));
+                       return name.isEmpty() ? QStringLiteral("Report") : name;
+                   },
                .build = [](const RouteMatch &m) -> QWidget * {
                    QString name = m.query.value(QStringLiteral("name"));
                    if (name.isEmpty())

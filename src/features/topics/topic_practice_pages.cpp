@@ -11,7 +11,9 @@ VELMORA_PAGES(topic_practice)
                .pattern = routes::pattern::topicTests.toString(),
                .integerParams = {QStringLiteral("nodeId")},
                .title = localizedTitle(u"tests"),
-               .build = [](const RouteMatch &m) -> QWidget * { return new TestsScreen(m.intParam(QStringLiteral("nodeId"))); }});
+               .build = [](const RouteMatch &m) -> QWidget * {
+                   return new TestsScreen(m.intParam(QStringLiteral("nodeId")));
+               }});
     // The title comes with the address; without one the header reads "Topic".
     pages.add({.name = RouteName::aiTutor.toString(),
                .pattern = routes::pattern::aiTutor.toString(),

@@ -10,5 +10,7 @@ VELMORA_PAGES(topic_viewer)
                .pattern = routes::pattern::topic.toString(),
                .integerParams = {QStringLiteral("nodeId")},
                .title = localizedTitle(u"topic"),
-               .build = [](const RouteMatch &m) -> QWidget * { return new TopicViewerScreen(m.intParam(QStringLiteral("nodeId"))); }});
+               .build = [](const RouteMatch &m) -> QWidget * {
+                   return new TopicViewerScreen(m.intParam(QStringLiteral("nodeId")));
+               }});
 }

@@ -23,7 +23,8 @@ VELMORA_PAGES(webpages)
                .title = fixedTitle(u"Virtual Board"),
                .build = [](const RouteMatch &m) -> QWidget * {
                    const QString lang = m.query.value(u"lang"_s, u"en"_s);
-                   return new AuthedWebPage(AppConfig::virtualBoardUrl(m.intParam(u"nodeId"_s), lang.isEmpty() ? u"en"_s : lang),
-                                            u"Virtual Board"_s, std::nullopt, std::nullopt);
+                   return new AuthedWebPage(
+                       AppConfig::virtualBoardUrl(m.intParam(u"nodeId"_s), lang.isEmpty() ? u"en"_s : lang),
+                       u"Virtual Board"_s, std::nullopt, std::nullopt);
                }});
 }

@@ -65,9 +65,9 @@ TEST(JsonStrictReads, WrongTypeNamesKeyAndExpectedType)
         EXPECT_NE(what.find("expected integer"), std::string::npos) << what;
         EXPECT_NE(what.find("got string"), std::string::npos) << what;
     }
-    EXPECT_THROW(optInt(o, {"n"}), JsonError);      // a float is not an integer
-    EXPECT_THROW(optString(o, {"s"}), JsonError);   // a number is not text
-    EXPECT_THROW(optInt(o, {"big"}), JsonError);    // beyond 64-bit signed
+    EXPECT_THROW(optInt(o, {"n"}), JsonError); // a float is not an integer
+    EXPECT_THROW(optString(o, {"s"}), JsonError); // a number is not text
+    EXPECT_THROW(optInt(o, {"big"}), JsonError); // beyond 64-bit signed
     EXPECT_THROW(reqString(o, {"absent"}), JsonError);
     EXPECT_DOUBLE_EQ(optNumber(o, {"s"}).value(), 3.0);
 }

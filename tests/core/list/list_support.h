@@ -21,7 +21,8 @@ inline TestMessage testMessage(int id, bool own = false)
     // Mixed lengths: every fifth message runs over several lines.
     QString text = QStringLiteral("Message %1").arg(id);
     if (id % 5 == 0)
-        text += QStringLiteral(" with a longer body that wraps over several lines of the list at any width").repeated(2);
+        text
+            += QStringLiteral(" with a longer body that wraps over several lines of the list at any width").repeated(2);
     return {id, text, own};
 }
 
@@ -37,8 +38,7 @@ class TestMessageModel : public PagedListModel<TestMessage> {
 public:
     explicit TestMessageModel(PageDirection direction, int total = 100, int pageSize = 20)
         : PagedListModel(direction), m_total(total), m_pageSize(pageSize)
-    {
-    }
+    {}
 
     int requests = 0;
     QString failWith;

@@ -39,7 +39,12 @@ TEST(PagedListModel, RunsOnePageRequestAtATimeUntilTheLastPage)
             ASSERT_TRUE(waitForIdle(model));
         }
         EXPECT_EQ(model.requests, 3);
-        EXPECT_EQ(ids(model), [] { QList<int> all; for (int i = 0; i < 50; ++i) all.append(i); return all; }());
+        EXPECT_EQ(ids(model), [] {
+            QList<int> all;
+            for (int i = 0; i < 50; ++i)
+                all.append(i);
+            return all;
+        }());
         // Appended pages arrive below, prepended ones above: rows 0, 20, 40 or 30, 10, 0.
         ASSERT_EQ(inserted.size(), 3);
         const int secondFirst = inserted.at(1).at(1).toInt();

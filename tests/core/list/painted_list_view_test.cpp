@@ -18,8 +18,7 @@
 namespace {
 
 struct Fixture {
-    explicit Fixture(PageDirection direction, int total = 1000, int pageSize = 50)
-        : model(direction, total, pageSize)
+    explicit Fixture(PageDirection direction, int total = 1000, int pageSize = 50) : model(direction, total, pageSize)
     {
         view.resize(400, 300);
     }
@@ -106,7 +105,7 @@ TEST(PaintedListView, LoadMoreListAsksForTheNextPageAtTheBottomOnly)
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.model.rowCount() == 60; }));
     EXPECT_EQ(f.model.requests, 2);
     EXPECT_EQ(f.model.at(30).id, 30); // below the first page
-    EXPECT_FALSE(f.view.isAtEnd());   // the new rows wait below the reader
+    EXPECT_FALSE(f.view.isAtEnd()); // the new rows wait below the reader
 }
 
 TEST(PaintedListView, RightToLeftMirrorsBlocksInPaintAndHitTesting)

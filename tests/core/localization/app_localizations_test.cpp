@@ -84,7 +84,8 @@ TEST(StringTables, TranslationsAreWrittenInTheirOwnScript)
             text.remove(QRegularExpression(QStringLiteral("\\{[a-z]+\\}")));
             for (auto it = latinWord.globalMatch(text); it.hasNext();) {
                 const QString word = it.next().captured();
-                EXPECT_TRUE(allowedLatin.contains(word)) << r.code << " " << qPrintable(key) << ": " << qPrintable(word);
+                EXPECT_TRUE(allowedLatin.contains(word))
+                    << r.code << " " << qPrintable(key) << ": " << qPrintable(word);
             }
             if (key != u"app_name") {
                 EXPECT_TRUE(text.contains(script)) << r.code << " " << qPrintable(key);
@@ -130,15 +131,17 @@ TEST(AppLocalizations, UrduAndPersianRunRightToLeft)
         bool rtl;
         const char *canonical;
     } rows[] = {
-        {"en", false, "en"}, {"ru", false, "ru"}, {"ky", false, "ky"}, {"ur", true, "ur"}, {"fa", true, "fa"},
-        {"fa_IR", true, "fa"}, {"ur-PK", true, "ur"}, {"ar", false, ""}, {"xx", false, ""}, {"", false, ""},
+        {"en", false, "en"},   {"ru", false, "ru"},   {"ky", false, "ky"}, {"ur", true, "ur"}, {"fa", true, "fa"},
+        {"fa_IR", true, "fa"}, {"ur-PK", true, "ur"}, {"ar", false, ""},   {"xx", false, ""},  {"", false, ""},
     };
     for (const auto &r : rows) {
         const AppLocalizations texts(QString::fromLatin1(r.code));
         EXPECT_EQ(texts.isRightToLeft(), r.rtl) << r.code;
         EXPECT_EQ(texts.layoutDirection(), r.rtl ? Qt::RightToLeft : Qt::LeftToRight) << r.code;
         EXPECT_EQ(texts.languageCode(), QString::fromLatin1(r.code)) << r.code;
-        EXPECT_EQ(AppLocalizations::canonicalLanguageCode(QString::fromLatin1(r.code)), QString::fromLatin1(r.canonical)) << r.code;
+        EXPECT_EQ(AppLocalizations::canonicalLanguageCode(QString::fromLatin1(r.code)),
+                  QString::fromLatin1(r.canonical))
+            << r.code;
     }
 }
 
@@ -150,7 +153,8 @@ TEST(AppLocalizations, LocaleSupportIgnoresCountryAndScript)
     EXPECT_FALSE(AppLocalizations::isSupported(QLocale(QLocale::German)));
     EXPECT_FALSE(AppLocalizations::isSupported(QLocale::c()));
     EXPECT_EQ(AppLocalizations::supportedLanguages(),
-              (QStringList{QStringLiteral("en"), QStringLiteral("ru"), QStringLiteral("ky"), QStringLiteral("ur"), QStringLiteral("fa")}));
+              (QStringList{QStringLiteral("en"), QStringLiteral("ru"), QStringLiteral("ky"), QStringLiteral("ur"),
+                           QStringLiteral("fa")}));
 }
 
 TEST(AppLocalizations, FillReplacesOnlyTheGivenPlaceholders)
@@ -171,15 +175,21 @@ TEST(AppLocalizations, FillReplacesOnlyTheGivenPlaceholders)
     };
     for (const auto &r : rows) {
         const QString filled = AppLocalizations::fill(QString::fromUtf8(r.text),
-                                                      {{u"name", QStringLiteral("Ann")}, {u"n", QStringLiteral("3")},
-                                                       {u"answered", QStringLiteral("3")}, {u"total", QStringLiteral("10")}});
+                                                      {{u"name", QStringLiteral("Ann")},
+                                                       {u"n", QStringLiteral("3")},
+                                                       {u"answered", QStringLiteral("3")},
+                                                       {u"total", QStringLiteral("10")}});
         EXPECT_EQ(filled, QString::fromUtf8(r.expected)) << r.text;
     }
     // A value is inserted once, never expanded again.
     EXPECT_EQ(AppLocalizations::fill(u"{a} {b}", {{u"a", QStringLiteral("{b}")}, {u"b", QStringLiteral("x")}}),
               QStringLiteral("{b} x"));
-    EXPECT_EQ(AppLocalizations(QStringLiteral("ru")).format(u"exam_summary", {{u"q", QStringLiteral("5")}, {u"m", QStringLiteral("20")},
-                                                                                {u"p", QStringLiteral("60")}, {u"a", QStringLiteral("2")}}),
+    EXPECT_EQ(AppLocalizations(QStringLiteral("ru"))
+                  .format(u"exam_summary",
+                          {{u"q", QStringLiteral("5")},
+                           {u"m", QStringLiteral("20")},
+                           {u"p", QStringLiteral("60")},
+                           {u"a", QStringLiteral("2")}}),
               QStringLiteral("Вопросов: 5 · 20 мин · проходной 60% · попыток: 2"));
 }
 

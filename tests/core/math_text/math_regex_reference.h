@@ -42,23 +42,33 @@ struct SymbolRow {
 
 // In table order.
 inline constexpr SymbolRow kSymbolRows[] = {
-    {"cdot", 0x00B7}, {"times", 0x00D7}, {"div", 0x00F7}, {"pm", 0x00B1}, {"mp", 0x2213},
-    {"leq", 0x2264}, {"le", 0x2264}, {"geq", 0x2265}, {"ge", 0x2265}, {"neq", 0x2260},
-    {"ne", 0x2260}, {"approx", 0x2248}, {"equiv", 0x2261}, {"sim", 0x223C}, {"infty", 0x221E},
-    {"to", 0x2192}, {"rightarrow", 0x2192}, {"leftarrow", 0x2190}, {"Rightarrow", 0x21D2},
-    {"Leftarrow", 0x21D0}, {"Leftrightarrow", 0x21D4}, {"int", 0x222B}, {"sum", 0x03A3},
-    {"prod", 0x03A0}, {"partial", 0x2202}, {"in", 0x2208}, {"notin", 0x2209}, {"subset", 0x2282},
-    {"subseteq", 0x2286}, {"cup", 0x222A}, {"cap", 0x2229}, {"emptyset", 0x2205}, {"forall", 0x2200},
-    {"exists", 0x2203}, {"angle", 0x2220}, {"perp", 0x22A5}, {"parallel", 0x2225},
-    {"triangle", 0x25B3}, {"degree", 0x00B0}, {"circ", 0x00B0}, {"bullet", 0x2022}, {"ldots", 0x2026},
-    {"dots", 0x2026}, {"cdots", 0x22EF}, {"alpha", 0x03B1}, {"beta", 0x03B2}, {"gamma", 0x03B3},
-    {"delta", 0x03B4}, {"epsilon", 0x03B5}, {"varepsilon", 0x03B5}, {"zeta", 0x03B6}, {"eta", 0x03B7},
-    {"theta", 0x03B8}, {"iota", 0x03B9}, {"kappa", 0x03BA}, {"lambda", 0x03BB}, {"mu", 0x03BC},
-    {"nu", 0x03BD}, {"xi", 0x03BE}, {"pi", 0x03C0}, {"rho", 0x03C1}, {"sigma", 0x03C3},
-    {"tau", 0x03C4}, {"upsilon", 0x03C5}, {"phi", 0x03C6}, {"varphi", 0x03C6}, {"chi", 0x03C7},
-    {"psi", 0x03C8}, {"omega", 0x03C9}, {"Gamma", 0x0393}, {"Delta", 0x0394}, {"Theta", 0x0398},
-    {"Lambda", 0x039B}, {"Xi", 0x039E}, {"Pi", 0x03A0}, {"Sigma", 0x03A3}, {"Phi", 0x03A6},
-    {"Psi", 0x03A8}, {"Omega", 0x03A9},
+    {"cdot", 0x00B7},       {"times", 0x00D7},      {"div", 0x00F7},
+    {"pm", 0x00B1},         {"mp", 0x2213},         {"leq", 0x2264},
+    {"le", 0x2264},         {"geq", 0x2265},        {"ge", 0x2265},
+    {"neq", 0x2260},        {"ne", 0x2260},         {"approx", 0x2248},
+    {"equiv", 0x2261},      {"sim", 0x223C},        {"infty", 0x221E},
+    {"to", 0x2192},         {"rightarrow", 0x2192}, {"leftarrow", 0x2190},
+    {"Rightarrow", 0x21D2}, {"Leftarrow", 0x21D0},  {"Leftrightarrow", 0x21D4},
+    {"int", 0x222B},        {"sum", 0x03A3},        {"prod", 0x03A0},
+    {"partial", 0x2202},    {"in", 0x2208},         {"notin", 0x2209},
+    {"subset", 0x2282},     {"subseteq", 0x2286},   {"cup", 0x222A},
+    {"cap", 0x2229},        {"emptyset", 0x2205},   {"forall", 0x2200},
+    {"exists", 0x2203},     {"angle", 0x2220},      {"perp", 0x22A5},
+    {"parallel", 0x2225},   {"triangle", 0x25B3},   {"degree", 0x00B0},
+    {"circ", 0x00B0},       {"bullet", 0x2022},     {"ldots", 0x2026},
+    {"dots", 0x2026},       {"cdots", 0x22EF},      {"alpha", 0x03B1},
+    {"beta", 0x03B2},       {"gamma", 0x03B3},      {"delta", 0x03B4},
+    {"epsilon", 0x03B5},    {"varepsilon", 0x03B5}, {"zeta", 0x03B6},
+    {"eta", 0x03B7},        {"theta", 0x03B8},      {"iota", 0x03B9},
+    {"kappa", 0x03BA},      {"lambda", 0x03BB},     {"mu", 0x03BC},
+    {"nu", 0x03BD},         {"xi", 0x03BE},         {"pi", 0x03C0},
+    {"rho", 0x03C1},        {"sigma", 0x03C3},      {"tau", 0x03C4},
+    {"upsilon", 0x03C5},    {"phi", 0x03C6},        {"varphi", 0x03C6},
+    {"chi", 0x03C7},        {"psi", 0x03C8},        {"omega", 0x03C9},
+    {"Gamma", 0x0393},      {"Delta", 0x0394},      {"Theta", 0x0398},
+    {"Lambda", 0x039B},     {"Xi", 0x039E},         {"Pi", 0x03A0},
+    {"Sigma", 0x03A3},      {"Phi", 0x03A6},        {"Psi", 0x03A8},
+    {"Omega", 0x03A9},
 };
 
 // \s and "." of the rules. PCRE2 without Unicode properties knows only ASCII white space, and its "."
@@ -67,7 +77,7 @@ inline const QString kWhite = QStringLiteral(
     "[\\t\\n\\x{0B}\\f\\r \\x{85}\\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}\\x{3000}]");
 inline const QString kDot = QStringLiteral("[^\\n\\r\\x{2028}\\x{2029}]");
 
-template <class Replacement>
+template<class Replacement>
 QString replaceAll(const QString &text, const QRegularExpression &re, Replacement replacement)
 {
     QString out;
@@ -98,15 +108,9 @@ inline QString script(const QString &text, const QString &from, const QString &t
     return out;
 }
 
-inline QString sup(const QString &text, QChar mark = u'^')
-{
-    return script(text, kSupFrom, kSupTo, mark);
-}
+inline QString sup(const QString &text, QChar mark = u'^') { return script(text, kSupFrom, kSupTo, mark); }
 
-inline QString sub(const QString &text, QChar mark = u'_')
-{
-    return script(text, kSubFrom, kSubTo, mark);
-}
+inline QString sub(const QString &text, QChar mark = u'_') { return script(text, kSubFrom, kSubTo, mark); }
 
 inline QString fractionPart(const QString &group)
 {
@@ -114,19 +118,16 @@ inline QString fractionPart(const QString &group)
     return t.size() > 1 ? QStringLiteral("(") + t + QStringLiteral(")") : t;
 }
 
-inline QRegularExpression pattern(const QString &p)
-{
-    return QRegularExpression(p);
-}
+inline QRegularExpression pattern(const QString &p) { return QRegularExpression(p); }
 
 inline QString texToUnicode(QString t)
 {
     using M = QRegularExpressionMatch;
-    static const QRegularExpression textCmd = pattern(
-        QStringLiteral("\\\\(?:text|mathrm|mathbf|mathit|operatorname)\\{([^{}]*)\\}"));
+    static const QRegularExpression textCmd
+        = pattern(QStringLiteral("\\\\(?:text|mathrm|mathbf|mathit|operatorname)\\{([^{}]*)\\}"));
     static const QRegularExpression frac = pattern(QStringLiteral("\\\\[dt]?frac\\{([^{}]*)\\}\\{([^{}]*)\\}"));
-    static const QRegularExpression bareFrac = pattern(QStringLiteral("\\\\frac") + kWhite + QStringLiteral("*(\\w)")
-                                                       + kWhite + QStringLiteral("*(\\w)"));
+    static const QRegularExpression bareFrac
+        = pattern(QStringLiteral("\\\\frac") + kWhite + QStringLiteral("*(\\w)") + kWhite + QStringLiteral("*(\\w)"));
     static const QRegularExpression rootN = pattern(QStringLiteral("\\\\sqrt\\[([^\\]]*)\\]\\{([^{}]*)\\}"));
     static const QRegularExpression root = pattern(QStringLiteral("\\\\sqrt\\{([^{}]*)\\}"));
     static const QRegularExpression left = pattern(QStringLiteral("\\\\left(?!arrow)"));
@@ -161,7 +162,8 @@ inline QString texToUnicode(QString t)
     });
     t = replaceAll(t, root, [](const M &m) {
         const QString r = m.captured(1).trimmed();
-        return r.size() < 2 ? QStringLiteral(u"\u221A") + r : QStringLiteral(u"\u221A(") + m.captured(1) + QStringLiteral(")");
+        return r.size() < 2 ? QStringLiteral(u"\u221A") + r
+                            : QStringLiteral(u"\u221A(") + m.captured(1) + QStringLiteral(")");
     });
     for (const QRegularExpression *re : {&left, &right, &big})
         t = replaceAll(t, *re, [](const M &) { return QString(); });
@@ -200,21 +202,21 @@ inline QString renderMathToUnicode(QString text)
 inline const QStringList &tokens()
 {
     static const QStringList list = {
-        QStringLiteral("$"), QStringLiteral("$$"), QStringLiteral("\\["), QStringLiteral("\\]"),
-        QStringLiteral("\\("), QStringLiteral("\\)"), QStringLiteral("\\frac"), QStringLiteral("\\dfrac"),
-        QStringLiteral("\\tfrac"), QStringLiteral("\\sqrt"), QStringLiteral("["), QStringLiteral("]"),
-        QStringLiteral("{"), QStringLiteral("}"), QStringLiteral("^"), QStringLiteral("_"),
-        QStringLiteral("\\left"), QStringLiteral("\\right"), QStringLiteral("left"), QStringLiteral("right"),
-        QStringLiteral("arrow"), QStringLiteral("\\big"),
-        QStringLiteral("\\Bigg"), QStringLiteral("l"), QStringLiteral("r"), QStringLiteral("g"),
-        QStringLiteral("\\le"), QStringLiteral("q"), QStringLiteral("\\in"), QStringLiteral("t"),
-        QStringLiteral("\\alpha"), QStringLiteral("\\cdot"), QStringLiteral("\\text"), QStringLiteral("\\mathrm"),
-        QStringLiteral("\\,"), QStringLiteral("\\quad"), QStringLiteral("\\qquad"), QStringLiteral("\\\\"),
-        QStringLiteral("\\"), QStringLiteral(" "), QStringLiteral("\n"), QStringLiteral("\r"),
-        QStringLiteral("\t"), QStringLiteral(u"\u00A0"), QStringLiteral(u"\u2028"), QStringLiteral("x"),
-        QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("n"),
-        QStringLiteral("i"), QStringLiteral("+"), QStringLiteral("("), QStringLiteral(")"),
-        QStringLiteral("="), QStringLiteral("-"), QStringLiteral(u"\u00E9"), QStringLiteral(u"\u0627"),
+        QStringLiteral("$"),       QStringLiteral("$$"),       QStringLiteral("\\["),     QStringLiteral("\\]"),
+        QStringLiteral("\\("),     QStringLiteral("\\)"),      QStringLiteral("\\frac"),  QStringLiteral("\\dfrac"),
+        QStringLiteral("\\tfrac"), QStringLiteral("\\sqrt"),   QStringLiteral("["),       QStringLiteral("]"),
+        QStringLiteral("{"),       QStringLiteral("}"),        QStringLiteral("^"),       QStringLiteral("_"),
+        QStringLiteral("\\left"),  QStringLiteral("\\right"),  QStringLiteral("left"),    QStringLiteral("right"),
+        QStringLiteral("arrow"),   QStringLiteral("\\big"),    QStringLiteral("\\Bigg"),  QStringLiteral("l"),
+        QStringLiteral("r"),       QStringLiteral("g"),        QStringLiteral("\\le"),    QStringLiteral("q"),
+        QStringLiteral("\\in"),    QStringLiteral("t"),        QStringLiteral("\\alpha"), QStringLiteral("\\cdot"),
+        QStringLiteral("\\text"),  QStringLiteral("\\mathrm"), QStringLiteral("\\,"),     QStringLiteral("\\quad"),
+        QStringLiteral("\\qquad"), QStringLiteral("\\\\"),     QStringLiteral("\\"),      QStringLiteral(" "),
+        QStringLiteral("\n"),      QStringLiteral("\r"),       QStringLiteral("\t"),      QStringLiteral(u"\u00A0"),
+        QStringLiteral(u"\u2028"), QStringLiteral("x"),        QStringLiteral("a"),       QStringLiteral("1"),
+        QStringLiteral("2"),       QStringLiteral("n"),        QStringLiteral("i"),       QStringLiteral("+"),
+        QStringLiteral("("),       QStringLiteral(")"),        QStringLiteral("="),       QStringLiteral("-"),
+        QStringLiteral(u"\u00E9"), QStringLiteral(u"\u0627"),
     };
     return list;
 }

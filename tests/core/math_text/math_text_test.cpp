@@ -26,10 +26,7 @@ struct Row {
     QString expected;
 };
 
-QString lone(char16_t unit)
-{
-    return QString(QChar(unit));
-}
+QString lone(char16_t unit) { return QString(QChar(unit)); }
 
 // A readable form of a text for failure messages: control characters and non-ASCII as \uXXXX.
 std::string shown(const QString &text)
@@ -60,7 +57,8 @@ TEST(RenderMath, RewritesEachDelimitedFragmentAndKeepsTheRest)
         {
             {QString(), QString()},
             // Without delimiters nothing changes, backslashes and carets included.
-            {QStringLiteral("plain \\alpha x^2 a_1 \\frac{1}{2}"), QStringLiteral("plain \\alpha x^2 a_1 \\frac{1}{2}")},
+            {QStringLiteral("plain \\alpha x^2 a_1 \\frac{1}{2}"),
+             QStringLiteral("plain \\alpha x^2 a_1 \\frac{1}{2}")},
             {QStringLiteral("$x^2 + \\frac{1}{2}$"), QStringLiteral(u"x\u00B2 + 1/2")},
             {QStringLiteral("$$\\frac{a}{b}$$"), QStringLiteral("a/b")},
             {QStringLiteral("$$a\nb$$"), QStringLiteral("a b")},
@@ -74,7 +72,8 @@ TEST(RenderMath, RewritesEachDelimitedFragmentAndKeepsTheRest)
             {QStringLiteral("Let  $x$\tand\r\n\\(y\\) ") + rtl + emoji + QStringLiteral(u"\u00A0$$z$$ end."),
              QStringLiteral("Let  x\tand\r\ny ") + rtl + emoji + QStringLiteral(u"\u00A0z end.")},
             // An unpaired surrogate elsewhere in the text does not stop the rewriting.
-            {lone(0xD800) + QStringLiteral("$x^2$") + lone(0xDC00), lone(0xD800) + QStringLiteral(u"x\u00B2") + lone(0xDC00)},
+            {lone(0xD800) + QStringLiteral("$x^2$") + lone(0xDC00),
+             lone(0xD800) + QStringLiteral(u"x\u00B2") + lone(0xDC00)},
             // Empty fragments are not fragments.
             {QStringLiteral("$$"), QStringLiteral("$$")},
             {QStringLiteral("$$$$"), QStringLiteral("$$$$")},
@@ -108,7 +107,8 @@ TEST(TexToUnicode, Commands)
             {QStringLiteral("a\\,b\\;c\\:d\\!e"), QStringLiteral("a b c d e")},
             {QStringLiteral("a\\quad b\\qquad c"), QStringLiteral("a b c")},
             {QStringLiteral("\\quadrant"), QStringLiteral("rant")},
-            {QStringLiteral("a \\\\ b\\\\c"), QStringLiteral("a b\\c")}, // "\\c" loses one backslash to the command rule first
+            {QStringLiteral("a \\\\ b\\\\c"),
+             QStringLiteral("a b\\c")}, // "\\c" loses one backslash to the command rule first
             {QStringLiteral("a\\\\\\b"), QStringLiteral("a b")},
             {QStringLiteral("\\\\\\"), QStringLiteral("\\")},
             {QStringLiteral("\\"), QStringLiteral("\\")},
@@ -211,7 +211,8 @@ TEST(TexToUnicode, SuperscriptsAndSubscripts)
             // Code units: one unit of a surrogate pair after "^", two units inside braces.
             {QStringLiteral("x^") + emoji, QStringLiteral("x^") + emoji},
             {QStringLiteral("x^{") + emoji + QStringLiteral("}"), QStringLiteral("x^(") + emoji + QStringLiteral(")")},
-            {lone(0xDC00) + QStringLiteral("^2_") + lone(0xD800), lone(0xDC00) + QStringLiteral(u"\u00B2_") + lone(0xD800)},
+            {lone(0xDC00) + QStringLiteral("^2_") + lone(0xD800),
+             lone(0xDC00) + QStringLiteral(u"\u00B2_") + lone(0xD800)},
         },
         texToUnicode);
 }
@@ -250,7 +251,8 @@ TEST(MathSymbols, EveryCommandGivesItsSymbolOnlyAsAWholeName)
         const QString name = QLatin1String(row.command);
         EXPECT_EQ(shown(texToUnicode(QStringLiteral("\\") + name)), shown(QString(QChar(row.symbol)))) << row.command;
         // Followed by a letter it is another (unknown) command and keeps its name.
-        EXPECT_EQ(texToUnicode(QStringLiteral("\\") + name + QStringLiteral("Z")), name + QStringLiteral("Z")) << row.command;
+        EXPECT_EQ(texToUnicode(QStringLiteral("\\") + name + QStringLiteral("Z")), name + QStringLiteral("Z"))
+            << row.command;
     }
 }
 

@@ -19,7 +19,8 @@ TEST(User, DerivedNames)
         {R"({"id": 1, "first_name": "anna", "last_name": "petrova"})", "AP", "anna petrova", "anna petrova"},
         {R"({"id": 1, "first_name": "", "last_name": "Lee"})", "L", "Lee", "Lee"},
         {R"({"id": 1, "first_name": "Ada", "role": "school", "organization_name": ""})", "A", "Ada", "Ada"},
-        {R"({"id": 1, "first_name": "Ada", "role": "school", "organization_name": "School 61"})", "A", "Ada", "School 61"},
+        {R"({"id": 1, "first_name": "Ada", "role": "school", "organization_name": "School 61"})", "A", "Ada",
+         "School 61"},
         {R"({"id": 1, "first_name": "Ada", "role": "teacher", "organization_name": "School 61"})", "A", "Ada", "Ada"},
     };
     for (const auto &r : rows) {
@@ -61,8 +62,9 @@ TEST(User, JsonRoundTripAndLanguageCopy)
     std::string keys;
     for (const auto &kv : u.toJson())
         keys += std::string(kv.key()) + ",";
-    EXPECT_EQ(keys, "user_id,username,email,first_name,last_name,grade_level,language_code,role,created_at,"
-                    "avatar_url,organization_name,phone_number,");
+    EXPECT_EQ(keys,
+              "user_id,username,email,first_name,last_name,grade_level,language_code,role,created_at,"
+              "avatar_url,organization_name,phone_number,");
     EXPECT_TRUE(u.toJson().at("last_name").is_null());
 
     const User fa = u.copyWith(QStringLiteral("fa"));

@@ -1,15 +1,15 @@
 // The router built on a real session state: signing in and out moves it by itself.
-#include "core/config/app_config.h"
 #include "app/app_pages.h"
+#include "core/config/app_config.h"
 #include "core/router/app_router.h"
 #include "core/services/storage_service.h"
 #include "features/auth/providers/auth_provider.h"
 
+#include <QCoroTask>
 #include <QHash>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QCoroTask>
 
 #include "settled.h"
 
@@ -49,8 +49,8 @@ private:
         if (received.size() < headerEnd + 4 + bodyLength)
             return;
         m_received.remove(socket);
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
-                      QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: "
+                      + QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
         socket->disconnectFromHost();
     }
 
@@ -63,7 +63,8 @@ private:
 
 TEST(AppRouter, FollowsTheSessionFromSignInToSignOut)
 {
-    CannedJsonServer server(R"({"success": true, "user": {"id": 5, "username": "t", "first_name": "Tess", "role": "teacher"},
+    CannedJsonServer server(
+        R"({"success": true, "user": {"id": 5, "username": "t", "first_name": "Tess", "role": "teacher"},
                                 "user_kind": "educational", "token": "tok"})");
     const QString shippedOrigin = AppConfig::serverOrigin();
     AppConfig::setServerOriginForTesting(server.origin());
@@ -72,8 +73,8 @@ TEST(AppRouter, FollowsTheSessionFromSignInToSignOut)
     StorageService storage(std::make_unique<MemorySecretStore>(), dir.filePath(QStringLiteral("prefs.json")));
     QCoro::waitFor(storage.init());
     AuthProvider auth(storage);
-    const std::unique_ptr<Router> router =
-        AppRouter::create(app_pages::routeTable(), auth, [&auth] { return auth.sessionView(); });
+    const std::unique_ptr<Router> router
+        = AppRouter::create(app_pages::routeTable(), auth, [&auth] { return auth.sessionView(); });
 
     EXPECT_EQ(router->matchedLocation(), QStringLiteral("/splash"));
     router->go(u"/dashboard");

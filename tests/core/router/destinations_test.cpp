@@ -27,7 +27,8 @@ TEST(Destinations, SelectionByLocation)
         {"", "/dashboard", false},
     };
     for (const auto &r : rows)
-        EXPECT_EQ(isSelected(QString::fromLatin1(r.location), QString::fromLatin1(r.route)), r.selected) << r.location << " " << r.route;
+        EXPECT_EQ(isSelected(QString::fromLatin1(r.location), QString::fromLatin1(r.route)), r.selected)
+            << r.location << " " << r.route;
 }
 
 TEST(Destinations, BottomBarSelection)
@@ -51,7 +52,8 @@ TEST(Destinations, BottomBarSelection)
         {"/teacher", &teacher, false, 0},
     };
     for (const auto &r : rows)
-        EXPECT_EQ(bottomBarSelectedIndex(QString::fromLatin1(r.location), *r.primary, r.showMore), r.index) << r.location;
+        EXPECT_EQ(bottomBarSelectedIndex(QString::fromLatin1(r.location), *r.primary, r.showMore), r.index)
+            << r.location;
 }
 
 TEST(Destinations, RoleShellsListHomeMessagesReportsProfileSettings)
@@ -74,9 +76,12 @@ TEST(Destinations, RoleShellsListHomeMessagesReportsProfileSettings)
             routes << x.route;
             labels << x.label;
         }
-        EXPECT_EQ(routes, (QStringList{base, base + QStringLiteral("/messages"), base + QStringLiteral("/reports"), base + QStringLiteral("/profile"), base + QStringLiteral("/settings")}));
-        EXPECT_EQ(labels, (QStringList{QString::fromLatin1(r.homeLabel), QStringLiteral("Messages"), QStringLiteral("Reports"),
-                                       QStringLiteral("Profile"), QStringLiteral("Settings")}));
+        EXPECT_EQ(routes,
+                  (QStringList{base, base + QStringLiteral("/messages"), base + QStringLiteral("/reports"),
+                               base + QStringLiteral("/profile"), base + QStringLiteral("/settings")}));
+        EXPECT_EQ(labels,
+                  (QStringList{QString::fromLatin1(r.homeLabel), QStringLiteral("Messages"), QStringLiteral("Reports"),
+                               QStringLiteral("Profile"), QStringLiteral("Settings")}));
         EXPECT_EQ(d[0].selectedIcon, r.homeSelected) << r.role;
         EXPECT_EQ(d[0].icon.style, IconStyle::outlined) << r.role;
     }
@@ -93,7 +98,9 @@ TEST(Destinations, StudentLabelsFollowTheLanguage)
     QStringList routes;
     for (const AppDestination &x : secondary)
         routes << x.route;
-    EXPECT_EQ(routes, (QStringList{QStringLiteral("/more/exams"), QStringLiteral("/global-test"), QStringLiteral("/more/reports"),
-                                   QStringLiteral("/more/requests"), QStringLiteral("/more/profile"), QStringLiteral("/more/settings")}));
+    EXPECT_EQ(routes,
+              (QStringList{QStringLiteral("/more/exams"), QStringLiteral("/global-test"),
+                           QStringLiteral("/more/reports"), QStringLiteral("/more/requests"),
+                           QStringLiteral("/more/profile"), QStringLiteral("/more/settings")}));
     EXPECT_EQ(secondary[3].label, QStringLiteral("Connection Requests"));
 }

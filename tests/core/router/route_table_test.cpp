@@ -99,7 +99,8 @@ TEST(AppRouteTable, MatchesEveryKindOfLocation)
 TEST(AppRouteTable, QueryFlagsAndDefaults)
 {
     const RouteTable table = app_pages::routeTable();
-    const auto match = [&](const char *location) { return table.match(Location::parse(QString::fromLatin1(location))); };
+    const auto match
+        = [&](const char *location) { return table.match(Location::parse(QString::fromLatin1(location))); };
 
     EXPECT_TRUE(match("/messages?support=1").queryFlag(QStringLiteral("support")));
     EXPECT_FALSE(match("/messages?support=true").queryFlag(QStringLiteral("support")));
@@ -108,7 +109,8 @@ TEST(AppRouteTable, QueryFlagsAndDefaults)
 
     EXPECT_EQ(match("/virtual-board/42").query.value(QStringLiteral("lang")), QStringLiteral("en"));
     EXPECT_EQ(match("/virtual-board/42?lang=ru").query.value(QStringLiteral("lang")), QStringLiteral("ru"));
-    EXPECT_EQ(match("/virtual-board/42?lang=").query.value(QStringLiteral("lang")), QString()) << "present but empty stays empty";
+    EXPECT_EQ(match("/virtual-board/42?lang=").query.value(QStringLiteral("lang")), QString())
+        << "present but empty stays empty";
     EXPECT_EQ(match("/virtual-board/42").intParam(QStringLiteral("nodeId")), 42);
 
     const RouteMatch missing = match("/nowhere?x=1");
@@ -116,6 +118,7 @@ TEST(AppRouteTable, QueryFlagsAndDefaults)
     EXPECT_EQ(missing.path, QStringLiteral("/nowhere"));
     EXPECT_EQ(missing.location, QStringLiteral("/nowhere?x=1"));
 
-    EXPECT_EQ(table.shells(), (QStringList{QStringLiteral("student"), QStringLiteral("parent"), QStringLiteral("teacher"),
-                                           QStringLiteral("school")}));
+    EXPECT_EQ(table.shells(),
+              (QStringList{QStringLiteral("student"), QStringLiteral("parent"), QStringLiteral("teacher"),
+                           QStringLiteral("school")}));
 }

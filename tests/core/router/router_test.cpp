@@ -1,8 +1,8 @@
 #include "app/app_pages.h"
 #include "core/router/app_router.h"
 
-#include <QSignalSpy>
 #include <QCoroTask>
+#include <QSignalSpy>
 
 #include "settled.h"
 
@@ -18,8 +18,8 @@ const SessionView kStudent{true, Role::student};
 class RouterTest : public ::testing::Test {
 protected:
     SessionView session;
-    std::unique_ptr<Router> router =
-        std::make_unique<Router>(app_pages::routeTable(), [this] { return session; }, AppRouter::kInitialLocation);
+    std::unique_ptr<Router> router = std::make_unique<Router>(
+        app_pages::routeTable(), [this] { return session; }, AppRouter::kInitialLocation);
 
     QStringList stackPaths() const
     {

@@ -2,8 +2,8 @@
 // A pushed page's completion for tests: the value it completed with once queued events have run, or
 // none while it is still pending, so a missing completion fails the test instead of hanging it.
 #include <QCoreApplication>
-#include <QVariant>
 #include <QCoroTask>
+#include <QVariant>
 
 #include <optional>
 

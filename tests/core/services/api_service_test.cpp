@@ -69,7 +69,8 @@ TEST_F(ApiServiceTest, DecodesAnswersAndMapsFailures)
         {204, "", "", "{success: true}"},
         {200, "application/json", "", "{success: true}"},
         {500, "application/json", "", "!Empty response"},
-        {422, "application/json", R"({"success": false, "message": "Grade is out of range"})", "!Grade is out of range"},
+        {422, "application/json", R"({"success": false, "message": "Grade is out of range"})",
+         "!Grade is out of range"},
         {404, "text/html", "<html><body>Not Found</body></html>", "!Invalid response format"},
         {400, "application/json", "[1, 2]", "!Request failed"},
         {200, "application/json", "[1, 2]", "[1, 2]"},
@@ -162,8 +163,9 @@ TEST_F(ApiServiceTest, QueryIsKeptOrReplacedAsAsked)
 {
     server.enqueue(FakeServer::json(200, "{}"));
     await(api.get(url("/api/nodes/3/questions?limit=15")));
-    await(api.get(url("/api/courses?old=1"), {{QStringLiteral("language"), QStringLiteral("ru")},
-                                             {QStringLiteral("q"), QStringLiteral("a b&c")}}));
+    await(
+        api.get(url("/api/courses?old=1"),
+                {{QStringLiteral("language"), QStringLiteral("ru")}, {QStringLiteral("q"), QStringLiteral("a b&c")}}));
     ASSERT_EQ(server.requests().size(), 2);
     EXPECT_EQ(server.requests().at(0).target, "/api/nodes/3/questions?limit=15");
     EXPECT_EQ(server.requests().at(1).target, "/api/courses?language=ru&q=a%20b%26c");
@@ -186,7 +188,8 @@ TEST_F(ApiServiceTest, TransportFailuresBecomeReadableMessages)
               QStringLiteral("No internet connection"));
 
     EXPECT_EQ(failureOf([&] { await(api.send("PATCH", url("/api/x"))); }), QStringLiteral("Unsupported method: PATCH"));
-    EXPECT_TRUE(failureOf([&] { await(api.get(QStringLiteral("not a url"))); }).startsWith(QStringLiteral("Request failed: ")));
+    EXPECT_TRUE(
+        failureOf([&] { await(api.get(QStringLiteral("not a url"))); }).startsWith(QStringLiteral("Request failed: ")));
 }
 
 TEST_F(ApiServiceTest, CredentialsNeverLeaveTheServerOrigin)
@@ -218,7 +221,9 @@ TEST_F(ApiServiceTest, LogLinesNeverHoldCredentials)
     EXPECT_TRUE(log.split('\n').contains("[API] GET " + address.toUtf8())) << log.constData();
     ASSERT_EQ(apiLines.lines().size(), 2) << apiLines.lines().join(u'|').toStdString();
     EXPECT_EQ(apiLines.lines()[0], QStringLiteral("[API] GET ") + address);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\[API\\] GET \\S+ -> 200 \\(\\d+ms\\)$")).match(apiLines.lines()[1]).hasMatch())
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\[API\\] GET \\S+ -> 200 \\(\\d+ms\\)$"))
+                    .match(apiLines.lines()[1])
+                    .hasMatch())
         << apiLines.lines()[1].toStdString();
     for (const char *secret : {"cookie-value-123", "token-value-456", "cookie-value-789"})
         EXPECT_FALSE(log.contains(secret)) << secret;
@@ -283,8 +288,9 @@ TEST_F(ApiServiceTest, MultipartUploadsFilesAsPartsWithoutJsonContentType)
     EXPECT_TRUE(r.body.contains("filename=\"graph %221%22.png\""));
     EXPECT_LT(r.body.indexOf("first file"), r.body.indexOf("\x89PNG"));
 
-    EXPECT_TRUE(failureOf([&] { await(api.postMultipart(url("/api/x"), {}, {dir.filePath(QStringLiteral("missing"))})); })
-                    .startsWith(QStringLiteral("Upload failed: ")));
+    EXPECT_TRUE(failureOf([&] {
+                    await(api.postMultipart(url("/api/x"), {}, {dir.filePath(QStringLiteral("missing"))}));
+                }).startsWith(QStringLiteral("Upload failed: ")));
 }
 
 } // namespace

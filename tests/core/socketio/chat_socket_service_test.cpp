@@ -1,8 +1,8 @@
 // The chat channel against the real socket.io server of the dev server.
 #include "socket_server_fixture.h"
 
-#include "core/services/api_service.h"
 #include "core/logging/log_categories.h"
+#include "core/services/api_service.h"
 #include "core/services/chat_socket_service.h"
 #include "support/log_capture.h"
 
@@ -35,7 +35,8 @@ protected:
     // Connection states in the order listeners were told of them.
     std::vector<bool> watchStates(ChatSocketService &service)
     {
-        QObject::connect(&service, &Notifier::changed, &service, [this, &service] { m_states.push_back(service.isConnected()); });
+        QObject::connect(&service, &Notifier::changed, &service,
+                         [this, &service] { m_states.push_back(service.isConnected()); });
         return m_states;
     }
     bool connectAndWait(ChatSocketService &service)
@@ -117,13 +118,14 @@ TEST_F(ChatSocketServiceTest, OutgoingEventsCarryIntegerIdentifiersInTheListedKe
     service.sendTyping(7, false);
     service.leaveConversation(7);
     ASSERT_TRUE(waitFor([&] { return frames().size() == 5; }));
-    EXPECT_EQ(frames(), (std::vector<std::string>{
-                            R"(2["chat:join",{"conversationId":7}])",
-                            R"(2["chat:typing",{"conversationId":7,"isTyping":true}])",
-                            R"(2["chat:read",{"conversationId":7,"messageId":9007199254740991}])",
-                            R"(2["chat:typing",{"conversationId":7,"isTyping":false}])",
-                            R"(2["chat:leave",{"conversationId":7}])",
-                        }));
+    EXPECT_EQ(frames(),
+              (std::vector<std::string>{
+                  R"(2["chat:join",{"conversationId":7}])",
+                  R"(2["chat:typing",{"conversationId":7,"isTyping":true}])",
+                  R"(2["chat:read",{"conversationId":7,"messageId":9007199254740991}])",
+                  R"(2["chat:typing",{"conversationId":7,"isTyping":false}])",
+                  R"(2["chat:leave",{"conversationId":7}])",
+              }));
 }
 
 TEST_F(ChatSocketServiceTest, TwoConnectsInARowLeaveOneSocketOnTheServer)
@@ -180,8 +182,9 @@ TEST_F(ChatSocketServiceTest, DeliversToEveryCallbackInOrderAndSurvivesOneThatTh
     QTest::qWait(50);
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(done);
-    EXPECT_EQ(calls, (std::vector<std::string>{R"(a[1,"not an object",null])", R"(a[1,"not an object",null])",
-                                               R"(m{"id":1})", "m7", "late"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{R"(a[1,"not an object",null])", R"(a[1,"not an object",null])", R"(m{"id":1})",
+                                        "m7", "late"}));
     EXPECT_NE(log.find("[socket] a listener of chat:typing failed: listener bug"), std::string::npos) << log;
     EXPECT_NE(log.find("[socket] a listener of chat:typing failed: unknown exception"), std::string::npos) << log;
     EXPECT_TRUE(service.isConnected());
@@ -221,12 +224,13 @@ TEST_F(ChatSocketServiceTest, EventsEmittedWhileDisconnectedArriveInOrderAfterRe
     service.leaveConversation(3);
     ASSERT_TRUE(waitFor([&] { return service.isConnected(); }, 12000));
     ASSERT_TRUE(waitFor([&] { return frames().size() >= 4; }));
-    EXPECT_EQ(frames(), (std::vector<std::string>{
-                            R"(2["chat:join",{"conversationId":3}])",
-                            R"(2["chat:typing",{"conversationId":3,"isTyping":true}])",
-                            R"(2["chat:read",{"conversationId":3,"messageId":30}])",
-                            R"(2["chat:leave",{"conversationId":3}])",
-                        }));
+    EXPECT_EQ(frames(),
+              (std::vector<std::string>{
+                  R"(2["chat:join",{"conversationId":3}])",
+                  R"(2["chat:typing",{"conversationId":3,"isTyping":true}])",
+                  R"(2["chat:read",{"conversationId":3,"messageId":30}])",
+                  R"(2["chat:leave",{"conversationId":3}])",
+              }));
 }
 
 TEST_F(ChatSocketServiceTest, RefusedHandshakeIsLoggedWithoutCredentialsAndNotRetried)
@@ -260,7 +264,8 @@ TEST_F(ChatSocketServiceTest, RelaysTypingAndReadMarksToTheOtherMembersOfAConver
     ChatSocketService teacherChannel;
     std::vector<std::string> seen;
     for (const char *event : {"chat:typing", "chat:read"})
-        teacherChannel.on(QString::fromLatin1(event), [&, event](const vjson::Value &p) { seen.push_back(tagged(event, p)); });
+        teacherChannel.on(QString::fromLatin1(event),
+                          [&, event](const vjson::Value &p) { seen.push_back(tagged(event, p)); });
     std::vector<std::string> echoed;
     studentChannel.on(QStringLiteral("chat:typing"), [&](const vjson::Value &p) { echoed.push_back(text(p)); });
     ASSERT_TRUE(connectAndWait(teacherChannel));

@@ -93,12 +93,9 @@ void SocketServerTest::push(qint64 userId, const char *event, const char *payloa
 
 void SocketServerTest::pushRaw(qint64 userId, const QByteArray &framesJson)
 {
-    const QByteArray body = QByteArrayLiteral("{\"userId\": ") + QByteArray::number(userId) +
-                            QByteArrayLiteral(", \"frames\": ") + framesJson + '}';
+    const QByteArray body = QByteArrayLiteral("{\"userId\": ") + QByteArray::number(userId)
+        + QByteArrayLiteral(", \"frames\": ") + framesJson + '}';
     ASSERT_EQ(s_server->admin(QStringLiteral("socket/raw"), body), 200);
 }
 
-bool SocketServerTest::waitFor(const std::function<bool()> &done, int ms)
-{
-    return QTest::qWaitFor(done, ms);
-}
+bool SocketServerTest::waitFor(const std::function<bool()> &done, int ms) { return QTest::qWaitFor(done, ms); }

@@ -83,7 +83,8 @@ TEST(SocketIoEndpoint, FollowsTheOriginScheme)
     } rows[] = {
         {"http://127.0.0.1:8787", "/socket.io", "ws://127.0.0.1:8787/socket.io/?EIO=4&transport=websocket"},
         {"https://learn.example.org", "/socket.io", "wss://learn.example.org/socket.io/?EIO=4&transport=websocket"},
-        {"HTTPS://learn.example.org:8443", "/socket.io/", "wss://learn.example.org:8443/socket.io/?EIO=4&transport=websocket"},
+        {"HTTPS://learn.example.org:8443", "/socket.io/",
+         "wss://learn.example.org:8443/socket.io/?EIO=4&transport=websocket"},
     };
     for (const auto &r : rows) {
         ClientOptions o;
@@ -114,7 +115,10 @@ TEST_F(SocketIoClientTest, ReconnectsAfterACutButNotAfterARefusalOrAServerDiscon
         std::vector<std::string> log;
         bool staysActive;
     } rows[] = {
-        {"transport cut", R"({"mode": "transport"})", {"connected", "disconnected: transport close", "connected"}, true},
+        {"transport cut",
+         R"({"mode": "transport"})",
+         {"connected", "disconnected: transport close", "connected"},
+         true},
         {"server disconnect", R"({"mode": "server"})", {"connected", "disconnected: io server disconnect"}, false},
         {"refused", nullptr, {"error: Not authenticated"}, false},
     };
@@ -159,8 +163,9 @@ TEST_F(SocketIoClientTest, DropsOddButHarmlessFramesAndKeepsTheConnection)
     ])");
     ASSERT_TRUE(waitFor([&] { return m_rec.events.size() >= 3; }));
     QTest::qWait(50);
-    EXPECT_EQ(m_rec.events, (std::vector<std::string>{"chat:message null", R"(chat:message {"big":1.2345678901234568E29})",
-                                                      R"(chat:message "last")"}));
+    EXPECT_EQ(m_rec.events,
+              (std::vector<std::string>{"chat:message null", R"(chat:message {"big":1.2345678901234568E29})",
+                                        R"(chat:message "last")"}));
     EXPECT_EQ(m_rec.log, std::vector<std::string>{"connected"});
 }
 
@@ -168,14 +173,14 @@ TEST_F(SocketIoClientTest, MalformedFrameCutsTheConnectionAndTheClientComesBack)
 {
     auto client = connectedClient();
     const char *rows[] = {
-        R"("")",                                  // empty text frame
-        R"("9")",                                 // unknown Engine.IO type
-        R"("4")",                                 // message without a packet
-        R"("49[\"x\"]")",                         // unknown Socket.IO type
-        R"("42[\"chat:message\",")",              // broken JSON
-        R"("42{\"chat:message\":1}")",            // event that is not an array
-        R"("41{\"unexpected\":true}")",           // disconnect with data
-        R"("45[\"chat:message\"]")",              // binary packet without attachment count
+        R"("")", // empty text frame
+        R"("9")", // unknown Engine.IO type
+        R"("4")", // message without a packet
+        R"("49[\"x\"]")", // unknown Socket.IO type
+        R"("42[\"chat:message\",")", // broken JSON
+        R"("42{\"chat:message\":1}")", // event that is not an array
+        R"("41{\"unexpected\":true}")", // disconnect with data
+        R"("45[\"chat:message\"]")", // binary packet without attachment count
     };
     int round = 0;
     for (const char *frame : rows) {
@@ -222,20 +227,22 @@ TEST_F(SocketIoClientTest, OfflineBufferIsBoundedAndTypingGoesFirst)
     EXPECT_TRUE(socketLog.lines().isEmpty());
     send("chat:typing", R"({"conversationId":1,"isTyping":false})", Retention::Expendable); // the older typing goes
     EXPECT_EQ(socketLog.lines(),
-              QStringList{QStringLiteral("[socket] send buffer full (3 events while disconnected); dropped a chat:typing event")});
-    send("chat:join", R"({"conversationId":2})", Retention::Normal);    // the newer typing goes
+              QStringList{QStringLiteral(
+                  "[socket] send buffer full (3 events while disconnected); dropped a chat:typing event")});
+    send("chat:join", R"({"conversationId":2})", Retention::Normal); // the newer typing goes
     send("chat:typing", R"({"conversationId":2,"isTyping":true})", Retention::Expendable); // not kept at all
-    send("chat:join", R"({"conversationId":3})", Retention::Normal);    // nothing expendable left: the oldest goes
+    send("chat:join", R"({"conversationId":3})", Retention::Normal); // nothing expendable left: the oldest goes
     EXPECT_EQ(client.bufferedEventCount(), 3u);
     EXPECT_EQ(socketLog.lines().size(), 1); // one line per offline spell while it lasts
 
     client.open();
     ASSERT_TRUE(waitFor([&] { return frames().size() >= 3; }));
-    EXPECT_EQ(frames(), (std::vector<std::string>{
-                            R"(2["chat:read",{"conversationId":1,"messageId":5}])",
-                            R"(2["chat:join",{"conversationId":2}])",
-                            R"(2["chat:join",{"conversationId":3}])",
-                        }));
+    EXPECT_EQ(frames(),
+              (std::vector<std::string>{
+                  R"(2["chat:read",{"conversationId":1,"messageId":5}])",
+                  R"(2["chat:join",{"conversationId":2}])",
+                  R"(2["chat:join",{"conversationId":3}])",
+              }));
     EXPECT_EQ(socketLog.lines().value(1), QStringLiteral("[socket] 4 events were dropped while disconnected"));
     EXPECT_EQ(client.bufferedEventCount(), 0u);
 }

@@ -43,7 +43,8 @@ TEST(SocketIoHandshake, ReadsAndClampsTheOpenPacket)
         int interval, timeout;
         std::int64_t maxPayload;
     } rows[] = {
-        {R"({"sid":"a","upgrades":[],"pingInterval":25000,"pingTimeout":20000,"maxPayload":1000000})", true, 25000, 20000, 1000000},
+        {R"({"sid":"a","upgrades":[],"pingInterval":25000,"pingTimeout":20000,"maxPayload":1000000})", true, 25000,
+         20000, 1000000},
         {R"({"sid":"a","pingInterval":300.7,"pingTimeout":200})", true, 300, 200, 0},
         {R"({"sid":"a","pingInterval":1e300,"pingTimeout":99999999999999999999})", true, 1000000000, 1000000000, 0},
         {R"({"sid":"a","pingInterval":-1,"pingTimeout":200})", false, 0, 0, 0},
@@ -89,10 +90,21 @@ TEST(SocketIoPacket, DecodesWellFormedPackets)
         {"2[7,\"numeric names are allowed\"]", PacketType::Event, "/", {}, 0, R"([7,"numeric names are allowed"])"},
         {"299999999999999999999999[\"x\"]", PacketType::Event, "/", {}, 0, R"(["x"])"}, // id too long: ignored
         {"3/chat,1[]", PacketType::Ack, "/chat", 1, 0, "[]"},
-        {"4{\"message\":\"Not authenticated\"}", PacketType::ConnectError, "/", {}, 0, R"({"message":"Not authenticated"})"},
+        {"4{\"message\":\"Not authenticated\"}",
+         PacketType::ConnectError,
+         "/",
+         {},
+         0,
+         R"({"message":"Not authenticated"})"},
         {"4\"plain\"", PacketType::ConnectError, "/", {}, 0, R"("plain")"},
-        {"51-[\"up\",{\"_placeholder\":true,\"num\":0}]", PacketType::BinaryEvent, "/", {}, 1, R"(["up",{"_placeholder":true,"num":0}])"},
-        {"62-/x,3[{\"_placeholder\":true,\"num\":1}]", PacketType::BinaryAck, "/x", 3, 2, R"([{"_placeholder":true,"num":1}])"},
+        {"51-[\"up\",{\"_placeholder\":true,\"num\":0}]",
+         PacketType::BinaryEvent,
+         "/",
+         {},
+         1,
+         R"(["up",{"_placeholder":true,"num":0}])"},
+        {"62-/x,3[{\"_placeholder\":true,\"num\":1}]", PacketType::BinaryAck, "/x", 3, 2,
+         R"([{"_placeholder":true,"num":1}])"},
         {"2[\"n\",123456789012345678901234567890,-1e999999]", PacketType::Event, "/", {}, 0, nullptr},
     };
     PacketDecoder decoder;
@@ -113,27 +125,27 @@ TEST(SocketIoPacket, DecodesWellFormedPackets)
 TEST(SocketIoPacket, RefusesMalformedPackets)
 {
     const char *rows[] = {
-        "",                                     // empty
-        "7[\"x\"]",                             // unknown type
-        "x",                                    // not a type at all
-        "2",                                    // an event needs data (checked by takeEvent)
-        "2[",                                   // bad JSON
-        "2[\"x\",]",                            // bad JSON
-        "2[\"x\"] trailing",                    // text after the JSON
-        "2{\"a\":1}",                           // event data not an array
-        "2\"chat:message\"",                    // event data not an array
-        "2[]",                                  // event without a name
-        "2[null,1]",                            // name of the wrong type
-        "2[\"disconnect\"]",                    // reserved name
-        "0[1]",                                 // connect data not an object
-        "1{}",                                  // disconnect carries no data
-        "3{}",                                  // ack data not an array
-        "4[1]",                                 // connect error neither object nor text
-        "5[\"x\"]",                             // binary packet without attachment count
-        "5-[\"x\"]",                            // empty attachment count
-        "5a-[\"x\"]",                           // attachment count not a number
-        "599999999999-[\"x\"]",                 // absurd attachment count
-        "2[\"x\",\"\xff\"]",                    // invalid UTF-8
+        "", // empty
+        "7[\"x\"]", // unknown type
+        "x", // not a type at all
+        "2", // an event needs data (checked by takeEvent)
+        "2[", // bad JSON
+        "2[\"x\",]", // bad JSON
+        "2[\"x\"] trailing", // text after the JSON
+        "2{\"a\":1}", // event data not an array
+        "2\"chat:message\"", // event data not an array
+        "2[]", // event without a name
+        "2[null,1]", // name of the wrong type
+        "2[\"disconnect\"]", // reserved name
+        "0[1]", // connect data not an object
+        "1{}", // disconnect carries no data
+        "3{}", // ack data not an array
+        "4[1]", // connect error neither object nor text
+        "5[\"x\"]", // binary packet without attachment count
+        "5-[\"x\"]", // empty attachment count
+        "5a-[\"x\"]", // attachment count not a number
+        "599999999999-[\"x\"]", // absurd attachment count
+        "2[\"x\",\"\xff\"]", // invalid UTF-8
     };
     PacketDecoder decoder;
     for (const char *text : rows) {
@@ -210,7 +222,7 @@ TEST(SocketIoBackoff, GrowsDoublingWithJitterUpToTheCap)
     } rows[] = {
         {0.0, {1000, 2000, 4000, 5000, 5000}},
         {0.15, {1075, 2150, 4300, 5000}}, // odd first decimal: the spread is added
-        {0.25, {875, 1750, 3500, 5000}},  // even first decimal: the spread is taken away
+        {0.25, {875, 1750, 3500, 5000}}, // even first decimal: the spread is taken away
         {0.8, {600, 1200, 2400, 4800, 5000}},
     };
     for (const auto &r : rows) {

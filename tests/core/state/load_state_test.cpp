@@ -1,19 +1,19 @@
 #include "core/logging/log_categories.h"
 #include "core/services/api_exception.h"
 #include "core/state/load_state.h"
-#include "core/widgets/state_view.h"
 #include "core/widgets/error_state.h"
 #include "core/widgets/filled_button.h"
 #include "core/widgets/loading_state.h"
+#include "core/widgets/state_view.h"
 
 #include "support/async.h"
 #include "support/log_capture.h"
 
+#include <QCoroTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include <QCoroTimer>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -50,8 +50,12 @@ TEST(LoadState, PhasesOfOneLoad)
     for (const auto &r : rows) {
         LoadState state;
         int applied = -1;
-        QCoro::Task<int> task = r.fails ? failAfter(1ms, QStringLiteral("No internet connection")) : answerAfter(1ms, r.value);
-        QCoro::Task<bool> run = state.run(std::move(task), [&](int v) { applied = v; return v > 0; });
+        QCoro::Task<int> task
+            = r.fails ? failAfter(1ms, QStringLiteral("No internet connection")) : answerAfter(1ms, r.value);
+        QCoro::Task<bool> run = state.run(std::move(task), [&](int v) {
+            applied = v;
+            return v > 0;
+        });
         EXPECT_EQ(state.phase(), LoadState::Phase::loading) << r.name;
         EXPECT_EQ(await(std::move(run)), !r.fails) << r.name;
         EXPECT_EQ(state.phase(), r.phase) << r.name;
@@ -64,7 +68,10 @@ TEST(LoadState, TheLatestAnswerWinsWhateverOrderTheyArriveIn)
 {
     LoadState state;
     QList<int> applied;
-    auto apply = [&](int v) { applied << v; return true; };
+    auto apply = [&](int v) {
+        applied << v;
+        return true;
+    };
     // The first load answers last; its answer must never be shown.
     QCoro::Task<bool> slow = state.run(answerAfter(60ms, 1), apply);
     QCoro::Task<bool> fast = state.run(answerAfter(5ms, 2), apply);
@@ -87,7 +94,10 @@ TEST(LoadState, AStateDestroyedWhileWaitingIsLeftAlone)
 {
     auto *state = new LoadState;
     bool applied = false;
-    QCoro::Task<bool> run = state->run(answerAfter(5ms, 1), [&](int) { applied = true; return true; });
+    QCoro::Task<bool> run = state->run(answerAfter(5ms, 1), [&](int) {
+        applied = true;
+        return true;
+    });
     delete state;
     EXPECT_FALSE(await(std::move(run)));
     EXPECT_FALSE(applied);
@@ -143,7 +153,8 @@ TEST(StartDetached, LogsTheExceptionInsteadOfLosingIt)
     QObject context;
     startDetached(throwing(), &context, QStringLiteral("Reloading the planner"));
     QTest::qWait(30);
-    EXPECT_TRUE(log.lines().contains(QStringLiteral("Reloading the planner failed: Session expired"))) << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("Reloading the planner failed: Session expired")))
+        << log.lines().join(u'\n').toStdString();
 }
 
 } // namespace

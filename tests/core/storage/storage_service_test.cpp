@@ -107,8 +107,8 @@ TEST(StorageService, DamagedFileIsMovedAsideAndTheProgramStartsEmpty)
         const QByteArray said = log.text();
         EXPECT_TRUE(s->prefs().values().empty());
         EXPECT_EQ(said.count("[storage]"), 1) << said.constData();
-        const QStringList backups =
-            QDir(QFileInfo(fx.path).absolutePath()).entryList({QStringLiteral("preferences.json.corrupt-*")});
+        const QStringList backups
+            = QDir(QFileInfo(fx.path).absolutePath()).entryList({QStringLiteral("preferences.json.corrupt-*")});
         ASSERT_EQ(backups.size(), 1);
         EXPECT_EQ(readFile(QFileInfo(fx.path).absolutePath() + QLatin1Char('/') + backups.first()), content);
         s->setLanguage(QStringLiteral("en")); // and the store works again

@@ -209,13 +209,14 @@ TEST(JoiningScripts, LetterSpacingIsOnlyForScriptsWhoseLettersDoNotJoin)
         const char16_t *text;
         bool joins;
     } cases[] = {
-        {u"MORE", false},          {u"ДАГЫ", false},      {u"", false}, {u"مزید", true}, {u"بیشتر", true},
-        {u"AI سے چلنے والا", true}, {u"ܫܠܡܐ", true},       // Syriac
-        {u"ᠮᠣᠩᠭᠣᠯ", true},        // Mongolian
+        {u"MORE", false},      {u"ДАГЫ", false},           {u"", false},    {u"مزید", true},
+        {u"بیشتر", true},      {u"AI سے چلنے والا", true}, {u"ܫܠܡܐ", true}, // Syriac
+        {u"ᠮᠣᠩᠭᠣᠯ", true}, // Mongolian
         {u"123 – 456", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(AppFonts::hasJoiningScript(QString::fromUtf16(c.text)), c.joins) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(AppFonts::hasJoiningScript(QString::fromUtf16(c.text)), c.joins)
+            << QString::fromUtf16(c.text).toStdString();
 }
 
 } // namespace

@@ -11,8 +11,8 @@
 #include <QImage>
 #include <QPixmap>
 #include <QSignalSpy>
-#include <QTextLayout>
 #include <QTest>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,16 +61,13 @@ TEST_P(IconLigature, PixmapHasInk)
     EXPECT_GT(inked, 24);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, IconLigature,
-                         ::testing::Values(LigatureCase{"school", Style::Filled}, LigatureCase{"dashboard", Style::Outlined},
-                                           LigatureCase{"chat_bubble_outline", Style::Filled},
-                                           LigatureCase{"family_restroom", Style::Outlined},
-                                           LigatureCase{"close_rounded", Style::Filled},
-                                           LigatureCase{"crop_square_rounded", Style::Filled},
-                                           LigatureCase{"visibility_off", Style::Round}),
-                         [](const auto &info) {
-                             return std::string(info.param.name) + "_" + std::to_string(int(info.param.style));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Names, IconLigature,
+    ::testing::Values(LigatureCase{"school", Style::Filled}, LigatureCase{"dashboard", Style::Outlined},
+                      LigatureCase{"chat_bubble_outline", Style::Filled},
+                      LigatureCase{"family_restroom", Style::Outlined}, LigatureCase{"close_rounded", Style::Filled},
+                      LigatureCase{"crop_square_rounded", Style::Filled}, LigatureCase{"visibility_off", Style::Round}),
+    [](const auto &info) { return std::string(info.param.name) + "_" + std::to_string(int(info.param.style)); });
 
 TEST(MaterialIconNames, SuffixSelectsTheStyle)
 {

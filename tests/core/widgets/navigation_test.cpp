@@ -57,7 +57,8 @@ TEST_P(SideMenuDirection, RowsReportTheirIndexAcrossTheSection)
     TestWindow window;
     window.setLayoutDirection(GetParam().direction);
     auto *menu = new SideMenu(&window);
-    const QList<NavItem> more = {{QStringLiteral("settings_outlined"), QStringLiteral("settings"), QStringLiteral("Settings")}};
+    const QList<NavItem> more
+        = {{QStringLiteral("settings_outlined"), QStringLiteral("settings"), QStringLiteral("Settings")}};
     menu->setItems(kItems, QStringLiteral("More"), more);
     menu->setBottomItem({QStringLiteral("logout"), QString(), QStringLiteral("Logout")});
     menu->setGeometry(0, 0, menu->width(), window.height());
@@ -81,8 +82,8 @@ TEST_P(SideMenuDirection, RowsReportTheirIndexAcrossTheSection)
     EXPECT_EQ(signOut.count(), 1);
 }
 
-const auto kDirections = ::testing::Values(DirectionCase{"leftToRight", Qt::LeftToRight},
-                                           DirectionCase{"rightToLeft", Qt::RightToLeft});
+const auto kDirections
+    = ::testing::Values(DirectionCase{"leftToRight", Qt::LeftToRight}, DirectionCase{"rightToLeft", Qt::RightToLeft});
 const auto kDirectionName = [](const auto &info) { return std::string(info.param.name); };
 INSTANTIATE_TEST_SUITE_P(Directions, BottomBarDirection, kDirections, kDirectionName);
 INSTANTIATE_TEST_SUITE_P(Directions, SideMenuDirection, kDirections, kDirectionName);

@@ -151,7 +151,8 @@ TEST_F(Overlays, ExecReturnsTheChosenAction)
     const int keep = dialog->addAction(QStringLiteral("Keep"));
     const int remove = dialog->addAction(QStringLiteral("Delete"), Dialog::ActionKind::Destructive);
     dialog->setCancelAction(keep);
-    QTimer::singleShot(0, dialog, [dialog, remove] { QTest::mouseClick(dialog->actionButton(remove), Qt::LeftButton); });
+    QTimer::singleShot(0, dialog,
+                       [dialog, remove] { QTest::mouseClick(dialog->actionButton(remove), Qt::LeftButton); });
     EXPECT_EQ(dialog->exec(), remove);
 }
 
@@ -170,7 +171,8 @@ TEST_F(Overlays, ConfirmTaskEndsWhenTheWindowGoesAway)
     auto *host = new QWidget(&window);
     auto *other = new TestWindow;
     other->showActive();
-    auto task = Dialog::confirm(other, QStringLiteral("Logout"), QString(), QStringLiteral("Cancel"), QStringLiteral("Logout"));
+    auto task = Dialog::confirm(other, QStringLiteral("Logout"), QString(), QStringLiteral("Cancel"),
+                                QStringLiteral("Logout"));
     QTimer::singleShot(0, host, [other] { delete other; });
     EXPECT_FALSE(QCoro::waitFor(std::move(task)));
 }

@@ -42,7 +42,8 @@ TEST_P(TextFieldValidation, ValidateShowsTheFirstFailingMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextFieldValidation,
-                         ::testing::Values(ValidationCase{"empty", QString(), false, QStringLiteral("Please enter a username")},
+                         ::testing::Values(ValidationCase{"empty", QString(), false,
+                                                          QStringLiteral("Please enter a username")},
                                            ValidationCase{"short", QStringLiteral("ab"), false,
                                                           QStringLiteral("Username must be at least 3 characters")},
                                            ValidationCase{"exactlyThree", QStringLiteral("abc"), true, QString()},

@@ -11,10 +11,7 @@
 // A 480 × 640 top-level window, shown and (as far as the platform allows) active.
 class TestWindow : public QWidget {
 public:
-    TestWindow()
-    {
-        resize(480, 640);
-    }
+    TestWindow() { resize(480, 640); }
 
     void showActive()
     {

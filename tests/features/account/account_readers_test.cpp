@@ -11,7 +11,8 @@ vjson::Value json(const char *text) { return vjson::parse(text); }
 
 TEST(Languages, ReadFromDataOrTheBareListAndRejectWrongTypes)
 {
-    const QList<Language> fromData = parseLanguages(json(R"({"data":[{"short_code":"ru","english_name":"Russian","original_name":"Русский"}]})"));
+    const QList<Language> fromData
+        = parseLanguages(json(R"({"data":[{"short_code":"ru","english_name":"Russian","original_name":"Русский"}]})"));
     ASSERT_EQ(fromData.size(), 1);
     EXPECT_EQ(fromData[0].label(), QStringLiteral("Russian (Русский)"));
     const QList<Language> bare = parseLanguages(json(R"([{"short_code":"en"}])"));
@@ -77,7 +78,8 @@ TEST(RoleHomes, ClassTileLines)
         const char *json, *title, *line;
     };
     const Row rows[] = {
-        {R"({"class_name":"8-A","subject":"Algebra","grade_level":8,"student_count":27})", "8-A", "Algebra · Grade 8 · 27 students"},
+        {R"({"class_name":"8-A","subject":"Algebra","grade_level":8,"student_count":27})", "8-A",
+         "Algebra · Grade 8 · 27 students"},
         {R"({"class_name":"Circle","subject":"Logic"})", "Circle", "Logic"},
         {R"({"subject":""})", "Class", ""},
         {R"({"subject":5,"student_count":3.0})", "Class", "3.0 students"},

@@ -21,9 +21,9 @@
 
 namespace {
 
-const QByteArray kLanguages =
-    R"({"success":true,"data":[{"short_code":"en","english_name":"English","original_name":"English"},)"
-    R"({"short_code":"ru","english_name":"Russian","original_name":"Русский"}]})";
+const QByteArray kLanguages
+    = R"({"success":true,"data":[{"short_code":"en","english_name":"English","original_name":"English"},)"
+      R"({"short_code":"ru","english_name":"Russian","original_name":"Русский"}]})";
 
 QString noticeText(QWidget *w)
 {
@@ -57,11 +57,13 @@ TEST(ProfileProvider, UpdateSendsTheFormWithTheUsersValuesForAbsentOnes)
         const char *firstNameAfter;
     };
     const Row rows[] = {
-        {"success with user", R"({"success":true,"user":{"user_id":1,"first_name":"Ana","grade_level":9}})", 200, true, "", "Ana"},
+        {"success with user", R"({"success":true,"user":{"user_id":1,"first_name":"Ana","grade_level":9}})", 200, true,
+         "", "Ana"},
         {"success without user", R"({"success":true})", 200, true, "", "Ana"},
         {"refused with message", R"({"success":false,"message":"Nope"})", 200, false, "Nope", "Ana"},
         {"refused without message", R"({"success":"true"})", 200, false, "Failed to update profile", "Ana"},
-        {"server failure", R"({"success":false,"message":"Grade out of range"})", 422, false, "Grade out of range", "Ana"},
+        {"server failure", R"({"success":false,"message":"Grade out of range"})", 422, false, "Grade out of range",
+         "Ana"},
     };
     for (const Row &r : rows) {
         s.server->clear();
@@ -177,8 +179,9 @@ TEST(SettingsScreen, LanguageChangeWithoutAUserStaysLocal)
     EXPECT_EQ(s.settings->languageCode(), QStringLiteral("ru"));
     EXPECT_TRUE(s.server->requests().isEmpty());
     EXPECT_TRUE(screen.languageChips()[1]->isChecked());
-    EXPECT_EQ(log.lines(), (QStringList{"=== Language Change ===", "Selected language: ru",
-                                        "No user logged in, updating local settings only", "=== End Language Change ==="}));
+    EXPECT_EQ(log.lines(),
+              (QStringList{"=== Language Change ===", "Selected language: ru",
+                           "No user logged in, updating local settings only", "=== End Language Change ==="}));
 }
 
 TEST(SettingsScreen, ServerFirstThenTheInterface)

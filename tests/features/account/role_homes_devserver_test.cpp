@@ -1,10 +1,10 @@
 // The parent, teacher and school homes and the student's account pages against the dev server.
+#include "core/widgets/state_view.h"
+#include "features/educational/providers/role_home_data.h"
 #include "features/parent/screens/parent_dashboard_screen.h"
 #include "features/requests/screens/connection_requests_screen.h"
 #include "features/school/screens/school_dashboard_screen.h"
 #include "features/teacher/screens/teacher_dashboard_screen.h"
-#include "core/widgets/state_view.h"
-#include "features/educational/providers/role_home_data.h"
 #include "support/dev_server.h"
 #include "support/signed_in_session.h"
 

@@ -135,8 +135,9 @@ TEST_F(AuthAgainstDevServer, RegistrationSignsTheNewStudentIn)
 {
     Session s;
     // 13 is the highest grade the form offers.
-    RegisterRequest r{QStringLiteral("new@example.com"), QStringLiteral("Nia"), 13, QStringLiteral("ky"),
-                      QStringLiteral("Bek"), QStringLiteral("secret1"), QStringLiteral("nia_b")};
+    RegisterRequest r{
+        QStringLiteral("new@example.com"), QStringLiteral("Nia"),  13, QStringLiteral("ky"), QStringLiteral("Bek"),
+        QStringLiteral("secret1"),         QStringLiteral("nia_b")};
     EXPECT_TRUE(await(s.auth->registerUser(r))) << s.auth->error().value_or(QString()).toStdString();
     EXPECT_TRUE(s.auth->isSignedIn());
     EXPECT_EQ(s.auth->user()->gradeLevel, 13);
@@ -247,7 +248,8 @@ TEST_F(AuthAgainstScriptedServer, LoginAnswerTable)
         server.clear();
         server.enqueue(FakeServer::json(200, r.answer));
         Session s;
-        EXPECT_EQ(await(s.auth->login(QStringLiteral(" u "), QStringLiteral(" p "))), r.signedIn) << r.answer.constData();
+        EXPECT_EQ(await(s.auth->login(QStringLiteral(" u "), QStringLiteral(" p "))), r.signedIn)
+            << r.answer.constData();
         EXPECT_EQ(s.auth->error().value_or(QString()), QString::fromUtf8(r.error)) << r.answer.constData();
         if (r.signedIn)
             EXPECT_EQ(s.auth->userKind().value_or(QString()), QStringLiteral("student"));
@@ -273,14 +275,15 @@ TEST_F(AuthAgainstScriptedServer, RegistrationAnswerTable)
         server.enqueue(FakeServer::json(200, r.answer));
         server.enqueue(FakeServer::json(200, R"({"user": {"id": 3}, "token": "t"})"));
         Session s;
-        RegisterRequest req{QStringLiteral("e@x"), QStringLiteral("F"), 5, QStringLiteral("en"), QString(),
+        RegisterRequest req{QStringLiteral("e@x"),     QStringLiteral("F"),    5, QStringLiteral("en"), QString(),
                             QStringLiteral("secret1"), QStringLiteral("user1")};
         await(s.auth->registerUser(req));
         EXPECT_EQ(server.requests().size(), r.requests) << r.answer.constData();
         EXPECT_EQ(s.auth->error().value_or(QString()), QString::fromUtf8(r.error)) << r.answer.constData();
     }
-    EXPECT_EQ(server.requests().first().body,
-              R"({"username":"user1","email":"e@x","password":"secret1","first_name":"F","last_name":"","grade_level":5,"language_code":"en"})");
+    EXPECT_EQ(
+        server.requests().first().body,
+        R"({"username":"user1","email":"e@x","password":"secret1","first_name":"F","last_name":"","grade_level":5,"language_code":"en"})");
 }
 
 TEST_F(AuthAgainstScriptedServer, RestoreWithoutCredentialsNeverAsksTheServer)
@@ -299,14 +302,13 @@ TEST_F(AuthAgainstScriptedServer, CredentialsWithoutAUserAreForgottenNeverLoaded
         bool token, cookie;
         Removal removalAtStart;
     } rows[] = {
-        {true, true, Removal::works},
-        {true, false, Removal::works},
-        {false, true, Removal::works},
-        {true, true, Removal::ignored}, // still there afterwards, but never sent
+        {true, true, Removal::works},  {true, false, Removal::works},
+        {false, true, Removal::works}, {true, true, Removal::ignored}, // still there afterwards, but never sent
         {true, true, Removal::throws},
     };
     for (const auto &r : rows) {
-        const std::string row = std::to_string(r.token) + std::to_string(r.cookie) + std::to_string(int(r.removalAtStart));
+        const std::string row
+            = std::to_string(r.token) + std::to_string(r.cookie) + std::to_string(int(r.removalAtStart));
         server.clear();
         Session s;
         if (r.token)

@@ -33,8 +33,12 @@ protected:
         ASSERT_TRUE(server.listen());
         AppConfig::setServerOriginForTesting(server.origin());
         ProviderRegistry::setGlobal(&registry);
-        router = std::make_unique<Router>(app_pages::routeTable(), [] { return SessionView{true, Role::student}; },
-                                          AppRouter::kInitialLocation);
+        router = std::make_unique<Router>(
+            app_pages::routeTable(),
+            [] {
+                return SessionView{true, Role::student};
+            },
+            AppRouter::kInitialLocation);
         router->go(QStringLiteral("/more/bookmarks"));
         registry.place<Router>(router.get());
         window.resize(800, 700);
@@ -47,7 +51,9 @@ protected:
 
     void loaded()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->loadState()->isLoading() && screen->loadState()->phase() != LoadState::Phase::idle; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return !screen->loadState()->isLoading() && screen->loadState()->phase() != LoadState::Phase::idle;
+        }));
     }
     QStringList titles() const
     {
@@ -93,7 +99,8 @@ TEST_F(BookmarksFlow, CardTexts)
     // "Topic" is the same in every language.
     for (const QString &code : AppLocalizations::supportedLanguages()) {
         AppLocalizations::setCurrentLanguage(code);
-        EXPECT_EQ(BookmarksScreen::cardText(screen->items().at(1).value).title, QStringLiteral("Topic")) << qPrintable(code);
+        EXPECT_EQ(BookmarksScreen::cardText(screen->items().at(1).value).title, QStringLiteral("Topic"))
+            << qPrintable(code);
     }
     AppLocalizations::setCurrentLanguage(QStringLiteral("en"));
     // A card with a usable topic opens it over the list; others cannot be tapped.

@@ -18,7 +18,7 @@ TEST(ExamData, ClockTexts)
         qint64 seconds;
         const char *text;
         bool urgent;
-    } rows[] = {{0, "00:00", true}, {59, "00:59", true}, {119, "01:59", true}, {120, "02:00", false},
+    } rows[] = {{0, "00:00", true},     {59, "00:59", true},    {119, "01:59", true}, {120, "02:00", false},
                 {1200, "20:00", false}, {3725, "62:05", false}, {-3, "00:00", true}};
     for (const auto &r : rows) {
         EXPECT_EQ(clockText(r.seconds), QString::fromLatin1(r.text)) << r.seconds;
@@ -32,12 +32,13 @@ TEST(ExamData, AnswerKeys)
         const char *question;
         const char *field; // JSON, or nullptr for absent
         const char *key;
-    } rows[] = {{"42", nullptr, "42"},   {"42", "null", "42"},      {"42", "\"x1\"", "42:x1"},
-                {"42", "\"\"", "42"},    {"\"7\"", "\"b\"", "7:b"}, {"7", "3", "7:3"}};
+    } rows[] = {{"42", nullptr, "42"}, {"42", "null", "42"},      {"42", "\"x1\"", "42:x1"},
+                {"42", "\"\"", "42"},  {"\"7\"", "\"b\"", "7:b"}, {"7", "3", "7:3"}};
     for (const auto &r : rows) {
         const vjson::Value q = vjson::parse(r.question);
         const vjson::Value f = r.field ? vjson::parse(r.field) : vjson::Value();
-        EXPECT_EQ(answerKey(q, r.field ? &f : nullptr), QString::fromLatin1(r.key)) << r.question << " " << (r.field ? r.field : "-");
+        EXPECT_EQ(answerKey(q, r.field ? &f : nullptr), QString::fromLatin1(r.key))
+            << r.question << " " << (r.field ? r.field : "-");
     }
 }
 
@@ -72,7 +73,8 @@ TEST(ExamData, AnsweredCountAndSubmissionOrder)
         {"question_id": 8, "field_id": "a", "answer_text": "   ", "selected_answer_id": null},
         {"question_id": 99, "field_id": null, "answer_text": "stale", "selected_answer_id": null},
         "not an object"
-    ])").as_array());
+    ])")
+                        .as_array());
     const QSet<QString> exam{QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9")};
     EXPECT_EQ(answers.answeredCount(&exam), 1); // spaces do not count; question 99 is not in the exam
     EXPECT_EQ(answers.answeredCount(), 2);
@@ -116,7 +118,8 @@ TEST(ExamData, AttemptCards)
         {R"({"status": "grading"})", AttemptKind::pending, 0xFF9E9E9E, " · grading…", false},
     };
     for (const auto &r : rows) {
-        const AttemptCardInfo info = attemptCard(obj(r.attempt), QStringLiteral("in progress"), QStringLiteral("grading…"));
+        const AttemptCardInfo info
+            = attemptCard(obj(r.attempt), QStringLiteral("in progress"), QStringLiteral("grading…"));
         EXPECT_EQ(info.kind, r.kind) << r.attempt;
         EXPECT_EQ(info.color, r.color) << r.attempt;
         EXPECT_EQ(info.subtitle, QString::fromUtf8(r.subtitle)) << r.attempt;
@@ -132,9 +135,9 @@ TEST(ExamData, NumbersAndFlags)
         const char *json;
         qint64 rounded;
         bool trueOrOne;
-    } rows[] = {{"66.5", 67, false}, {"\"66.5\"", 67, false}, {"null", 0, false}, {"\"abc\"", 0, false},
-                {"1", 1, true},      {"true", 0, true},         {"\"true\"", 0, false}, {"-2.5", -3, false},
-                {"1e300", 9000000000000000000, false}};
+    } rows[] = {{"66.5", 67, false},    {"\"66.5\"", 67, false}, {"null", 0, false},
+                {"\"abc\"", 0, false},  {"1", 1, true},          {"true", 0, true},
+                {"\"true\"", 0, false}, {"-2.5", -3, false},     {"1e300", 9000000000000000000, false}};
     for (const auto &r : rows) {
         const vjson::Value v = vjson::parse(r.json);
         EXPECT_EQ(roundedPercent(&v), r.rounded) << r.json;

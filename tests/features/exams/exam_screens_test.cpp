@@ -29,9 +29,9 @@
 #include "support/dev_server.h"
 
 #include <QDeadlineTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonArray>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -54,7 +54,10 @@ bool waitUntil(const std::function<bool()> &done, int ms = 10000)
 class FixedCourses : public CourseSource {
 public:
     using CourseSource::CourseSource;
-    QList<CourseChoice> courseChoices() const override { return {{1, QStringLiteral("Algebra")}, {2, QStringLiteral("Geometry")}}; }
+    QList<CourseChoice> courseChoices() const override
+    {
+        return {{1, QStringLiteral("Algebra")}, {2, QStringLiteral("Geometry")}};
+    }
     bool isLoading() const override { return false; }
     QCoro::Task<void> loadCourses() override { co_return; }
 };
@@ -90,14 +93,18 @@ protected:
     // A new attempt of `examId`, started on the server.
     static QString startAttempt(qint64 examId)
     {
-        const vjson::Value answer = await(apiService().post(AppConfig::examStartUrl(examId), vjson::Value(vjson::Object())));
+        const vjson::Value answer
+            = await(apiService().post(AppConfig::examStartUrl(examId), vjson::Value(vjson::Object())));
         return vjson::toQString(answer.as_object().at("data").as_object().at("attempt_uuid").as_string());
     }
     static QJsonObject attemptOnServer(const QString &uuid)
     {
         return QJsonDocument::fromJson(server->getJson(QStringLiteral("/__admin/exams/attempt/") + uuid)).object();
     }
-    static int submissions(const QString &uuid) { return attemptOnServer(uuid).value(QStringLiteral("submissions")).toInt(); }
+    static int submissions(const QString &uuid)
+    {
+        return attemptOnServer(uuid).value(QStringLiteral("submissions")).toInt();
+    }
 
     // An exam screen on a fake clock, loaded.
     std::unique_ptr<ExamTakeScreen> openExam(const QString &uuid)
@@ -149,7 +156,8 @@ TEST_F(ExamScreens, TimeRunningOutWithTheDialogOpenSubmitsOnce)
     ASSERT_TRUE(waitUntil([&] { return !screen->submitDialog().isNull(); }));
     QPointer<Dialog> dialog = screen->submitDialog();
     // The submission is slow, so a confirmation can come while it is under way.
-    server->admin(QStringLiteral("faults"), R"({"latencyMs": 400, "path": "/api/exams/attempt/)" + uuid.toUtf8() + R"(/submit"})");
+    server->admin(QStringLiteral("faults"),
+                  R"({"latencyMs": 400, "path": "/api/exams/attempt/)" + uuid.toUtf8() + R"(/submit"})");
     runOut(*screen);
     EXPECT_TRUE(screen->isSubmitting());
     EXPECT_TRUE(!dialog || dialog->isFinished()); // the question is moot once the time is up
@@ -158,8 +166,9 @@ TEST_F(ExamScreens, TimeRunningOutWithTheDialogOpenSubmitsOnce)
     ASSERT_TRUE(waitUntil([&] { return submissions(uuid) >= 1 && !screen->isSubmitting(); }));
     QTest::qWait(300);
     EXPECT_EQ(submissions(uuid), 1);
-    EXPECT_NE(attemptOnServer(uuid).value(QStringLiteral("attempt")).toObject().value(QStringLiteral("status")).toString(),
-              QStringLiteral("in_progress"));
+    EXPECT_NE(
+        attemptOnServer(uuid).value(QStringLiteral("attempt")).toObject().value(QStringLiteral("status")).toString(),
+        QStringLiteral("in_progress"));
 }
 
 TEST_F(ExamScreens, FailedAutomaticSubmissionFreezesTheClockAndLetsTheStudentRetry)
@@ -169,7 +178,8 @@ TEST_F(ExamScreens, FailedAutomaticSubmissionFreezesTheClockAndLetsTheStudentRet
     screen->buildAll();
     screen->card(0)->optionButtons().at(1)->click(); // 32
     screen->card(1)->fields().at(0)->setText(QStringLiteral("7"));
-    server->admin(QStringLiteral("faults"), R"({"status": 503, "once": true, "path": "/api/exams/attempt/)" + uuid.toUtf8() + R"(/submit"})");
+    server->admin(QStringLiteral("faults"),
+                  R"({"status": 503, "once": true, "path": "/api/exams/attempt/)" + uuid.toUtf8() + R"(/submit"})");
     runOut(*screen);
     ASSERT_TRUE(waitUntil([&] { return !screen->isSubmitting(); }));
     EXPECT_FALSE(screen->countdown()->isRunning());
@@ -184,7 +194,8 @@ TEST_F(ExamScreens, FailedAutomaticSubmissionFreezesTheClockAndLetsTheStudentRet
     ASSERT_TRUE(waitUntil([&] { return !screen->submitDialog().isNull(); }));
     screen->submitDialog()->actionButton(1)->click();
     ASSERT_TRUE(waitUntil([&] { return submissions(uuid) == 1; }));
-    const QJsonArray sent = attemptOnServer(uuid).value(QStringLiteral("attempt")).toObject().value(QStringLiteral("answers")).toArray();
+    const QJsonArray sent
+        = attemptOnServer(uuid).value(QStringLiteral("attempt")).toObject().value(QStringLiteral("answers")).toArray();
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent.at(0).toObject().value(QStringLiteral("selected_answer_id")).toInt(), 2012);
     EXPECT_EQ(sent.at(1).toObject().value(QStringLiteral("field_id")).toString(), QStringLiteral("n"));
@@ -219,11 +230,16 @@ TEST_F(ExamScreens, WholePathThroughTheRouter)
     server->admin(QStringLiteral("exams/grading"), R"({"ms": 1500})");
     ProviderRegistry registry;
     ProviderRegistry::setGlobal(&registry);
-    auto router = std::make_unique<Router>(app_pages::routeTable(), [] { return SessionView{true, Role::student}; },
-                                           routes::exams());
+    auto router = std::make_unique<Router>(
+        app_pages::routeTable(),
+        [] {
+            return SessionView{true, Role::student};
+        },
+        routes::exams());
     registry.place(router.get());
     RootWindow window;
-    auto *view = new RouterView(*router, app_pages::build, [](const QString &name) { return app_pages::buildShell(name); });
+    auto *view
+        = new RouterView(*router, app_pages::build, [](const QString &name) { return app_pages::buildShell(name); });
     window.setPage(view);
     window.show();
     auto current = [&] { return view->currentPage(); };
@@ -250,7 +266,8 @@ TEST_F(ExamScreens, WholePathThroughTheRouter)
     EXPECT_EQ(exam->answeredCount(), 1);
 
     // Leave with the mouse's back button: asked first, then back on the list, which reloads.
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::BackButton, Qt::BackButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::BackButton, Qt::BackButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(exam, &press);
     ASSERT_TRUE(waitUntil([&] { return exam->leaveDialog() && !exam->leaveDialog()->isFinished(); }));
     QApplication::sendEvent(exam, &press); // a second press does not stack a second dialog
@@ -271,7 +288,7 @@ TEST_F(ExamScreens, WholePathThroughTheRouter)
     exam = qobject_cast<ExamTakeScreen *>(current());
     ASSERT_TRUE(waitUntil([&] { return !exam->isLoading(); }));
     exam->buildAll();
-    EXPECT_EQ(exam->card(0)->checkedOption(), 0);                           // $x = 4$ restored
+    EXPECT_EQ(exam->card(0)->checkedOption(), 0); // $x = 4$ restored
     EXPECT_EQ(exam->card(2)->fields().at(0)->text(), QStringLiteral("3")); // field x restored
     EXPECT_EQ(exam->card(2)->fields().at(1)->text(), QString());
     exam->card(2)->fields().at(1)->setText(QStringLiteral("2"));
@@ -288,19 +305,22 @@ TEST_F(ExamScreens, WholePathThroughTheRouter)
     EXPECT_TRUE(results->isBeingGraded());
     EXPECT_EQ(results->shownItemCount(), 0);
     EXPECT_EQ(results->verdictText(), QStringLiteral("Grading in progress…"));
-    ASSERT_TRUE(waitUntil([&] {
-        if (!results->isLoading() && results->isBeingGraded()) {
-            QTest::qWait(300);
-            results->reload();
-        }
-        return !results->isLoading() && !results->isBeingGraded() && results->error().isEmpty();
-    }, 15000));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (!results->isLoading() && results->isBeingGraded()) {
+                QTest::qWait(300);
+                results->reload();
+            }
+            return !results->isLoading() && !results->isBeingGraded() && results->error().isEmpty();
+        },
+        15000));
     EXPECT_EQ(results->shownItemCount(), 5);
     EXPECT_EQ(results->verdictText(), QStringLiteral("3 of 5 correct · PASSED"));
 
     // Back from the results: the list reloads and shows the attempt as graded.
     QSignalSpy reloaded(list, &MyExamsScreen::attemptsLoaded);
-    QMouseEvent back(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::BackButton, Qt::BackButton, Qt::NoModifier);
+    QMouseEvent back(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(10, 10), Qt::BackButton, Qt::BackButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(results, &back);
     ASSERT_TRUE(waitUntil([&] { return current() == list && reloaded.count() > 0; }));
     bool graded = false;
@@ -317,11 +337,16 @@ TEST_F(ExamScreens, ClosingTheWindowDuringAnExamAsksFirst)
     ProviderRegistry registry;
     ProviderRegistry::setGlobal(&registry);
     const QString uuid = startAttempt(1);
-    auto router = std::make_unique<Router>(app_pages::routeTable(), [] { return SessionView{true, Role::student}; },
-                                           routes::examTake(uuid));
+    auto router = std::make_unique<Router>(
+        app_pages::routeTable(),
+        [] {
+            return SessionView{true, Role::student};
+        },
+        routes::examTake(uuid));
     registry.place(router.get());
     RootWindow window;
-    auto *view = new RouterView(*router, app_pages::build, [](const QString &name) { return app_pages::buildShell(name); });
+    auto *view
+        = new RouterView(*router, app_pages::build, [](const QString &name) { return app_pages::buildShell(name); });
     window.setPage(view);
     window.show();
     auto *exam = qobject_cast<ExamTakeScreen *>(view->currentPage());

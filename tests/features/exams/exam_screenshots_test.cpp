@@ -47,7 +47,9 @@ public:
     using CourseSource::CourseSource;
     QList<CourseChoice> courseChoices() const override
     {
-        return {{1, QStringLiteral("Algebra")}, {2, QStringLiteral("Geometry")}, {3, QStringLiteral("Statistics and Probability")}};
+        return {{1, QStringLiteral("Algebra")},
+                {2, QStringLiteral("Geometry")},
+                {3, QStringLiteral("Statistics and Probability")}};
     }
     bool isLoading() const override { return false; }
     QCoro::Task<void> loadCourses() override { co_return; }
@@ -107,7 +109,9 @@ TEST_F(Screenshots, DISABLED_ExamScreens)
         const char *name;
         int width;
         bool dark, rtl;
-    } lists[] = {{"exams_list", 1280, false, false}, {"exams_list_dark", 1280, true, false}, {"exams_list_narrow", 380, false, false}};
+    } lists[] = {{"exams_list", 1280, false, false},
+                 {"exams_list_dark", 1280, true, false},
+                 {"exams_list_narrow", 380, false, false}};
     for (const auto &l : lists) {
         Look look(l.dark, l.rtl);
         Courses courses;
@@ -123,12 +127,16 @@ TEST_F(Screenshots, DISABLED_ExamScreens)
         const char *name;
         int width;
         bool dark, rtl, dialog;
-    } takes[] = {{"exam_take_red_clock", 1280, false, false, false}, {"exam_take_fa", 1280, false, true, false},
-                 {"exam_take_narrow_dark", 380, true, false, false}, {"exam_submit_dialog", 1280, false, false, true}};
+    } takes[] = {{"exam_take_red_clock", 1280, false, false, false},
+                 {"exam_take_fa", 1280, false, true, false},
+                 {"exam_take_narrow_dark", 380, true, false, false},
+                 {"exam_submit_dialog", 1280, false, false, true}};
     for (const auto &t : takes) {
         Look look(t.dark, t.rtl);
-        const vjson::Value started = await(apiService().post(AppConfig::examStartUrl(2), vjson::Value(vjson::Object())));
-        const QString uuid = vjson::toQString(started.as_object().at("data").as_object().at("attempt_uuid").as_string());
+        const vjson::Value started
+            = await(apiService().post(AppConfig::examStartUrl(2), vjson::Value(vjson::Object())));
+        const QString uuid
+            = vjson::toQString(started.as_object().at("data").as_object().at("attempt_uuid").as_string());
         qint64 now = 0;
         ExamTakeScreen screen(uuid);
         screen.countdown()->setClock([&] { return now; });
@@ -172,8 +180,10 @@ TEST_F(Screenshots, DISABLED_PlannerScreens)
         const char *name;
         int width;
         bool dark, rtl;
-    } months[] = {{"planner_month", 1280, false, false}, {"planner_month_dark", 1280, true, false},
-                  {"planner_narrow", 380, false, false}, {"planner_fa", 1280, false, true}};
+    } months[] = {{"planner_month", 1280, false, false},
+                  {"planner_month_dark", 1280, true, false},
+                  {"planner_narrow", 380, false, false},
+                  {"planner_fa", 1280, false, true}};
     for (const auto &m : months) {
         Look look(m.dark, m.rtl);
         PlannerScreen screen;

@@ -1,5 +1,6 @@
 // The learning home against the dev server: sign in, the home shows the seeded topics, the course
 // grid and a course, the catalogue finds a topic by text and opens it; the 5,000-topic switch.
+#include "core/widgets/text_field.h"
 #include "features/courses/providers/courses_provider.h"
 #include "features/courses/screens/course_detail_screen.h"
 #include "features/courses/widgets/node_row.h"
@@ -10,7 +11,6 @@
 #include "features/topics/providers/topics_provider.h"
 #include "features/topics/screens/topic_browser_screen.h"
 #include "features/topics/widgets/catalogue_grid.h"
-#include "core/widgets/text_field.h"
 #include "home_app.h"
 
 #include <QTest>
@@ -38,7 +38,10 @@ TEST_F(HomeEndToEnd, SignInBrowseSearchAndOpenATopic)
 {
     HomeApp h(server->origin(), QStringLiteral("en"), QStringLiteral("light"), {1280, 820});
     ASSERT_TRUE(h.signIn(QStringLiteral("student"), QStringLiteral("student123")));
-    ASSERT_TRUE(waitUntil([] { auto *d = DashboardProvider::shared(); return d && d->summary() && !d->isLoading(); }));
+    ASSERT_TRUE(waitUntil([] {
+        auto *d = DashboardProvider::shared();
+        return d && d->summary() && !d->isLoading();
+    }));
     auto *home = h.find<DashboardScreen>();
     ASSERT_NE(home, nullptr);
     ASSERT_GT(home->continueSection()->tileCount(), 0);
@@ -58,7 +61,10 @@ TEST_F(HomeEndToEnd, SignInBrowseSearchAndOpenATopic)
 
     // The catalogue: search, then open the one match.
     h.app->router()->go(u"/browse-topics");
-    ASSERT_TRUE(waitUntil([&] { auto *t = TopicsProvider::shared(); return t && t->allTopics().size() == 60 && !t->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        auto *t = TopicsProvider::shared();
+        return t && t->allTopics().size() == 60 && !t->isLoading();
+    }));
     auto *browser = h.find<TopicBrowserScreen>();
     ASSERT_NE(browser, nullptr);
     QTest::keyClicks(browser->searchField()->lineEdit(), QStringLiteral("pythag"));
@@ -77,7 +83,12 @@ TEST_F(HomeEndToEnd, CataloguesOfFiveThousandTopics)
     HomeApp h(server->origin(), QStringLiteral("en"), QStringLiteral("light"), {1280, 820});
     ASSERT_TRUE(h.signIn(QStringLiteral("student"), QStringLiteral("student123")));
     h.app->router()->go(u"/browse-topics");
-    ASSERT_TRUE(waitUntil([] { auto *t = TopicsProvider::shared(); return t && t->allTopics().size() == 5000; }, 20000));
+    ASSERT_TRUE(waitUntil(
+        [] {
+            auto *t = TopicsProvider::shared();
+            return t && t->allTopics().size() == 5000;
+        },
+        20000));
     EXPECT_EQ(TopicsProvider::shared()->availableGrades().size(), 11);
     server->admin(QStringLiteral("catalog"), R"({"size": 0})");
 }

@@ -3,13 +3,13 @@
 //   VELMORA_HOME_SCREENSHOTS=docs/screenshots build/tests/tst_features_learning_home --gtest_filter='HomeScreenshots.*'
 #include "core/widgets/modal_overlay.h"
 #include "core/widgets/pull_to_refresh_area.h"
-#include "features/topics/widgets/choice_sheet.h"
 #include "features/courses/screens/course_detail_screen.h"
 #include "features/dashboard/providers/dashboard_provider.h"
 #include "features/dashboard/screens/dashboard_screen.h"
 #include "features/topics/providers/topics_provider.h"
 #include "features/topics/screens/topic_browser_screen.h"
 #include "features/topics/widgets/catalogue_grid.h"
+#include "features/topics/widgets/choice_sheet.h"
 #include "home_app.h"
 
 #include <QDir>
@@ -64,11 +64,11 @@ TEST_F(HomeScreenshots, Dashboard)
         const char *language, *theme, *name;
         QSize size;
     };
-    for (const Shot &s : {Shot{"en", "light", "dashboard_wide_light", {1280, 820}},
-                          Shot{"en", "dark", "dashboard_wide_dark", {1280, 820}},
-                          Shot{"en", "light", "dashboard_narrow_light", {420, 820}},
-                          Shot{"en", "dark", "dashboard_narrow_dark", {420, 820}},
-                          Shot{"fa", "light", "dashboard_fa", {1280, 820}}}) {
+    for (const Shot &s :
+         {Shot{"en", "light", "dashboard_wide_light", {1280, 820}},
+          Shot{"en", "dark", "dashboard_wide_dark", {1280, 820}},
+          Shot{"en", "light", "dashboard_narrow_light", {420, 820}},
+          Shot{"en", "dark", "dashboard_narrow_dark", {420, 820}}, Shot{"fa", "light", "dashboard_fa", {1280, 820}}}) {
         HomeApp h(server->origin(), QString::fromLatin1(s.language), QString::fromLatin1(s.theme), s.size);
         ASSERT_TRUE(h.signIn(QStringLiteral("student"), QStringLiteral("student123")));
         ASSERT_TRUE(waitUntil([&] { return dashboardReady(); }));
@@ -95,7 +95,10 @@ TEST_F(HomeScreenshots, CoursesAndCatalogue)
         save(h, "course_detail_scrolled");
     }
     h.app->router()->go(u"/browse-topics");
-    ASSERT_TRUE(waitUntil([] { auto *t = TopicsProvider::shared(); return t && !t->isLoading() && !t->allTopics().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([] {
+        auto *t = TopicsProvider::shared();
+        return t && !t->isLoading() && !t->allTopics().isEmpty();
+    }));
     TopicsProvider::shared()->setFilters({.difficulty = 2});
     save(h, "catalogue_filtered");
     auto *browser = h.find<TopicBrowserScreen>();

@@ -26,7 +26,8 @@ protected:
         AppConfig::setServerOriginForTesting(server.origin());
         apiService().setToken(std::nullopt);
         apiService().setCookie(std::nullopt);
-        storage = std::make_unique<StorageService>(std::make_unique<MemorySecretStore>(), dir.filePath(QStringLiteral("p.json")));
+        storage = std::make_unique<StorageService>(std::make_unique<MemorySecretStore>(),
+                                                   dir.filePath(QStringLiteral("p.json")));
         await(storage->init());
         auth = std::make_unique<AuthProvider>(*storage);
     }
@@ -275,13 +276,13 @@ TEST_F(TopicsProviderTest, SearchAndFilters)
     };
     const Row rows[] = {
         {"", {}, {1, 2, 3, 4, 5}},
-        {"ALG", {}, {1}},                         // case-insensitive, in the title
-        {"equations", {}, {2}},                   // title and category both match once
-        {"NUMB", {}, {3}},                        // only the category holds it
-        {"ten", {}, {4}},                         // a topic without a category matches by title
-        {" ", {}, {1, 2, 4, 5}},                  // a blank matches titles with a blank
+        {"ALG", {}, {1}}, // case-insensitive, in the title
+        {"equations", {}, {2}}, // title and category both match once
+        {"NUMB", {}, {3}}, // only the category holds it
+        {"ten", {}, {4}}, // a topic without a category matches by title
+        {" ", {}, {1, 2, 4, 5}}, // a blank matches titles with a blank
         {"", {.grade = 7}, {1, 2}},
-        {"", {.grade = 1}, {4, 5}},               // no grade: grade 1
+        {"", {.grade = 1}, {4, 5}}, // no grade: grade 1
         {"", {.difficulty = 2}, {2, 3}},
         {"", {.type = QStringLiteral("algebra")}, {}}, // categories compare exactly
         {"", {.type = QString()}, {5}},

@@ -75,11 +75,11 @@ TEST(TopicRecord, FailuresNameTheKey)
         const char *json;
         const char *key;
     };
-    for (const Row &r : {Row{R"({"title": "x"})", "node_id"}, Row{R"({"node_id": "7"})", "node_id"},
-                         Row{R"({"node_id": 1, "title": 5})", "title"},
-                         Row{R"({"node_id": 1, "grade_level": 7.5})", "grade_level"},
-                         Row{R"({"node_id": 1, "last_accessed_at": "yesterday"})", "last_accessed_at"},
-                         Row{R"({"node_id": 1, "last_accessed_at": 17})", "last_accessed_at"}}) {
+    for (const Row &r :
+         {Row{R"({"title": "x"})", "node_id"}, Row{R"({"node_id": "7"})", "node_id"},
+          Row{R"({"node_id": 1, "title": 5})", "title"}, Row{R"({"node_id": 1, "grade_level": 7.5})", "grade_level"},
+          Row{R"({"node_id": 1, "last_accessed_at": "yesterday"})", "last_accessed_at"},
+          Row{R"({"node_id": 1, "last_accessed_at": 17})", "last_accessed_at"}}) {
         const std::string text = failure([&] { Topic::fromJson(obj(r.json)); });
         EXPECT_NE(text.find(r.key), std::string::npos) << r.json << " -> " << text;
     }
@@ -89,9 +89,10 @@ TEST(TopicRecord, WritesSnakeCaseKeysInOrder)
 {
     const Topic t = Topic::fromJson(obj(R"({"nodeId": 3, "title": "T", "completionPercentage": 50,
         "last_accessed_at": "2024-05-01T10:00:00.5+02:00"})"));
-    EXPECT_EQ(vjson::serialize(t.toJson()),
-              R"({"node_id":3,"title":"T","category":null,"grade_level":1,"difficulty_level":1,)"
-              R"("completion_percentage":5E1,"status":null,"review_reason":null,"last_accessed_at":"2024-05-01T08:00:00.500Z"})");
+    EXPECT_EQ(
+        vjson::serialize(t.toJson()),
+        R"({"node_id":3,"title":"T","category":null,"grade_level":1,"difficulty_level":1,)"
+        R"("completion_percentage":5E1,"status":null,"review_reason":null,"last_accessed_at":"2024-05-01T08:00:00.500Z"})");
 }
 
 TEST(TestSessionRecord, ReadsTitleScoreAndDateChains)
@@ -112,8 +113,10 @@ TEST(TestSessionRecord, ReadsTitleScoreAndDateChains)
     EXPECT_EQ(TestSession::fromJson(obj(R"({"start_time": "2024-01-02T00:00:00Z"})")).completedAt.toUTC().date(),
               QDate(2024, 1, 2));
 
-    EXPECT_NE(failure([] { TestSession::fromJson(obj(R"({"session_id": "abc"})")); }).find("session_id"), std::string::npos);
-    EXPECT_NE(failure([] { TestSession::fromJson(obj(R"({"earnedPoints": 1.5})")); }).find("earned_points"), std::string::npos);
+    EXPECT_NE(failure([] { TestSession::fromJson(obj(R"({"session_id": "abc"})")); }).find("session_id"),
+              std::string::npos);
+    EXPECT_NE(failure([] { TestSession::fromJson(obj(R"({"earnedPoints": 1.5})")); }).find("earned_points"),
+              std::string::npos);
 }
 
 TEST(DashboardSummaryRecord, EnvelopeOrBareObjectGiveTheSameSummary)
@@ -122,8 +125,8 @@ TEST(DashboardSummaryRecord, EnvelopeOrBareObjectGiveTheSameSummary)
         "reviewTopics": [], "testSessions": [{"node_title": "A"}], "aiSessions": [{"session_id": "s1",
         "node_id": 1, "created_at": "2024-01-01T00:00:00Z", "ended_at": null}]})";
     const DashboardSummary bare = DashboardSummary::fromJson(obj(summary));
-    const DashboardSummary wrapped =
-        DashboardSummary::fromJson(obj((std::string(R"({"success": true, "data": )") + summary + "}").c_str()));
+    const DashboardSummary wrapped
+        = DashboardSummary::fromJson(obj((std::string(R"({"success": true, "data": )") + summary + "}").c_str()));
     for (const DashboardSummary *s : {&bare, &wrapped}) {
         ASSERT_EQ(s->currentTopics.size(), 2);
         EXPECT_EQ(s->currentTopics[1].nodeId, 2);
@@ -138,14 +141,13 @@ TEST(DashboardSummaryRecord, OneBadValueFailsTheWholeSummaryNamingIt)
         const char *json;
         const char *mentions;
     };
-    for (const Row &r : {Row{R"({"currentTopics": {}})", "currentTopics"},
-                         Row{R"({"readyTopics": [1]})", "readyTopics[0]"},
-                         Row{R"({"reviewTopics": [{"node_id": 1}, {"title": "no id"}]})", "reviewTopics[1]"},
-                         Row{R"({"testSessions": [{"correct_answers": "7"}]})", "correct_answers"},
-                         Row{R"({"aiSessions": [{"created_at": "last week"}]})", "created_at"},
-                         Row{R"({"aiSessions": [{"ended_at": "never"}]})", "ended_at"},
-                         Row{R"({"aiSessions": [{"message_count": "3"}]})", "message_count"},
-                         Row{R"({"data": "summary"})", "data"}}) {
+    for (const Row &r :
+         {Row{R"({"currentTopics": {}})", "currentTopics"}, Row{R"({"readyTopics": [1]})", "readyTopics[0]"},
+          Row{R"({"reviewTopics": [{"node_id": 1}, {"title": "no id"}]})", "reviewTopics[1]"},
+          Row{R"({"testSessions": [{"correct_answers": "7"}]})", "correct_answers"},
+          Row{R"({"aiSessions": [{"created_at": "last week"}]})", "created_at"},
+          Row{R"({"aiSessions": [{"ended_at": "never"}]})", "ended_at"},
+          Row{R"({"aiSessions": [{"message_count": "3"}]})", "message_count"}, Row{R"({"data": "summary"})", "data"}}) {
         const std::string text = failure([&] { DashboardSummary::fromJson(obj(r.json)); });
         EXPECT_NE(text.find(r.mentions), std::string::npos) << r.json << " -> " << text;
     }
@@ -166,7 +168,8 @@ TEST(ProgressAnalysisRecord, ReadsTextAndCachedFlagFromEitherPlace)
         EXPECT_EQ(a.analysisText, QString::fromUtf8(r.text)) << r.json;
         EXPECT_EQ(a.isCached, r.cached) << r.json;
     }
-    EXPECT_NE(failure([] { ProgressAnalysis::fromJson(obj(R"({"is_cached": "yes"})")); }).find("is_cached"), std::string::npos);
+    EXPECT_NE(failure([] { ProgressAnalysis::fromJson(obj(R"({"is_cached": "yes"})")); }).find("is_cached"),
+              std::string::npos);
 }
 
 TEST(CourseRecord, ReadsFallbacksDefaultsAndWritesItBack)
@@ -178,11 +181,13 @@ TEST(CourseRecord, ReadsFallbacksDefaultsAndWritesItBack)
     EXPECT_EQ(c.courseName, "Geometry");
     EXPECT_EQ(c.iconName(), "fas shapes");
     EXPECT_FALSE(c.isActive);
-    EXPECT_EQ(vjson::serialize(c.toJson()),
-              R"({"course_id":4,"course_name":"Geometry","description":null,"color_code":"#10b981",)"
-              R"("icon_class":"fas fa-shapes","node_count":12,"is_active":false,"created_at":"2025-08-15T09:00:00.123456Z"})");
+    EXPECT_EQ(
+        vjson::serialize(c.toJson()),
+        R"({"course_id":4,"course_name":"Geometry","description":null,"color_code":"#10b981",)"
+        R"("icon_class":"fas fa-shapes","node_count":12,"is_active":false,"created_at":"2025-08-15T09:00:00.123456Z"})");
 
-    const Course d = Course::fromJson(obj(R"({"course_id": 1, "color_code": null, "created_at": "2025-08-15T09:00:00Z"})"));
+    const Course d
+        = Course::fromJson(obj(R"({"course_id": 1, "color_code": null, "created_at": "2025-08-15T09:00:00Z"})"));
     EXPECT_EQ(d.courseName, "");
     EXPECT_EQ(d.colorCode, "#0f4376");
     EXPECT_EQ(d.iconClass, "fa-book");
@@ -206,12 +211,13 @@ TEST(CourseRecord, ListsComeFromArraysDataOrTheirOwnKey)
     for (const Row &r : {Row{R"([{"course_id": 1}, {"course_id": 2}])", 2},
                          Row{R"({"data": [{"course_id": 1}, {"course_id": 2}]})", 2},
                          Row{R"({"courses": [{"course_id": 1}, {"course_id": 2}]})", 2},
-                         Row{R"({"data": null, "courses": [{"course_id": 1}]})", 1},
-                         Row{R"({"success": true})", 0}, Row{"42", 0}, Row{"\"text\"", 0}}) {
+                         Row{R"({"data": null, "courses": [{"course_id": 1}]})", 1}, Row{R"({"success": true})", 0},
+                         Row{"42", 0}, Row{"\"text\"", 0}}) {
         EXPECT_EQ(course_model::listFrom<Course>(vjson::parse(r.body), "courses").size(), r.count) << r.body;
     }
     for (const char *bad : {R"({"data": {"course_id": 1}})", R"([{"course_id": 1}, 5])", R"([{"title": "no id"}])"})
-        EXPECT_NE(failure([&] { course_model::listFrom<Course>(vjson::parse(bad), "courses"); }), "(no failure)") << bad;
+        EXPECT_NE(failure([&] { course_model::listFrom<Course>(vjson::parse(bad), "courses"); }), "(no failure)")
+            << bad;
 
     const QList<CourseNode> nodes = course_model::listFrom<CourseNode>(
         vjson::parse(R"({"nodes": [{"nodeId": 5, "title": "A", "difficultyLevel": 0}, {"node_id": 6}]})"), "nodes");

@@ -20,11 +20,11 @@ TEST(CourseColour, ParsesSixAndEightDigitCodesElseTheDefault)
         const char *code;
         QRgb expected;
     };
-    for (const Row &r : {Row{"#0f4376", 0xFF0F4376}, Row{"#800f4376", 0x800F4376}, Row{"0f4376", 0xFF0F4376},
-                         Row{"", 0xFF0F4376}, Row{"red", 0xFF0F4376}, Row{"#12", 0x0000FF12},
-                         Row{"#ggg000", 0xFF0F4376}, Row{"-0f4376", 0xFF0F4376}, Row{"#0x1234", 0xFF0F4376},
-                         Row{"12#3456", 0xFF123456}, Row{"#10b981 ", 0xFF10B981}, Row{"#FF0891B2", 0xFF0891B2},
-                         Row{"#1234567890abcdef", 0xFF0F4376}}) {
+    for (const Row &r :
+         {Row{"#0f4376", 0xFF0F4376}, Row{"#800f4376", 0x800F4376}, Row{"0f4376", 0xFF0F4376}, Row{"", 0xFF0F4376},
+          Row{"red", 0xFF0F4376}, Row{"#12", 0x0000FF12}, Row{"#ggg000", 0xFF0F4376}, Row{"-0f4376", 0xFF0F4376},
+          Row{"#0x1234", 0xFF0F4376}, Row{"12#3456", 0xFF123456}, Row{"#10b981 ", 0xFF10B981},
+          Row{"#FF0891B2", 0xFF0891B2}, Row{"#1234567890abcdef", 0xFF0F4376}}) {
         EXPECT_EQ(course_visuals::parseColor(QString::fromLatin1(r.code)), r.expected) << r.code;
     }
 }
@@ -34,13 +34,14 @@ TEST(CourseIcons, CardAndHeaderUseTheirOwnTables)
     struct Row {
         const char *name, *card, *header;
     };
-    for (const Row &r : {Row{"book", "menu_book", "menu_book"}, Row{"book-open", "menu_book", "school"},
-                         Row{"calculator", "calculate", "calculate"}, Row{"chart-line", "show_chart", "show_chart"},
-                         Row{"chart-bar", "show_chart", "school"}, Row{"shapes", "category", "category"},
-                         Row{"square-root-alt", "functions", "school"}, Row{"infinity", "all_inclusive", "school"},
-                         Row{"percent", "percent", "school"}, Row{"ruler", "straighten", "school"},
-                         Row{"cube", "view_in_ar", "school"}, Row{"brain", "psychology", "school"},
-                         Row{"Book", "school", "school"}, Row{"fas book", "school", "school"}, Row{"", "school", "school"}}) {
+    for (const Row &r :
+         {Row{"book", "menu_book", "menu_book"}, Row{"book-open", "menu_book", "school"},
+          Row{"calculator", "calculate", "calculate"}, Row{"chart-line", "show_chart", "show_chart"},
+          Row{"chart-bar", "show_chart", "school"}, Row{"shapes", "category", "category"},
+          Row{"square-root-alt", "functions", "school"}, Row{"infinity", "all_inclusive", "school"},
+          Row{"percent", "percent", "school"}, Row{"ruler", "straighten", "school"},
+          Row{"cube", "view_in_ar", "school"}, Row{"brain", "psychology", "school"}, Row{"Book", "school", "school"},
+          Row{"fas book", "school", "school"}, Row{"", "school", "school"}}) {
         EXPECT_EQ(course_visuals::cardIcon(QString::fromLatin1(r.name)), QString::fromLatin1(r.card)) << r.name;
         EXPECT_EQ(course_visuals::headerIcon(QString::fromLatin1(r.name)), QString::fromLatin1(r.header)) << r.name;
     }
@@ -54,9 +55,9 @@ TEST(TileRules, SafeRoundAndSafePercentage)
         qint64 rounded;
         double share;
     };
-    for (const Row &r : {Row{45.5, 46, 0.455}, Row{-0.5, -1, 0}, Row{79.4, 79, 0.794}, Row{150, 150, 1}, Row{0, 0, 0},
-                         Row{nan, 0, 0}, Row{inf, 0, 0}, Row{-inf, 0, 0},
-                         Row{1e308, std::numeric_limits<qint64>::max(), 1}}) {
+    for (const Row &r :
+         {Row{45.5, 46, 0.455}, Row{-0.5, -1, 0}, Row{79.4, 79, 0.794}, Row{150, 150, 1}, Row{0, 0, 0}, Row{nan, 0, 0},
+          Row{inf, 0, 0}, Row{-inf, 0, 0}, Row{1e308, std::numeric_limits<qint64>::max(), 1}}) {
         EXPECT_EQ(safeRound(r.p), r.rounded) << r.p;
         EXPECT_DOUBLE_EQ(safePercentage(r.p), r.share) << r.p;
     }
@@ -68,8 +69,9 @@ TEST(TileRules, StatusColours)
         double value;
         QRgb progress, score;
     };
-    for (const Row &r : {Row{80, kGreen, kGreen}, Row{79.9, kAmber, kAmber}, Row{60, kAmber, kAmber},
-                         Row{59.6, kAmber, kRed}, Row{50, kAmber, kRed}, Row{49.9, kOrange, kRed}, Row{150, kGreen, kGreen}}) {
+    for (const Row &r :
+         {Row{80, kGreen, kGreen}, Row{79.9, kAmber, kAmber}, Row{60, kAmber, kAmber}, Row{59.6, kAmber, kRed},
+          Row{50, kAmber, kRed}, Row{49.9, kOrange, kRed}, Row{150, kGreen, kGreen}}) {
         EXPECT_EQ(progressColor(r.value).rgba(), r.progress) << r.value;
         EXPECT_EQ(scoreColor(r.value).rgba(), r.score) << r.value;
     }
@@ -96,7 +98,7 @@ TEST(TileRules, StatusLineOfATopicTile)
     const Row rows[] = {
         {topic(45, {}), {true, false}, "45% complete", true},
         {topic(150, {}), {true, false}, "150% complete", true},
-        {topic(0, {}), {true, false}, "", false},          // under way at 0 %: no text, no bar, no star
+        {topic(0, {}), {true, false}, "", false}, // under way at 0 %: no text, no bar, no star
         {topic(0, QStringLiteral("stale_completed")), {false, true}, "Needs refresher", false},
         {topic(0, QStringLiteral("low_completion")), {false, true}, "Needs completion", false},
         {topic(0, QStringLiteral("assigned_task")), {false, true}, "Assignment due", false},
@@ -118,9 +120,9 @@ TEST(TileRules, DatesReadAsDaysAgo)
         qint64 hoursAgo;
         const char *text;
     };
-    for (const Row &r : {Row{0, "Today"}, Row{23, "Today"}, Row{25, "Yesterday"}, Row{47, "Yesterday"},
-                         Row{48, "2 days ago"}, Row{6 * 24 + 23, "6 days ago"}, Row{7 * 24, "Mar 13"},
-                         Row{-5, "Today"}, Row{-30, "Mar 21"}}) {
+    for (const Row &r :
+         {Row{0, "Today"}, Row{23, "Today"}, Row{25, "Yesterday"}, Row{47, "Yesterday"}, Row{48, "2 days ago"},
+          Row{6 * 24 + 23, "6 days ago"}, Row{7 * 24, "Mar 13"}, Row{-5, "Today"}, Row{-30, "Mar 21"}}) {
         EXPECT_EQ(formatDate(now.addSecs(-r.hoursAgo * 3600), now), QString::fromLatin1(r.text)) << r.hoursAgo;
     }
 }

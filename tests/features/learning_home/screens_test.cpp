@@ -31,7 +31,7 @@ QByteArray topicsJson(int count, int firstId)
     QByteArray out = "[";
     for (int i = 0; i < count; ++i)
         out += (i ? "," : "") + QByteArray(R"({"node_id": )") + QByteArray::number(firstId + i)
-               + R"(, "title": "Topic )" + QByteArray::number(i) + R"(", "completion_percentage": 40})";
+            + R"(, "title": "Topic )" + QByteArray::number(i) + R"(", "completion_percentage": 40})";
     return out + "]";
 }
 
@@ -51,7 +51,8 @@ protected:
         AppConfig::setServerOriginForTesting(server.origin());
         apiService().setToken(std::nullopt);
         apiService().setCookie(std::nullopt);
-        storage = std::make_unique<StorageService>(std::make_unique<MemorySecretStore>(), dir.filePath(QStringLiteral("p.json")));
+        storage = std::make_unique<StorageService>(std::make_unique<MemorySecretStore>(),
+                                                   dir.filePath(QStringLiteral("p.json")));
         await(storage->init());
         auth = std::make_unique<AuthProvider>(*storage);
         registry = std::make_unique<ProviderRegistry>();
@@ -83,8 +84,9 @@ protected:
 
 TEST_F(Screens, DashboardShowsAtMostSixOrThreeTilesAndSixSessions)
 {
-    answer(200, R"({"data": {"currentTopics": )" + topicsJson(10, 100) + R"(, "readyTopics": )" + topicsJson(2, 200)
-                    + R"(, "reviewTopics": null, "testSessions": )" + sessionsJson(7) + "}}");
+    answer(200,
+           R"({"data": {"currentTopics": )" + topicsJson(10, 100) + R"(, "readyTopics": )" + topicsJson(2, 200)
+               + R"(, "reviewTopics": null, "testSessions": )" + sessionsJson(7) + "}}");
     answer(200, R"({"analysis_text": "Keep going", "is_cached": false})");
     DashboardScreen screen;
     screen.resize(700, 800);
@@ -159,9 +161,11 @@ protected:
         screen = std::make_unique<TopicBrowserScreen>();
         screen->resize(1000, 800);
         screen->show();
-        ASSERT_TRUE(waitUntil([&] { return TopicsProvider::shared() && !TopicsProvider::shared()->isLoading()
-                                           && TopicsProvider::shared()->loadState().phase() != LoadState::Phase::loading
-                                           && !server.requests().isEmpty(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            return TopicsProvider::shared() && !TopicsProvider::shared()->isLoading()
+                && TopicsProvider::shared()->loadState().phase() != LoadState::Phase::loading
+                && !server.requests().isEmpty();
+        }));
         QCoreApplication::processEvents();
     }
     std::unique_ptr<TopicBrowserScreen> screen;

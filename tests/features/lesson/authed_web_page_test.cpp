@@ -30,7 +30,8 @@ TEST(AuthedWebPage, ExitAddresses)
 
 TEST(AuthedWebPage, StyleSheetGoesInAsAJsonStringLiteral)
 {
-    const QString css = QStringLiteral(".a::after { content: \"it's\"; }\n.b { font-family: 'X' }\r\n/* \\ </script> */");
+    const QString css
+        = QStringLiteral(".a::after { content: \"it's\"; }\n.b { font-family: 'X' }\r\n/* \\ </script> */");
     const QString script = AuthedWebPage::injectionScript(css);
     const QString head = QStringLiteral("(function() { var s = document.createElement('style'); s.textContent = ");
     const QString tail = QStringLiteral("; document.head.appendChild(s); })();");

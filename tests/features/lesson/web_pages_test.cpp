@@ -1,15 +1,15 @@
 // Lessons and signed-in server pages in a real (offscreen) web view against the dev server.
 #include "core/config/app_config.h"
 #include "core/localization/app_localizations.h"
+#include "core/router/routes.h"
+#include "core/services/api_service.h"
 #include "core/services/secret_store.h"
 #include "core/services/storage_service.h"
 #include "core/state/provider_registry.h"
 #include "core/theme/app_theme.h"
-#include "features/settings/providers/settings_provider.h"
-#include "core/router/routes.h"
-#include "core/services/api_service.h"
 #include "core/widgets/content_web_view.h"
 #include "core/widgets/web_module.h"
+#include "features/settings/providers/settings_provider.h"
 #include "features/topics/screens/topic_viewer_screen.h"
 #include "features/webpages/screens/authed_web_page.h"
 #include "support/async.h"
@@ -19,8 +19,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
-#include <QStandardPaths>
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -93,34 +93,42 @@ TEST_F(WebPages, LessonTypesetsWithTheBundledLibrariesOnly)
     ASSERT_NE(view, nullptr);
 
     // MathJax finished its first typesetting, with both inline delimiters and display math.
-    ASSERT_TRUE(waitForScript(view,
-                              u"window.MathJax && MathJax.startup && MathJax.startup.promise ? "
-                              u"(MathJax.startup.promise.then(function () { window.__typeset = true; }), window.__typeset === true) : false"_s,
-                              true));
+    ASSERT_TRUE(waitForScript(
+        view,
+        u"window.MathJax && MathJax.startup && MathJax.startup.promise ? "
+        u"(MathJax.startup.promise.then(function () { window.__typeset = true; }), window.__typeset === true) : false"_s,
+        true));
     EXPECT_GE(eval(view, u"document.querySelectorAll('mjx-container svg').length"_s).toInt(), 6);
     EXPECT_GE(eval(view, u"document.querySelectorAll('mjx-container[display=\"true\"]').length"_s).toInt(), 1);
     // The figure libraries and the server's scripts all ran; the large ones the lesson does not use
     // run the first time the page reads their names, at the pinned versions.
     EXPECT_TRUE(waitForScript(view, u"!!document.querySelector('#jxg-113 svg')"_s, true));
-    EXPECT_EQ(eval(view, u"[typeof bootstrap, typeof JXG, THREE.REVISION, Chart.version, BABYLON.Engine.Version, cytoscape.version].join()"_s)
-                  .toString(),
-              u"object,object,128,4.4.1,6.49.0,3.28.1"_s);
+    EXPECT_EQ(
+        eval(
+            view,
+            u"[typeof bootstrap, typeof JXG, THREE.REVISION, Chart.version, BABYLON.Engine.Version, cytoscape.version].join()"_s)
+            .toString(),
+        u"object,object,128,4.4.1,6.49.0,3.28.1"_s);
     EXPECT_EQ(eval(view, u"document.documentElement.getAttribute('data-voltaria')"_s).toString(), u"ready"_s);
 
     // The tab script switches panes.
-    EXPECT_EQ(eval(view, u"document.querySelector('[data-tab=examples]').click();"
-                         u"document.getElementById('examples').classList.contains('active') && "
-                         u"!document.getElementById('explanation').classList.contains('active')"_s),
+    EXPECT_EQ(eval(view,
+                   u"document.querySelector('[data-tab=examples]').click();"
+                   u"document.getElementById('examples').classList.contains('active') && "
+                   u"!document.getElementById('explanation').classList.contains('active')"_s),
               QVariant(true));
 
     // The libraries the page names came from the bundle's own addresses (a redirected answer would
     // not be reused by the next lesson), and every other request went to the bundle or to the
     // server; nothing was blocked or left for a CDN.
-    EXPECT_EQ(eval(view, u"performance.getEntriesByType('resource').map(function (e) { return e.name; })"
-                         u".filter(function (n) { return /jsdelivr|googleapis/.test(n); }).join()"_s)
+    EXPECT_EQ(eval(view,
+                   u"performance.getEntriesByType('resource').map(function (e) { return e.name; })"
+                   u".filter(function (n) { return /jsdelivr|googleapis/.test(n); }).join()"_s)
                   .toString(),
               QString());
-    EXPECT_TRUE(eval(view, u"document.querySelector('script[src*=\"mathjax\"]').src"_s).toString().startsWith(module->bundleBase().toString()));
+    EXPECT_TRUE(eval(view, u"document.querySelector('script[src*=\"mathjax\"]').src"_s)
+                    .toString()
+                    .startsWith(module->bundleBase().toString()));
     const QStringList outside = module->requestsOutside(QUrl(server->origin()));
     EXPECT_TRUE(outside.isEmpty()) << outside.join(u'\n').toStdString();
 }
@@ -176,11 +184,13 @@ TEST_F(WebPages, GlobalTestOpensSignedIn)
     QTest::qWait(500);
     EXPECT_EQ(view->url().path(), u"/global-test"_s);
     eval(view, u"document.getElementById('link-dashboard-slash').click(); true"_s);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->url().path() == u"/dashboard/"_s; }, 10000)) << view->url().toString().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->url().path() == u"/dashboard/"_s; }, 10000))
+        << view->url().toString().toStdString();
 
     // The profile keeps its cookies in memory: no cookie file appears in the program's folders.
     for (auto location : {QStandardPaths::AppDataLocation, QStandardPaths::CacheLocation}) {
-        QDirIterator files(QStandardPaths::writableLocation(location), {u"Cookies*"_s}, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator files(QStandardPaths::writableLocation(location), {u"Cookies*"_s}, QDir::Files,
+                           QDirIterator::Subdirectories);
         EXPECT_FALSE(files.hasNext()) << files.next().toStdString();
     }
 }
@@ -207,7 +217,8 @@ TEST_F(WebPages, Screenshots)
     auto typeset = [](TopicViewerScreen &s) {
         return [&s] {
             web::View *v = s.webView() ? s.webView()->view() : nullptr;
-            return v && !s.isLoading() && eval(v, u"document.querySelectorAll('mjx-container svg').length"_s).toInt() > 0;
+            return v && !s.isLoading()
+                && eval(v, u"document.querySelectorAll('mjx-container svg').length"_s).toInt() > 0;
         };
     };
     struct Shot {
@@ -242,9 +253,9 @@ TEST_F(WebPages, Screenshots)
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     AppTheme::setDark(false);
 
-    AuthedWebPage page(AppConfig::globalTestUrl(), u"Global Test"_s, routes::dashboard(), u".back-btn { display: none !important; }"_s);
+    AuthedWebPage page(AppConfig::globalTestUrl(), u"Global Test"_s, routes::dashboard(),
+                       u".back-btn { display: none !important; }"_s);
     page.resize(1000, 600);
-    shoot(page, u"global_test"_s, [&] {
-        return page.view() && eval(page.view(), u"!!document.getElementById('user-name')"_s).toBool();
-    });
+    shoot(page, u"global_test"_s,
+          [&] { return page.view() && eval(page.view(), u"!!document.getElementById('user-name')"_s).toBool(); });
 }

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr qint64 kTeacherChat = 1; // Aigerim and her teacher: two unread
-constexpr qint64 kBekzatChat = 3;  // Aigerim and the scripted classmate
+constexpr qint64 kBekzatChat = 3; // Aigerim and the scripted classmate
 constexpr qint64 kSupportChat = 4;
 
 class ChatAgainstDevServer : public ::testing::Test {
@@ -194,8 +194,9 @@ TEST_F(ChatAgainstDevServer, AMessageArrivingWhileTheConversationLoadsIsKept)
     server->admin(QStringLiteral("faults"), R"({"latencyMs":600,"path":"/api/chat/conversations/3"})");
     QCoro::Task<void> opening = provider->openConversation(kBekzatChat);
     QTest::qWait(100);
-    emitToStudent("chat:message",
-                  R"({"conversationId":3,"message":{"message_id":9000,"conversation_id":3,"body":"live","sender":{"kind":"student","id":101}}})");
+    emitToStudent(
+        "chat:message",
+        R"({"conversationId":3,"message":{"message_id":9000,"conversation_id":3,"body":"live","sender":{"kind":"student","id":101}}})");
     ASSERT_TRUE(QTest::qWaitFor([&] { return countOf(9000) == 1; }, 3000));
     await(std::move(opening));
     server->admin(QStringLiteral("reset"));
@@ -222,8 +223,7 @@ TEST_F(ChatAgainstDevServer, OlderPagesLoadOnceEach)
     EXPECT_FALSE(await(std::move(second)));
     EXPECT_TRUE(await(std::move(first)));
     EXPECT_EQ(provider->messages().size(), 100);
-    while (await(provider->loadOlderMessages())) {
-    }
+    while (await(provider->loadOlderMessages())) {}
     EXPECT_EQ(provider->messages().size(), 230);
     QSet<QString> keys;
     qint64 previous = 0;
@@ -250,15 +250,22 @@ TEST_F(ChatAgainstDevServer, ChannelEventsOfAnyShape)
     await(provider->openConversation(kBekzatChat));
     const int before = int(provider->messages().size());
     const QByteArray bad[] = {
-        "null", "5", R"("text")", "[1,2]", R"({"message":7})", R"({"conversationId":"abc","message_id":1})",
-        R"({"message":{"conversation_id":{"x":1},"message_id":2}})", R"({"conversation_id":3.5,"message_id":3})",
+        "null",
+        "5",
+        R"("text")",
+        "[1,2]",
+        R"({"message":7})",
+        R"({"conversationId":"abc","message_id":1})",
+        R"({"message":{"conversation_id":{"x":1},"message_id":2}})",
+        R"({"conversation_id":3.5,"message_id":3})",
     };
     for (const QByteArray &payload : bad) {
         emitToStudent("chat:message", payload);
         emitToStudent("chat:typing", payload);
     }
     // A message without an id, with odd fields, and a 5 MB body: kept, nothing breaks.
-    emitToStudent("chat:message", R"({"conversation_id":"3","body":"no id","created_at":"garbage","sender":"x","attachments":"y"})");
+    emitToStudent("chat:message",
+                  R"({"conversation_id":"3","body":"no id","created_at":"garbage","sender":"x","attachments":"y"})");
     emitToStudent("chat:message", R"({"conversation_id":3,"message_id":"7","body":"text id"})");
     server->admin(QStringLiteral("chat/post"), R"({"conversationId":3,"from":"student:101","bodyBytes":5242880})");
     emitToStudent("chat:typing", R"({"conversationId":"3","isTyping":true})");
@@ -268,7 +275,10 @@ TEST_F(ChatAgainstDevServer, ChannelEventsOfAnyShape)
     ASSERT_TRUE(QTest::qWaitFor([&] { return int(provider->messages().size()) == before + 3; }, 5000));
     EXPECT_EQ(provider->messages().back().at("body").as_string().size(), 5u * 1024 * 1024);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return provider->typingNames() == QStringList{QStringLiteral("Someone"), QStringLiteral("B")}; }, 3000));
+        [&] {
+            return provider->typingNames() == QStringList{QStringLiteral("Someone"), QStringLiteral("B")};
+        },
+        3000));
     // A message of another conversation changes no messages but reloads the list.
     const int requests = provider->conversationListRequests();
     emitToStudent("chat:message", R"({"conversationId":1,"message":{"message_id":9100,"body":"elsewhere"}})");
@@ -309,7 +319,8 @@ TEST_F(ChatAgainstDevServer, ContactsDirectConversationsAndTickets)
     EXPECT_FALSE(await(provider->startDirect(QStringLiteral("student"), 424242)));
     EXPECT_EQ(provider->error(), QStringLiteral("User not found"));
 
-    const std::optional<qint64> ticket = await(provider->createSupportTicket(QStringLiteral("Lost my password"), QString()));
+    const std::optional<qint64> ticket
+        = await(provider->createSupportTicket(QStringLiteral("Lost my password"), QString()));
     ASSERT_TRUE(ticket);
     ASSERT_TRUE(summaryOf(*ticket));
     EXPECT_EQ(chat::ticketStatus(*summaryOf(*ticket)), QStringLiteral("open"));
@@ -332,7 +343,8 @@ TEST_F(ChatAgainstDevServer, SendsAndRefusesMessagesAndFiles)
     {
         QFile f(image);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="));
+        f.write(QByteArray::fromBase64(
+            "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="));
     }
     const QString text = dir.filePath(QStringLiteral("notes.txt"));
     {
@@ -357,7 +369,8 @@ TEST_F(ChatAgainstDevServer, SendsAndRefusesMessagesAndFiles)
     ASSERT_TRUE(provider->error());
     EXPECT_TRUE(provider->error()->startsWith(QStringLiteral("Upload failed: "))) << provider->error()->toStdString();
     // A refused text leaves the list alone and records the server's message.
-    server->admin(QStringLiteral("faults"), R"({"status":500,"path":"/api/chat/conversations/4/messages","once":true})");
+    server->admin(QStringLiteral("faults"),
+                  R"({"status":500,"path":"/api/chat/conversations/4/messages","once":true})");
     EXPECT_FALSE(await(provider->sendMessage(QStringLiteral("hello"))));
     EXPECT_EQ(provider->error(), QStringLiteral("Forced failure 500"));
     EXPECT_EQ(int(provider->messages().size()), before + 1);

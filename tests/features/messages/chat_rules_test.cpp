@@ -63,7 +63,8 @@ TEST(ChatRules, KindPresenceTicket)
 
 TEST(ChatRules, MineAndSenderNames)
 {
-    const vjson::Array others = vjson::parse(R"([{"kind":"educational","id":3},{"kind":"student","id":"101"}])").as_array();
+    const vjson::Array others
+        = vjson::parse(R"([{"kind":"educational","id":3},{"kind":"student","id":"101"}])").as_array();
     struct Row {
         const char *name;
         const char *message;
@@ -108,12 +109,12 @@ TEST(ChatRules, MessageTimes)
         const char *shown;
     };
     const Row rows[] = {
-        {"2026-12-15T05:17:44.826Z", "11:17"},      // UTC, converted
+        {"2026-12-15T05:17:44.826Z", "11:17"}, // UTC, converted
         {"2026-12-15T05:17:44Z", "11:17"},
-        {"2026-12-15T05:17:44.123456Z", "11:17"},   // microseconds
-        {"2026-12-15T05:17:44+03:00", "08:17"},     // another zone
-        {"2026-12-15T05:17:44", "05:17"},           // no zone: local time
-        {"2026-12-15 23:05:00", "23:05"},           // a space for the T
+        {"2026-12-15T05:17:44.123456Z", "11:17"}, // microseconds
+        {"2026-12-15T05:17:44+03:00", "08:17"}, // another zone
+        {"2026-12-15T05:17:44", "05:17"}, // no zone: local time
+        {"2026-12-15 23:05:00", "23:05"}, // a space for the T
         {"yesterday", ""},
         {"", ""},
         {"2026-13-45T99:00:00Z", ""},
@@ -131,8 +132,8 @@ TEST(ChatRules, MessageTimes)
 TEST(ChatRules, Contacts)
 {
     // Groups come classmates, teachers, students, whatever order the server wrote them in.
-    const QList<vjson::Object> grouped = chat::contactList(
-        vjson::parse(R"({"teachers":[{"id":5}],"classmates":[{"id":7,"role":"student"},"junk",3],"parents":[{"id":9}]})"));
+    const QList<vjson::Object> grouped = chat::contactList(vjson::parse(
+        R"({"teachers":[{"id":5}],"classmates":[{"id":7,"role":"student"},"junk",3],"parents":[{"id":9}]})"));
     ASSERT_EQ(grouped.size(), 2);
     EXPECT_EQ(chat::contactId(grouped[0]), 7);
     EXPECT_EQ(chat::contactRole(grouped[0]), QStringLiteral("student"));
@@ -151,7 +152,8 @@ TEST(ChatRules, Contacts)
         std::optional<qint64> id;
     };
     const Row rows[] = {
-        {R"({"first_name":"aigerim","last_name":"Sadykova","kind":"student","id":1})", "aigerim Sadykova", "A", "student", 1},
+        {R"({"first_name":"aigerim","last_name":"Sadykova","kind":"student","id":1})", "aigerim Sadykova", "A",
+         "student", 1},
         {R"({"first_name":" ","last_name":"","name":"Nurlan","user_kind":"educational","user_id":"2"})", "Nurlan", "?",
          "educational", 2},
         {R"({"username":"timur.k","id":"x"})", "timur.k", "?", "edu", std::nullopt},

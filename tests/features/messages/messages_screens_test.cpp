@@ -9,10 +9,11 @@
 #include "core/services/chat_socket_service.h"
 #include "core/services/storage_service.h"
 #include "core/state/detached.h"
+#include "core/widgets/adaptive_scaffold.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/dialog.h"
-#include "core/widgets/material_button.h"
 #include "core/widgets/list/painted_list_view.h"
+#include "core/widgets/material_button.h"
 #include "core/widgets/modal_overlay.h"
 #include "core/widgets/snackbar.h"
 #include "core/widgets/text_field.h"
@@ -26,7 +27,6 @@
 #include "features/messages/widgets/composer.h"
 #include "features/messages/widgets/conversation_header.h"
 #include "features/messages/widgets/unread_follower.h"
-#include "core/widgets/adaptive_scaffold.h"
 #include "features/splash/screens/splash_screen.h"
 #include "support/async.h"
 #include "support/dev_server.h"
@@ -83,7 +83,8 @@ public:
             return;
         pump(400); // entrance animations
         QDir().mkpath(QString::fromLocal8Bit(out));
-        app->window()->grab().save(QString::fromLocal8Bit(out) + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
+        app->window()->grab().save(QString::fromLocal8Bit(out) + QLatin1Char('/') + QString::fromLatin1(name)
+                                   + QStringLiteral(".png"));
     }
 
     template<typename W>
@@ -97,7 +98,8 @@ public:
     MessagesScreen *messages()
     {
         app->router()->go(QStringLiteral("/messages"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return find<MessagesScreen>() && chat() && !chat()->conversations().isEmpty(); }, 8000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return find<MessagesScreen>() && chat() && !chat()->conversations().isEmpty(); }, 8000));
         pump(100);
         return find<MessagesScreen>();
     }
@@ -109,11 +111,15 @@ public:
         if (from)
             startDetached(from->openConversation(id), from, QStringLiteral("open"));
         else
-            startDetached(app->router()->push(QStringLiteral("/messages/%1").arg(id)), app->router(), QStringLiteral("push"));
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            auto *screen = find<ConversationScreen>();
-            return screen && chat()->activeConversationId() == id && !chat()->isLoadingMessages() && screen->isVisible();
-        }, 8000));
+            startDetached(app->router()->push(QStringLiteral("/messages/%1").arg(id)), app->router(),
+                          QStringLiteral("push"));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                auto *screen = find<ConversationScreen>();
+                return screen && chat()->activeConversationId() == id && !chat()->isLoadingMessages()
+                    && screen->isVisible();
+            },
+            8000));
         pump(300); // pictures arrive
         return find<ConversationScreen>();
     }
@@ -171,7 +177,8 @@ TEST_F(MessagesScreens, ListShowsUnreadPresenceAndTickets)
     ConversationScreen *conversation = s.conversation(1, screen);
     ASSERT_TRUE(conversation);
     s.app->router()->back();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s.chat()->conversationListRequests() > requests && !s.chat()->isLoading(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return s.chat()->conversationListRequests() > requests && !s.chat()->isLoading(); }, 5000));
     EXPECT_FALSE(list->model()->index(0, 0).data(Qt::AccessibleTextRole).toString().contains(QStringLiteral("unread")));
 
     s.app->window()->resize(380, 760);
@@ -205,7 +212,8 @@ TEST_F(MessagesScreens, ConversationBubblesTypingAndSending)
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->header()->title(), QStringLiteral("Bekzat Omurov"));
     emitToStudent("chat:typing", R"({"conversationId":3,"user":{"name":"Bekzat Omurov"},"isTyping":true})");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->header()->subtitle() == QStringLiteral("Bekzat Omurov typing\u2026"); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return screen->header()->subtitle() == QStringLiteral("Bekzat Omurov typing\u2026"); }, 3000));
     screen->composer()->setTextQuietly(QStringLiteral("I will bring the worksheet tomorrow"));
     s.save("messages_conversation_light");
 

@@ -47,7 +47,8 @@ QByteArray questionsOf(int topic, const char *session, int count)
                     .arg(topic * 1000 + i * 10 + 1)
                     .toUtf8();
     }
-    return R"({"success": true, "data": {"test_session_id": ")" + QByteArray(session) + R"(", "questions": [)" + list + "]}}";
+    return R"({"success": true, "data": {"test_session_id": ")" + QByteArray(session) + R"(", "questions": [)" + list
+        + "]}}";
 }
 } // namespace
 
@@ -80,7 +81,8 @@ TEST(PlanData, DaysAreTheTextBeforeTAndSortAscending)
         {"plan_item_id": 4},
         {"plan_item_id": 5, "plan_date": 20250305},
         "junk"
-    ])").as_array();
+    ])")
+                                   .as_array();
     const std::vector<DayGroup> days = groupByDay(items);
     ASSERT_EQ(days.size(), 4u);
     EXPECT_EQ(days[0].day, QString());
@@ -104,10 +106,14 @@ TEST(PlanData, CardKindsTitlesAndScoreChips)
     } rows[] = {
         {R"({"item_type": "both"})", true, true, false, 0, 0xFFFF9800},
         {R"({})", false, true, false, 0, 0xFFFF9800},
-        {R"({"item_type": "test", "test_status": "completed", "score_percent": 59.5})", true, false, true, 60, 0xFF4CAF50},
-        {R"({"item_type": "test", "test_status": "completed", "score_percent": 59.4})", true, false, true, 59, 0xFFFF9800},
-        {R"({"item_type": "test", "test_status": "completed", "score_percent": "87.5"})", true, false, true, 88, 0xFF4CAF50},
-        {R"({"item_type": "test", "test_status": "completed", "score_percent": "n/a"})", true, false, true, 0, 0xFFFF9800},
+        {R"({"item_type": "test", "test_status": "completed", "score_percent": 59.5})", true, false, true, 60,
+         0xFF4CAF50},
+        {R"({"item_type": "test", "test_status": "completed", "score_percent": 59.4})", true, false, true, 59,
+         0xFFFF9800},
+        {R"({"item_type": "test", "test_status": "completed", "score_percent": "87.5"})", true, false, true, 88,
+         0xFF4CAF50},
+        {R"({"item_type": "test", "test_status": "completed", "score_percent": "n/a"})", true, false, true, 0,
+         0xFFFF9800},
         {R"({"item_type": 7})", false, false, false, 0, 0xFFFF9800},
     };
     for (const auto &r : rows) {
@@ -121,7 +127,8 @@ TEST(PlanData, CardKindsTitlesAndScoreChips)
     EXPECT_EQ(planCard(obj(R"({"teacher_first": " Farida", "teacher_last": null})")).teacher, QStringLiteral("Farida"));
 
     // The card itself: the default titles, chips active only on a learning item, the start button.
-    PlanItemCard learn(obj(R"({"item_type": "learn", "nodes": [{"node_id": 3, "title": "Roots", "learned": 1}, {"title": "x"}]})"));
+    PlanItemCard learn(
+        obj(R"({"item_type": "learn", "nodes": [{"node_id": 3, "title": "Roots", "learned": 1}, {"title": "x"}]})"));
     EXPECT_EQ(learn.title(), QStringLiteral("Assigned topics"));
     ASSERT_EQ(learn.nodeChips().size(), 2);
     EXPECT_TRUE(learn.nodeChips()[0]->isEnabled());
@@ -173,7 +180,8 @@ TEST_F(PlannerScreens, ListShowsTheMonthInTheAppBarWhateverOrderAnswersArrive)
 {
     PlannerScreen::setTodayForTesting({2025, 3, 5});
     // March (slow), then April (fast): March's late answer is dropped.
-    auto march = FakeServer::json(200, R"({"success": true, "items": [{"plan_date": "2025-03-05", "title": "March"}]})");
+    auto march
+        = FakeServer::json(200, R"({"success": true, "items": [{"plan_date": "2025-03-05", "title": "March"}]})");
     march.delayMs = 500;
     server.enqueue(march);
     server.enqueue(FakeServer::json(200, R"({"success": true, "items": [
@@ -187,17 +195,21 @@ TEST_F(PlannerScreens, ListShowsTheMonthInTheAppBarWhateverOrderAnswersArrive)
     EXPECT_EQ(screen.monthTitle(), QStringLiteral("April 2025"));
     ASSERT_TRUE(waitUntil([&] { return screen.loadState()->phase() == LoadState::Phase::ready; }));
     QTest::qWait(700);
-    EXPECT_EQ(screen.dayHeadings(), (QStringList{QStringLiteral("Tuesday, Apr 1"), QStringLiteral("Wednesday, Apr 2")}));
+    EXPECT_EQ(screen.dayHeadings(),
+              (QStringList{QStringLiteral("Tuesday, Apr 1"), QStringLiteral("Wednesday, Apr 2")}));
     ASSERT_EQ(server.requests().size(), 2);
-    EXPECT_EQ(server.requests()[0].target, QByteArrayLiteral("/api/planning/student/calendar?from=2025-03-01&to=2025-03-31"));
-    EXPECT_EQ(server.requests()[1].target, QByteArrayLiteral("/api/planning/student/calendar?from=2025-04-01&to=2025-04-30"));
+    EXPECT_EQ(server.requests()[0].target,
+              QByteArrayLiteral("/api/planning/student/calendar?from=2025-03-01&to=2025-03-31"));
+    EXPECT_EQ(server.requests()[1].target,
+              QByteArrayLiteral("/api/planning/student/calendar?from=2025-04-01&to=2025-04-30"));
     auto cards = screen.listContent()->findChildren<PlanItemCard *>();
     ASSERT_EQ(cards.size(), 3);
 
     // Back to March, today: its heading carries the chip. Then a failure hides the items.
     // The scripted server repeats its last answer: the script is replaced for each next answer.
     server.clear();
-    server.enqueue(FakeServer::json(200, R"({"success": true, "items": [{"plan_date": "2025-03-05", "item_type": "both"}]})"));
+    server.enqueue(
+        FakeServer::json(200, R"({"success": true, "items": [{"plan_date": "2025-03-05", "item_type": "both"}]})"));
     screen.changeMonth(-1);
     ASSERT_TRUE(waitUntil([&] { return screen.dayHeadings() == QStringList{QStringLiteral("Wednesday, Mar 5")}; }));
     bool todayChip = false;
@@ -249,8 +261,8 @@ TEST_F(PlannerScreens, AssignedTestGathersChecksAndCompletes)
             EXPECT_TRUE(Snackbar::current(&screen)->text().startsWith(QStringLiteral("Could not check the answer: ")));
         }
         const QByteArray verdict = right ? R"({"success": true, "data": {"is_correct": true}})"
-                                   : i == 1 ? R"({"success": true, "data": {"is_correct": false, "correct_answer": ""}})"
-                                            : R"({"success": true, "data": {"is_correct": "true", "correct_answer": "right"}})";
+            : i == 1                     ? R"({"success": true, "data": {"is_correct": false, "correct_answer": ""}})"
+                     : R"({"success": true, "data": {"is_correct": "true", "correct_answer": "right"}})";
         server.clear();
         server.enqueue(FakeServer::json(200, verdict));
         screen.pressPrimary();
@@ -263,7 +275,8 @@ TEST_F(PlannerScreens, AssignedTestGathersChecksAndCompletes)
         EXPECT_EQ(body.at("test_session_id").as_string(), i < 5 ? "s3" : "s5") << i;
         EXPECT_EQ(body.at("response_time_seconds").as_int64(), 0);
         EXPECT_EQ(body.size(), 4u);
-        EXPECT_EQ(screen.primaryButton()->text(), i < 9 ? QStringLiteral("Next question") : QStringLiteral("Finish test"));
+        EXPECT_EQ(screen.primaryButton()->text(),
+                  i < 9 ? QStringLiteral("Next question") : QStringLiteral("Finish test"));
         if (i < 9)
             screen.pressPrimary();
     }

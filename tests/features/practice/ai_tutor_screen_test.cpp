@@ -1,6 +1,7 @@
 // The tutor screen against a scripted server: starting (with the lesson content), failed and
 // refused starts, sending with its guards, refusals that keep the student's text, completion, and
 // ending and starting again.
+#include "core/logging/log_categories.h"
 #include "core/widgets/filled_button.h"
 #include "core/widgets/icon_button.h"
 #include "features/topics/screens/ai_tutor_screen.h"
@@ -8,14 +9,14 @@
 #include "practice_support.h"
 #include "support/fake_server.h"
 #include "support/log_capture.h"
-#include "core/logging/log_categories.h"
 
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
 namespace {
 
-const QByteArray kContent = R"({"success": true, "data": {"node": {"title": "Fractions"}, "content": [{"content_type": "explanation", "content_html": "<p>Half</p>"}]}})";
+const QByteArray kContent
+    = R"({"success": true, "data": {"node": {"title": "Fractions"}, "content": [{"content_type": "explanation", "content_html": "<p>Half</p>"}]}})";
 
 class TutorFlow : public ::testing::Test {
 protected:
@@ -56,14 +57,17 @@ protected:
 TEST_F(TutorFlow, AStartWithoutLessonContentAsksNothingMoreAndExplains)
 {
     EXPECT_TRUE(screen->welcomeAdded());
-    ASSERT_EQ(texts(), QStringList{QStringLiteral("Hello! I'm your AI tutor. Ask me anything about this topic and I'll help you understand it.")});
+    ASSERT_EQ(texts(),
+              QStringList{QStringLiteral(
+                  "Hello! I'm your AI tutor. Ask me anything about this topic and I'll help you understand it.")});
 
     const struct {
         QByteArray content;
         QString notice;
     } rows[] = {
         {R"({"success": true, "data": {"node": {}}})", QStringLiteral("Exception: Failed to load topic content")},
-        {R"({"success": true, "message": "Lesson hidden", "data": {"content": null}})", QStringLiteral("Exception: Lesson hidden")},
+        {R"({"success": true, "message": "Lesson hidden", "data": {"content": null}})",
+         QStringLiteral("Exception: Lesson hidden")},
         {R"({"success": "yes", "data": {"content": []}})", QStringLiteral("Exception: Failed to load topic content")},
     };
     for (const auto &r : rows) {
@@ -88,23 +92,28 @@ TEST_F(TutorFlow, AStartWithoutLessonContentAsksNothingMoreAndExplains)
 TEST_F(TutorFlow, StartSendCompleteEndAndStartAgain)
 {
     server.enqueue(FakeServer::json(200, kContent));
-    server.enqueue(FakeServer::json(200, R"({"success": true, "data": {"session_id": 99, "ai_message": "Hi<br>**there** $x^2$"}})"));
+    server.enqueue(FakeServer::json(
+        200, R"({"success": true, "data": {"session_id": 99, "ai_message": "Hi<br>**there** $x^2$"}})"));
     server.enqueue(FakeServer::json(200, R"({"success": false, "message": "nope"})"));
     server.enqueue(FakeServer::json(500, R"({"success": false, "message": "down"})"));
-    server.enqueue(FakeServer::json(200, R"({"success": true, "data": {"ai_message": null, "should_complete": true}})"));
+    server.enqueue(
+        FakeServer::json(200, R"({"success": true, "data": {"ai_message": null, "should_complete": true}})"));
     server.enqueue(FakeServer::json(200, kContent));
-    server.enqueue(FakeServer::json(200, R"({"success": true, "data": {"session_id": "s2", "initial_message": "Welcome back"}})"));
+    server.enqueue(
+        FakeServer::json(200, R"({"success": true, "data": {"session_id": "s2", "initial_message": "Welcome back"}})"));
     LogCapture log(lcLearning());
     start();
     ASSERT_TRUE(waitUntil([&] { return screen->sessionActive(); }));
     EXPECT_EQ(server.requests().at(0).target, QByteArray("/api/nodes/5/content"));
     EXPECT_EQ(server.requests().at(1).target, QByteArray("/api/ai/start-session"));
     // The lesson's blocks go to the server unchanged.
-    EXPECT_EQ(server.requests().at(1).body,
-              QByteArray(R"({"node_id":5,"lesson_content":[{"content_type":"explanation","content_html":"<p>Half</p>"}]})"));
+    EXPECT_EQ(
+        server.requests().at(1).body,
+        QByteArray(R"({"node_id":5,"lesson_content":[{"content_type":"explanation","content_html":"<p>Half</p>"}]})"));
     EXPECT_EQ(screen->sessionId(), QStringLiteral("99"));
     EXPECT_EQ(texts().last(), QStringLiteral("Hi\nthere x\u00b2"));
-    EXPECT_TRUE(log.lines().contains(QStringLiteral("AI Start session response: {success: true, data: {session_id: 99, ai_message: Hi<br>**there** $x^2$}}")));
+    EXPECT_TRUE(log.lines().contains(QStringLiteral(
+        "AI Start session response: {success: true, data: {session_id: 99, ai_message: Hi<br>**there** $x^2$}}")));
 
     // Blanks send nothing and stay in the field.
     screen->input()->setPlainText(QStringLiteral("   "));
@@ -120,20 +129,25 @@ TEST_F(TutorFlow, StartSendCompleteEndAndStartAgain)
     // A refused message: the student's text stays, the apology follows.
     send(QStringLiteral("  what is a half?  "));
     EXPECT_EQ(server.requests().at(2).body, QByteArray(R"({"session_id":"99","user_message":"what is a half?"})"));
-    EXPECT_EQ(texts().mid(2), (QStringList{QStringLiteral("me: what is a half?"),
-                                           QStringLiteral("Sorry, something went wrong. Please try sending your message again.")}));
+    EXPECT_EQ(texts().mid(2),
+              (QStringList{QStringLiteral("me: what is a half?"),
+                           QStringLiteral("Sorry, something went wrong. Please try sending your message again.")}));
     EXPECT_TRUE(screen->sendButton()->isEnabled());
     EXPECT_TRUE(screen->input()->toPlainText().isEmpty());
 
     // A failed one (server error) too.
     send(QStringLiteral("again"));
-    EXPECT_EQ(texts().mid(4), (QStringList{QStringLiteral("me: again"),
-                                           QStringLiteral("Sorry, something went wrong. Please try sending your message again.")}));
+    EXPECT_EQ(texts().mid(4),
+              (QStringList{QStringLiteral("me: again"),
+                           QStringLiteral("Sorry, something went wrong. Please try sending your message again.")}));
     EXPECT_TRUE(log.lines().last().startsWith(QStringLiteral("Error sending message: ")));
 
     // The last turn: the answer, then the notice; the session stays open.
     send(QStringLiteral("thanks"));
-    EXPECT_EQ(texts().mid(7), (QStringList{QString(), QStringLiteral("Great work! This learning session is complete. Keep up the good progress!")}));
+    EXPECT_EQ(
+        texts().mid(7),
+        (QStringList{QString(),
+                     QStringLiteral("Great work! This learning session is complete. Keep up the good progress!")}));
     EXPECT_TRUE(screen->sessionActive());
     EXPECT_FALSE(screen->conversation()->isTyping());
 
@@ -146,7 +160,9 @@ TEST_F(TutorFlow, StartSendCompleteEndAndStartAgain)
     start();
     ASSERT_TRUE(waitUntil([&] { return screen->sessionActive(); }));
     EXPECT_EQ(texts().size(), before + 1);
-    EXPECT_EQ(texts().first(), QStringLiteral("Hello! I'm your AI tutor. Ask me anything about this topic and I'll help you understand it."));
+    EXPECT_EQ(
+        texts().first(),
+        QStringLiteral("Hello! I'm your AI tutor. Ask me anything about this topic and I'll help you understand it."));
     EXPECT_EQ(texts().last(), QStringLiteral("Welcome back"));
 }
 

@@ -97,7 +97,8 @@ TEST_F(PracticeAgainstDevServer, TheTutorsAnswersArriveAsPlainText)
         EXPECT_FALSE(m.text.contains(QStringLiteral("\\frac"))) << qPrintable(m.text);
     }
     // The fifth answer completes the session.
-    EXPECT_EQ(messages.last().text, QStringLiteral("Great work! This learning session is complete. Keep up the good progress!"));
+    EXPECT_EQ(messages.last().text,
+              QStringLiteral("Great work! This learning session is complete. Keep up the good progress!"));
 }
 
 TEST_F(PracticeAgainstDevServer, AFailingTutorGivesTheApology)
@@ -113,7 +114,8 @@ TEST_F(PracticeAgainstDevServer, AFailingTutorGivesTheApology)
     const QList<TutorMessage> &messages = screen->conversation()->messages();
     ASSERT_GE(messages.size(), 2);
     EXPECT_EQ(messages.at(messages.size() - 2).text, QStringLiteral("Hello"));
-    EXPECT_EQ(messages.last().text, QStringLiteral("Sorry, something went wrong. Please try sending your message again."));
+    EXPECT_EQ(messages.last().text,
+              QStringLiteral("Sorry, something went wrong. Please try sending your message again."));
 }
 
 } // namespace

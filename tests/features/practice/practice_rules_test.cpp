@@ -18,14 +18,11 @@ TEST(PracticeRules, ScoreRoundsHalvesAwayFromZeroOverTheQuestionsLoaded)
         int correct, total, score;
         practice::Wording wording;
     } rows[] = {
-        {12, 15, 80, practice::Wording::excellent},
-        {9, 15, 60, practice::Wording::good},
-        {8, 15, 53, practice::Wording::keepPracticing},
-        {2, 3, 67, practice::Wording::good},
-        {1, 8, 13, practice::Wording::keepPracticing},   // 12.5
-        {7, 8, 88, practice::Wording::excellent},        // 87.5
-        {0, 0, 0, practice::Wording::keepPracticing},
-        {15, 15, 100, practice::Wording::excellent},
+        {12, 15, 80, practice::Wording::excellent},     {9, 15, 60, practice::Wording::good},
+        {8, 15, 53, practice::Wording::keepPracticing}, {2, 3, 67, practice::Wording::good},
+        {1, 8, 13, practice::Wording::keepPracticing}, // 12.5
+        {7, 8, 88, practice::Wording::excellent}, // 87.5
+        {0, 0, 0, practice::Wording::keepPracticing},   {15, 15, 100, practice::Wording::excellent},
     };
     for (const auto &r : rows) {
         const int score = practice::scorePercent(r.correct, r.total);
@@ -37,21 +34,18 @@ TEST(PracticeRules, ScoreRoundsHalvesAwayFromZeroOverTheQuestionsLoaded)
 TEST(PracticeRules, WrongQuestionIdsKeepOnlyThoseThatReadAsIntegers)
 {
     const QList<practice::Result> results = {
-        {json("301"), json("1"), false},
-        {json("\"302\""), json("null"), false},
-        {json("303"), json("2"), true},
-        {json("\"abc\""), json("null"), false},
-        {json("3.0"), json("null"), false},
-        {json("null"), json("null"), false},
-        {json("[1]"), json("null"), false},
-        {json("-7"), json("null"), false},
+        {json("301"), json("1"), false},    {json("\"302\""), json("null"), false},
+        {json("303"), json("2"), true},     {json("\"abc\""), json("null"), false},
+        {json("3.0"), json("null"), false}, {json("null"), json("null"), false},
+        {json("[1]"), json("null"), false}, {json("-7"), json("null"), false},
     };
     EXPECT_EQ(practice::wrongQuestionIds(results), (QList<qint64>{301, 302, -7}));
 }
 
 TEST(PracticeRules, QuestionsOfAnyShapeReadWithTheirDefaults)
 {
-    const practice::LoadedTest test = practice::readLoad(json(R"({"success": true, "data": {"session_uuid": 77, "questions": [
+    const practice::LoadedTest test
+        = practice::readLoad(json(R"({"success": true, "data": {"session_uuid": 77, "questions": [
         {"question_id": "q-1", "question_text": "Solve $x^2 = 4$", "answers": "not a list", "hints": null},
         {"question_id": {"a": 1}, "question_type": "numeric", "answers": null},
         {"question_text": 42, "question_type": null, "answers": [{"answer_id": 5}, 7, {"answer_text": null, "explanation": "e"}]},
@@ -68,7 +62,8 @@ TEST(PracticeRules, QuestionsOfAnyShapeReadWithTheirDefaults)
     EXPECT_EQ(practice::answerAddress(first.questionId).section(u'/', -3), QStringLiteral("questions/q-1/answer"));
     EXPECT_TRUE(test.questions.at(1).isTextInput());
     // Any id type stays inside one path segment.
-    EXPECT_EQ(practice::answerAddress(test.questions.at(1).questionId).section(u'/', -3, -3), QStringLiteral("questions"));
+    EXPECT_EQ(practice::answerAddress(test.questions.at(1).questionId).section(u'/', -3, -3),
+              QStringLiteral("questions"));
     const practice::Question &third = test.questions.at(2);
     EXPECT_EQ(third.text, QStringLiteral("42"));
     ASSERT_EQ(third.answers.size(), 3);
@@ -103,7 +98,8 @@ TEST(PracticeRules, VerdictTakesTheChosenExplanationOnlyWhenTheServerGivesNone)
         bool refused, correct;
         const char *explanation, *correctAnswer;
     } rows[] = {
-        {R"({"success": true, "data": {"is_correct": true, "explanation": "why", "correct_answer": "A"}})", false, true, "why", "A"},
+        {R"({"success": true, "data": {"is_correct": true, "explanation": "why", "correct_answer": "A"}})", false, true,
+         "why", "A"},
         {R"({"success": true, "data": {"is_correct": 1, "explanation": null}})", false, false, "from the option", ""},
         {R"({"success": true, "data": {"is_correct": false, "explanation": ""}})", false, false, "", ""},
         {R"({"success": false, "data": {"is_correct": true}})", true, false, "", ""},
@@ -198,8 +194,8 @@ TEST(TutorText, TypingDotsFollowTheTriangleRule)
         int dot;
         qreal opacity;
     } rows[] = {
-        {0.0, 0, 0.3}, {0.25, 0, 0.65}, {0.5, 0, 1.0}, {0.75, 0, 0.65},
-        {0.0, 1, 0.58}, {0.0, 2, 0.86}, {0.9, 2, 0.72}, {1.0, 0, 0.3},
+        {0.0, 0, 0.3},  {0.25, 0, 0.65}, {0.5, 0, 1.0},  {0.75, 0, 0.65},
+        {0.0, 1, 0.58}, {0.0, 2, 0.86},  {0.9, 2, 0.72}, {1.0, 0, 0.3},
     };
     for (const auto &r : rows)
         EXPECT_NEAR(tutor_text::typingDotOpacity(r.t, r.dot), r.opacity, 1e-9) << r.t << " dot " << r.dot;

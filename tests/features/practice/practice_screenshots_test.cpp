@@ -2,10 +2,10 @@
 // folder to write to (scripts and reviewers set it, the test run does not):
 //   VELMORA_SHOTS_DIR=docs/screenshots build/tests/tst_features_practice --gtest_filter='PracticeShots.*'
 #include "core/localization/app_localizations.h"
+#include "core/state/load_state.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/card.h"
 #include "core/widgets/filled_button.h"
-#include "core/state/load_state.h"
 #include "features/bookmarks/screens/bookmarks_screen.h"
 #include "features/topics/screens/ai_tutor_screen.h"
 #include "features/topics/screens/tests_screen.h"
@@ -75,8 +75,12 @@ TEST_F(PracticeShots, Tutor)
         server.clear();
         look(dark);
         server.enqueue(FakeServer::json(200, R"({"success": true, "data": {"content": []}})"));
-        server.enqueue(FakeServer::json(200, R"({"success": true, "data": {"session_id": 1, "ai_message": "Hi! Let's study <b>Quadratic equations</b>.<br>Key idea: $$x = \\frac{-b \\pm \\sqrt{b^2 - 4ac}}{2a}$$"}})"));
-        server.enqueue(FakeServer::json(200, R"({"success": true, "data": {"ai_message": "**Worked example.** Solve \\(x^2 - 5x + 6 = 0\\).<br/>It factors as <b>(x - 2)(x - 3)</b>, so $x = 2$ or $x = 3$; check: $2^2 - 5 \\cdot 2 + 6 = 0$."}})"));
+        server.enqueue(FakeServer::json(
+            200,
+            R"({"success": true, "data": {"session_id": 1, "ai_message": "Hi! Let's study <b>Quadratic equations</b>.<br>Key idea: $$x = \\frac{-b \\pm \\sqrt{b^2 - 4ac}}{2a}$$"}})"));
+        server.enqueue(FakeServer::json(
+            200,
+            R"({"success": true, "data": {"ai_message": "**Worked example.** Solve \\(x^2 - 5x + 6 = 0\\).<br/>It factors as <b>(x - 2)(x - 3)</b>, so $x = 2$ or $x = 3$; check: $2^2 - 5 \\cdot 2 + 6 = 0$."}})"));
         ScriptedResponse slow = FakeServer::json(200, R"({"success": true, "data": {"ai_message": "ok"}})");
         slow.delayMs = 4000;
         server.enqueue(slow);
@@ -84,7 +88,8 @@ TEST_F(PracticeShots, Tutor)
         auto *screen = h.host(new AiTutorScreen(3, QStringLiteral("Quadratic equations")));
         click(screen->startButton());
         ASSERT_TRUE(waitUntil([&] { return screen->sessionActive(); }));
-        for (const char *text : {"Can you show me an example?", "Why is the discriminant $\\Delta = b^2 - 4ac$ important?"}) {
+        for (const char *text :
+             {"Can you show me an example?", "Why is the discriminant $\\Delta = b^2 - 4ac$ important?"}) {
             screen->input()->setPlainText(QString::fromUtf8(text));
             QTest::keyClick(screen->input(), Qt::Key_Return);
             QTest::qWait(150);
@@ -102,9 +107,13 @@ TEST_F(PracticeShots, QuestionsResultsAndWeakTopics)
 {
     look(false);
     server.enqueue(FakeServer::json(200, kQuestions));
-    server.enqueue(FakeServer::json(200, R"({"success": true, "data": {"is_correct": true, "explanation": "Both parts divide by 2."}})"));
-    server.enqueue(FakeServer::json(200, R"({"success": true, "data": {"is_correct": false, "correct_answer": "$5x^{4}$", "explanation": "Power rule: $\\frac{d}{dx} x^n = n x^{n-1}$."}})"));
-    server.enqueue(FakeServer::json(200, R"({"success": true, "data": {"is_correct": false, "correct_answer": "25"}})"));
+    server.enqueue(FakeServer::json(
+        200, R"({"success": true, "data": {"is_correct": true, "explanation": "Both parts divide by 2."}})"));
+    server.enqueue(FakeServer::json(
+        200,
+        R"({"success": true, "data": {"is_correct": false, "correct_answer": "$5x^{4}$", "explanation": "Power rule: $\\frac{d}{dx} x^n = n x^{n-1}$."}})"));
+    server.enqueue(
+        FakeServer::json(200, R"({"success": true, "data": {"is_correct": false, "correct_answer": "25"}})"));
     server.enqueue(FakeServer::json(200, R"({"success": true, "data": {"weak_nodes": [
         {"node_id": 103, "title": "Prime numbers and factorisation", "category": "Numbers", "grade_level": 6},
         {"node_id": 105, "title": "Comparing and simplifying fractions", "category": "Fractions", "grade_level": 5},
@@ -138,7 +147,8 @@ TEST_F(PracticeShots, QuestionInUrdu)
 {
     look(false, "ur");
     server.enqueue(FakeServer::json(200, kQuestions));
-    server.enqueue(FakeServer::json(200, R"({"success": true, "data": {"is_correct": false, "correct_answer": "$\\frac{3}{5}$"}})"));
+    server.enqueue(FakeServer::json(
+        200, R"({"success": true, "data": {"is_correct": false, "correct_answer": "$\\frac{3}{5}$"}})"));
     PracticeHarness h;
     auto *s = h.host(new TestsScreen(3));
     ASSERT_TRUE(waitUntil([&] { return !s->isLoading(); }));

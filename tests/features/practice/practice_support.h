@@ -11,10 +11,10 @@
 #include "core/widgets/snackbar.h"
 
 #include <QAbstractButton>
-#include <gtest/gtest.h>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -24,8 +24,12 @@ public:
     {
         ModalOverlay::setAnimationDuration(0, 0);
         ProviderRegistry::setGlobal(&registry);
-        router = std::make_unique<Router>(app_pages::routeTable(), [] { return SessionView{true, Role::student}; },
-                                          AppRouter::kInitialLocation);
+        router = std::make_unique<Router>(
+            app_pages::routeTable(),
+            [] {
+                return SessionView{true, Role::student};
+            },
+            AppRouter::kInitialLocation);
         router->go(QStringLiteral("/dashboard"));
         registry.place<Router>(router.get());
         window.resize(900, 760);

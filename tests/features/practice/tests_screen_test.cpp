@@ -1,13 +1,13 @@
 // The practice test screen against a scripted server: loading and its failures, answering with
 // refusals, the verdict marks, keyboard use, and the results sheet's three actions.
-#include "features/topics/screens/tests_screen.h"
-#include "features/topics/widgets/practice_answer_field.h"
-#include "features/topics/widgets/practice_answer_option.h"
-#include "features/topics/widgets/practice_feedback_panel.h"
 #include "core/router/routes.h"
 #include "core/state/detached.h"
 #include "core/widgets/filled_button.h"
 #include "core/widgets/text_button.h"
+#include "features/topics/screens/tests_screen.h"
+#include "features/topics/widgets/practice_answer_field.h"
+#include "features/topics/widgets/practice_answer_option.h"
+#include "features/topics/widgets/practice_feedback_panel.h"
 #include "practice_support.h"
 #include "support/fake_server.h"
 
@@ -73,7 +73,8 @@ TEST_F(TestsScreenFlow, ARefusedAnswerStaysInPlaceAndTheVerdictMarksOptionsByExa
 {
     server.enqueue(FakeServer::json(200, kThreeQuestions));
     server.enqueue(FakeServer::json(500, R"({"success": false, "message": "Try later"})"));
-    server.enqueue(FakeServer::json(200, R"({"success": true, "data": {"is_correct": false, "correct_answer": "$\\frac{1}{2}$"}})"));
+    server.enqueue(FakeServer::json(
+        200, R"({"success": true, "data": {"is_correct": false, "correct_answer": "$\\frac{1}{2}$"}})"));
     server.enqueue(FakeServer::json(200, R"({"success": true, "data": {"is_correct": true, "correct_answer": "12"}})"));
     TestsScreen *s = open();
     ASSERT_EQ(s->questions().size(), 3);
@@ -147,7 +148,8 @@ TEST_F(TestsScreenFlow, ResultsSheetTryAgainCloseAndReview)
         for (const char *v : verdicts)
             server.enqueue(FakeServer::json(200, v));
     }
-    server.enqueue(FakeServer::json(200, R"({"success": true, "data": {"weak_nodes": [{"node_id": "42", "title": "Fractions"}]}})"));
+    server.enqueue(FakeServer::json(
+        200, R"({"success": true, "data": {"weak_nodes": [{"node_id": "42", "title": "Fractions"}]}})"));
     QVariant popped;
     bool poppedDone = false;
     auto pushed = [&]() -> QCoro::Task<void> {

@@ -54,8 +54,10 @@ TEST_F(WeakNodesSheetTest, ListsTheFirstEightAndOpensATopicOverTheCaller)
 {
     QByteArray nodes;
     for (int i = 0; i < 12; ++i)
-        nodes += (i ? "," : "") + QByteArray(i == 1 ? R"({"node_id": "abc", "title": "Letters"})"
-                                                    : R"({"node_id": )" + QByteArray::number(40 + i) + R"(, "title": "T)" + QByteArray::number(i) + R"("})");
+        nodes += (i ? "," : "")
+            + QByteArray(i == 1 ? R"({"node_id": "abc", "title": "Letters"})"
+                                : R"({"node_id": )" + QByteArray::number(40 + i) + R"(, "title": "T)"
+                                 + QByteArray::number(i) + R"("})");
     server.enqueue(FakeServer::json(200, R"({"success": true, "data": {"weak_nodes": [)" + nodes + "]}}"));
     bool done = false;
     const QList<qint64> ids{7, 8};

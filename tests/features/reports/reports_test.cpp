@@ -1,14 +1,14 @@
 // Report definitions and results, the dataset table, and the report screens against a scripted
 // server and the dev server.
+#include "core/widgets/drop_down.h"
+#include "core/widgets/filled_button.h"
+#include "core/widgets/state_view.h"
+#include "core/widgets/text_field.h"
 #include "features/reports/providers/report_data.h"
 #include "features/reports/screens/report_run_screen.h"
 #include "features/reports/screens/reports_screen.h"
 #include "features/reports/widgets/dataset_model.h"
 #include "features/reports/widgets/dataset_table_view.h"
-#include "core/widgets/drop_down.h"
-#include "core/widgets/filled_button.h"
-#include "core/widgets/state_view.h"
-#include "core/widgets/text_field.h"
 #include "support/dev_server.h"
 #include "support/signed_in_session.h"
 
@@ -81,8 +81,8 @@ TEST(DatasetModel, ColumnsComeFromTheFirstRow)
     EXPECT_EQ(model.cellText(1, 0), QString()); // later row lacks x
     EXPECT_EQ(model.cellText(1, 1), QStringLiteral("2"));
     EXPECT_EQ(model.cellText(2, 1), QString()); // not an object: empty cells
-    for (const char *bad : {R"({"data":{"datasets":{}}})", R"({"data":{"datasets":[1]}})",
-                            R"({"data":{"datasets":[{"rows":{}}]}})"}) {
+    for (const char *bad :
+         {R"({"data":{"datasets":{}}})", R"({"data":{"datasets":[1]}})", R"({"data":{"datasets":[{"rows":{}}]}})"}) {
         vjson::Value b = json(bad);
         EXPECT_THROW(reports::takeDatasets(b), vjson::JsonError) << bad;
     }

@@ -34,7 +34,8 @@ TEST(FeaturePages, ARouteAddedInAFeatureFolderIsReachable)
 
     // The redirect applies to it like to any other page.
     SessionView student{true, Role::student};
-    Router router(app_pages::routeTable(), [&] { return student; }, AppRouter::kInitialLocation);
+    Router router(
+        app_pages::routeTable(), [&] { return student; }, AppRouter::kInitialLocation);
     router.go(u"/sample/7");
     EXPECT_EQ(router.current().name, QStringLiteral("sample-item"));
 }
@@ -45,14 +46,16 @@ TEST(FeaturePages, AFeatureScreenReplacesThePlaceholderInItsPlace)
     PageRegistry pages;
     pages.add({.name = QStringLiteral("a"), .pattern = QStringLiteral("/a")});
     pages.add({.name = QStringLiteral("b"), .pattern = QStringLiteral("/b")});
-    pages.add({.name = QStringLiteral("a"), .pattern = QStringLiteral("/a"),
+    pages.add({.name = QStringLiteral("a"),
+               .pattern = QStringLiteral("/a"),
                .build = [](const RouteMatch &) -> QWidget * { return new QLabel; }});
     ASSERT_EQ(pages.pages().size(), 2u);
     EXPECT_EQ(pages.pages().front().name, QStringLiteral("a"));
     EXPECT_TRUE(bool(pages.find(u"", u"a")->build));
 
     // Routes no feature has claimed yet keep a titled placeholder.
-    for (const QString &loc : {routes::globalTest(), routes::planner(), routes::rolePage(Role::school, routes::pattern::roleReports)}) {
+    for (const QString &loc :
+         {routes::globalTest(), routes::planner(), routes::rolePage(Role::school, routes::pattern::roleReports)}) {
         const std::unique_ptr<QWidget> w = page(loc);
         auto *placeholder = qobject_cast<PlaceholderPage *>(w.get());
         if (!placeholder)
@@ -71,11 +74,12 @@ TEST(FeaturePages, AFeatureScreenReplacesThePlaceholderInItsPlace)
 TEST(FeaturePages, NoPageIsADeadEnd)
 {
     SessionView session{true, Role::student};
-    Router router(app_pages::routeTable(), [&] { return session; }, AppRouter::kInitialLocation);
+    Router router(
+        app_pages::routeTable(), [&] { return session; }, AppRouter::kInitialLocation);
 
     const struct {
         Role role;
-        QString opened;  // with go(): nothing below it
+        QString opened; // with go(): nothing below it
         QString backTo;
     } rows[] = {
         {Role::student, routes::globalTest(), routes::dashboard()},
@@ -131,7 +135,8 @@ TEST(Routes, BuildersMatchThePatterns)
         EXPECT_EQ(m.name, r.name) << qPrintable(r.location);
     }
     // Texts travel through the location unchanged.
-    EXPECT_EQ(table.match(Location::parse(routes::examTake(u"a/b c"))).param(QStringLiteral("uuid")), QStringLiteral("a/b c"));
+    EXPECT_EQ(table.match(Location::parse(routes::examTake(u"a/b c"))).param(QStringLiteral("uuid")),
+              QStringLiteral("a/b c"));
     EXPECT_EQ(table.match(Location::parse(routes::aiTutor(1, u"Sets & maps?"))).query.value(QStringLiteral("title")),
               QStringLiteral("Sets & maps?"));
     EXPECT_EQ(routes::roleHome(Role::student), QStringLiteral("/dashboard"));

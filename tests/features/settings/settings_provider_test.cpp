@@ -3,10 +3,10 @@
 #include "core/services/storage_service.h"
 
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QCoroTask>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,8 @@ namespace {
 // A storage over memory secrets and a preferences file in a fresh folder.
 struct Storage {
     explicit Storage(const QString &prefsPath = {})
-        : storage(std::make_unique<MemorySecretStore>(), prefsPath.isEmpty() ? dir.filePath(QStringLiteral("prefs.json")) : prefsPath)
+        : storage(std::make_unique<MemorySecretStore>(),
+                  prefsPath.isEmpty() ? dir.filePath(QStringLiteral("prefs.json")) : prefsPath)
     {
         QCoro::waitFor(storage.init());
     }
@@ -35,12 +36,9 @@ TEST(SettingsProvider, LoadReadsTheSavedThemeModeAfterConstruction)
         std::optional<QString> saved;
         ThemeMode expected;
     } rows[] = {
-        {QStringLiteral("dark"), ThemeMode::dark},
-        {QStringLiteral("light"), ThemeMode::light},
-        {QStringLiteral("system"), ThemeMode::system},
-        {QStringLiteral(""), ThemeMode::system},
-        {QStringLiteral("Dark"), ThemeMode::system},
-        {std::nullopt, ThemeMode::system},
+        {QStringLiteral("dark"), ThemeMode::dark},     {QStringLiteral("light"), ThemeMode::light},
+        {QStringLiteral("system"), ThemeMode::system}, {QStringLiteral(""), ThemeMode::system},
+        {QStringLiteral("Dark"), ThemeMode::system},   {std::nullopt, ThemeMode::system},
     };
     for (const auto &r : rows) {
         Storage s;

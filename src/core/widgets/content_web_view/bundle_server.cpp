@@ -96,10 +96,14 @@ const FirstUseLibrary *firstUse(const QString &path)
 QByteArray statusLine(int status)
 {
     switch (status) {
-    case 200: return "HTTP/1.1 200 OK\r\n";
-    case 404: return "HTTP/1.1 404 Not Found\r\n";
-    case 405: return "HTTP/1.1 405 Method Not Allowed\r\n";
-    default: return "HTTP/1.1 400 Bad Request\r\n";
+    case 200:
+        return "HTTP/1.1 200 OK\r\n";
+    case 404:
+        return "HTTP/1.1 404 Not Found\r\n";
+    case 405:
+        return "HTTP/1.1 405 Method Not Allowed\r\n";
+    default:
+        return "HTTP/1.1 400 Bad Request\r\n";
     }
 }
 
@@ -175,7 +179,8 @@ void BundleServer::onReadyRead(QTcpSocket *socket)
 void BundleServer::respond(QTcpSocket *socket, const QByteArray &method, const QByteArray &target)
 {
     const bool head = method == "HEAD";
-    QByteArray headers = "Access-Control-Allow-Origin: *\r\nTiming-Allow-Origin: *\r\nX-Content-Type-Options: nosniff\r\n";
+    QByteArray headers
+        = "Access-Control-Allow-Origin: *\r\nTiming-Allow-Origin: *\r\nX-Content-Type-Options: nosniff\r\n";
     if (method != "GET" && !head) {
         socket->write(statusLine(405) + headers + "Allow: GET, HEAD\r\nContent-Length: 0\r\n\r\n");
         return;
@@ -198,9 +203,10 @@ void BundleServer::respond(QTcpSocket *socket, const QByteArray &method, const Q
     if (const FirstUseLibrary *library = firstUse(relative); library && query != QByteArrayView(kRunQuery)) {
         QUrl url = m_base.resolved(QUrl(relative));
         url.setQuery(kRunQuery);
-        const QByteArray stub = QString::fromLatin1(kFirstUseScript)
-                                    .arg(QString::fromLatin1("\"%1\"").arg(url.toString(QUrl::FullyEncoded)), library->globals)
-                                    .toUtf8();
+        const QByteArray stub
+            = QString::fromLatin1(kFirstUseScript)
+                  .arg(QString::fromLatin1("\"%1\"").arg(url.toString(QUrl::FullyEncoded)), library->globals)
+                  .toUtf8();
         headers += "Content-Length: " + QByteArray::number(stub.size()) + "\r\n\r\n";
         socket->write(statusLine(200) + headers + (head ? QByteArray() : stub));
         return;

@@ -49,7 +49,8 @@ constexpr int kHttpCacheBytes = 64 * 1024 * 1024;
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
-    return a.scheme() == b.scheme() && a.host() == b.host() && a.port(a.scheme() == QLatin1String("https") ? 443 : 80)
+    return a.scheme() == b.scheme() && a.host() == b.host()
+        && a.port(a.scheme() == QLatin1String("https") ? 443 : 80)
         == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
@@ -60,9 +61,11 @@ bool isWeb(const QUrl &url) { return url.scheme() == QLatin1String("http") || ur
 bool isCdnHost(const QString &host)
 {
     static const QStringList hosts = {
-        QStringLiteral("cdn.jsdelivr.net"), QStringLiteral("unpkg.com"), QStringLiteral("cdnjs.cloudflare.com"),
-        QStringLiteral("fonts.googleapis.com"), QStringLiteral("fonts.gstatic.com"), QStringLiteral("cdn.babylonjs.com"),
-        QStringLiteral("code.jquery.com"), QStringLiteral("stackpath.bootstrapcdn.com"), QStringLiteral("use.fontawesome.com"),
+        QStringLiteral("cdn.jsdelivr.net"),     QStringLiteral("unpkg.com"),
+        QStringLiteral("cdnjs.cloudflare.com"), QStringLiteral("fonts.googleapis.com"),
+        QStringLiteral("fonts.gstatic.com"),    QStringLiteral("cdn.babylonjs.com"),
+        QStringLiteral("code.jquery.com"),      QStringLiteral("stackpath.bootstrapcdn.com"),
+        QStringLiteral("use.fontawesome.com"),
     };
     return hosts.contains(host.toLower());
 }
@@ -265,7 +268,8 @@ class ModuleImpl;
 
 class ViewImpl final : public QWebEngineView, public web::View {
 public:
-    ViewImpl(ModuleImpl *module, Page *page, QWidget *parent, const QUrl &appOrigin, web::ViewHooks hooks, bool gpuPathsOff);
+    ViewImpl(ModuleImpl *module, Page *page, QWidget *parent, const QUrl &appOrigin, web::ViewHooks hooks,
+             bool gpuPathsOff);
     ~ViewImpl() override;
 
     QWidget *widget() override { return this; }
@@ -385,7 +389,9 @@ public:
     // last lesson named in its caches (see waitingPageText).
     void park(Page *page, const QUrl &site)
     {
-        page->setHtml(waitingPageText(m_libraries), isWeb(site) ? site.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment) : QUrl());
+        page->setHtml(waitingPageText(m_libraries),
+                      isWeb(site) ? site.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+                                  : QUrl());
         // Nothing of the previous document may stay behind in the history (or a cache of it).
         auto *once = new QObject(page);
         QObject::connect(page, &QWebEnginePage::loadFinished, once, [page, once] {
@@ -420,11 +426,13 @@ public:
             if (done)
                 done(error);
         };
-        QObject::connect(store, &QWebEngineCookieStore::cookieAdded, waiter, [cookie, finish](const QNetworkCookie &added) {
-            if (added.name() == cookie.name() && added.value() == cookie.value())
-                finish({});
-        });
-        QTimer::singleShot(kCookieWaitMs, waiter, [finish] { finish(QStringLiteral("the cookie store did not take the cookie in time")); });
+        QObject::connect(store, &QWebEngineCookieStore::cookieAdded, waiter,
+                         [cookie, finish](const QNetworkCookie &added) {
+                             if (added.name() == cookie.name() && added.value() == cookie.value())
+                                 finish({});
+                         });
+        QTimer::singleShot(kCookieWaitMs, waiter,
+                           [finish] { finish(QStringLiteral("the cookie store did not take the cookie in time")); });
         if (name.isEmpty()) {
             finish(QStringLiteral("the cookie has no name"));
             return;
@@ -453,7 +461,8 @@ public:
         for (const QString &entry : m_interceptor->log()) {
             const QUrl url(entry);
             // data:, blob: and the like never leave the process.
-            const bool network = isWeb(url) || url.scheme().startsWith(QLatin1String("ws")) || url.scheme() == QLatin1String("ftp");
+            const bool network
+                = isWeb(url) || url.scheme().startsWith(QLatin1String("ws")) || url.scheme() == QLatin1String("ftp");
             if (entry.startsWith(QLatin1String("blocked "))
                 || (network && !sameOrigin(url, m_bundle->base()) && !sameOrigin(url, allowedOrigin)))
                 outside << entry;
@@ -506,7 +515,8 @@ ViewImpl::ViewImpl(ModuleImpl *module, Page *page, QWidget *parent, const QUrl &
                 if (status == QWebEnginePage::NormalTerminationStatus)
                     return;
                 module->noteCrash();
-                qCWarning(lcWebModule) << "The page's render process ended abnormally, status" << int(status) << "code" << exitCode;
+                qCWarning(lcWebModule) << "The page's render process ended abnormally, status" << int(status) << "code"
+                                       << exitCode;
                 if (m_hooks.crashed)
                     m_hooks.crashed();
             });

@@ -38,10 +38,7 @@ void PaintedListAccessible::installFactory()
     Q_UNUSED(installed);
 }
 
-PaintedListView *PaintedListAccessible::view() const
-{
-    return static_cast<PaintedListView *>(widget());
-}
+PaintedListView *PaintedListAccessible::view() const { return static_cast<PaintedListView *>(widget()); }
 
 int PaintedListAccessible::childCount() const
 {
@@ -97,18 +94,11 @@ QAccessibleInterface *PaintedListAccessible::focusChild() const
 
 PaintedRowAccessible::PaintedRowAccessible(PaintedListView *view, const QModelIndex &index)
     : m_view(view), m_index(index)
-{
-}
+{}
 
-bool PaintedRowAccessible::isValid() const
-{
-    return m_view && m_index.isValid();
-}
+bool PaintedRowAccessible::isValid() const { return m_view && m_index.isValid(); }
 
-QWindow *PaintedRowAccessible::window() const
-{
-    return m_view ? m_view->window()->windowHandle() : nullptr;
-}
+QWindow *PaintedRowAccessible::window() const { return m_view ? m_view->window()->windowHandle() : nullptr; }
 
 QAccessibleInterface *PaintedRowAccessible::parent() const
 {

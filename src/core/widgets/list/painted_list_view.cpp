@@ -86,10 +86,7 @@ void PaintedListView::doItemsLayout()
 
 // ---- row geometry -----------------------------------------------------------------------------
 
-int PaintedListView::rowCount() const
-{
-    return model() ? model()->rowCount(rootIndex()) : 0;
-}
+int PaintedListView::rowCount() const { return model() ? model()->rowCount(rootIndex()) : 0; }
 
 bool PaintedListView::rowsKeyed() const
 {
@@ -164,10 +161,7 @@ int PaintedListView::contentHeight() const
     return m_tops.last();
 }
 
-int PaintedListView::measuredRowCount() const
-{
-    return int(m_measured.count(true));
-}
+int PaintedListView::measuredRowCount() const { return int(m_measured.count(true)); }
 
 int PaintedListView::rowAtY(int contentY) const
 {
@@ -416,20 +410,11 @@ QModelIndex PaintedListView::moveCursor(CursorAction action, Qt::KeyboardModifie
     return model()->index(std::clamp(row, 0, n - 1), 0, rootIndex());
 }
 
-int PaintedListView::horizontalOffset() const
-{
-    return 0;
-}
+int PaintedListView::horizontalOffset() const { return 0; }
 
-int PaintedListView::verticalOffset() const
-{
-    return verticalScrollBar()->value();
-}
+int PaintedListView::verticalOffset() const { return verticalScrollBar()->value(); }
 
-bool PaintedListView::isIndexHidden(const QModelIndex &) const
-{
-    return false;
-}
+bool PaintedListView::isIndexHidden(const QModelIndex &) const { return false; }
 
 void PaintedListView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
 {
@@ -462,10 +447,7 @@ void PaintedListView::updateGeometries()
     relayout();
 }
 
-void PaintedListView::scrollContentsBy(int, int)
-{
-    viewport()->update();
-}
+void PaintedListView::scrollContentsBy(int, int) { viewport()->update(); }
 
 void PaintedListView::verticalScrollbarValueChanged(int value)
 {

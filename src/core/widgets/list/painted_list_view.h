@@ -81,7 +81,7 @@ protected:
 
 private:
     struct Anchor {
-        int row = -1;   // first row at least partly visible
+        int row = -1; // first row at least partly visible
         int offset = 0; // pixels of that row above the viewport's top
     };
 
@@ -106,14 +106,14 @@ private:
 
     PaintedRowDelegate *m_delegate = nullptr;
     PaintedRowDelegate *m_ownDelegate = nullptr;
-    QList<int> m_heights;       // per row; exact or estimated
-    QList<bool> m_measured;     // per row
-    mutable QList<int> m_tops;  // prefix sums of m_heights, one entry more than rows
+    QList<int> m_heights; // per row; exact or estimated
+    QList<bool> m_measured; // per row
+    mutable QList<int> m_tops; // prefix sums of m_heights, one entry more than rows
     mutable bool m_topsDirty = true;
     int m_layoutWidth = -1;
     Anchor m_anchor;
     bool m_bottomAnchored = false;
-    bool m_stickToEnd = false;  // the reader is at the end of an anchored list
+    bool m_stickToEnd = false; // the reader is at the end of an anchored list
     bool m_settingScroll = false;
     bool m_inRelayout = false;
     bool m_fetchQueued = false;

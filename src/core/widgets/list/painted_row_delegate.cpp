@@ -61,15 +61,9 @@ int PaintedRowDelegate::estimateHeight(const QStyleOptionViewItem &, const QMode
     return m_computed > 0 ? int(m_heightSum / m_computed) : 48;
 }
 
-void PaintedRowDelegate::invalidate(const QString &key)
-{
-    m_cache.remove(key);
-}
+void PaintedRowDelegate::invalidate(const QString &key) { m_cache.remove(key); }
 
-void PaintedRowDelegate::invalidateAll()
-{
-    m_cache.clear();
-}
+void PaintedRowDelegate::invalidateAll() { m_cache.clear(); }
 
 void PaintedRowDelegate::setLayoutCacheCapacity(int rows)
 {

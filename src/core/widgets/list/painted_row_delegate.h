@@ -58,7 +58,8 @@ public:
 protected:
     // Lays out one row for option.rect.width(). Called once per row and width (again only after
     // invalidation or after the layout fell out of the cache).
-    virtual std::unique_ptr<RowLayout> layoutRow(const QStyleOptionViewItem &option, const QModelIndex &index) const = 0;
+    virtual std::unique_ptr<RowLayout> layoutRow(const QStyleOptionViewItem &option,
+                                                 const QModelIndex &index) const = 0;
     // Paints one row inside option.rect from its layout. Colours are read here, from the app theme,
     // so a theme switch needs no new layouts. Mirror with QStyle::visualRect(option.direction, ...).
     virtual void paintRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,

@@ -13,8 +13,8 @@
 namespace {
 
 // Row metrics of the plain text row.
-constexpr int rowGap = 4;         // above and below each block
-constexpr int sideMargin = 12;    // between the view's edge and a block
+constexpr int rowGap = 4; // above and below each block
+constexpr int sideMargin = 12; // between the view's edge and a block
 constexpr int blockPadH = 12;
 constexpr int blockPadV = 8;
 constexpr int blockRadius = 12;
@@ -22,7 +22,7 @@ constexpr qreal maxBlockShare = 0.8; // a block takes at most this share of the 
 
 struct TextLayoutResult : RowLayout {
     QTextLayout text;
-    int textWidth = 0;  // the width lines were broken at
+    int textWidth = 0; // the width lines were broken at
     int blockWidth = 0;
     bool trailing = false;
 };
@@ -50,7 +50,8 @@ void TextRowDelegate::setTextStyle(const TextStyle &style)
     invalidateAll();
 }
 
-std::unique_ptr<RowLayout> TextRowDelegate::layoutRow(const QStyleOptionViewItem &option, const QModelIndex &index) const
+std::unique_ptr<RowLayout> TextRowDelegate::layoutRow(const QStyleOptionViewItem &option,
+                                                      const QModelIndex &index) const
 {
     auto result = std::make_unique<TextLayoutResult>();
     QString text = index.data(Qt::DisplayRole).toString();

@@ -3,9 +3,9 @@
 #include "core/config/app_config.h"
 #include "core/logging/log_categories.h"
 #include "core/router/routes.h"
-#include "core/state/detached.h"
 #include "core/services/api_service.h"
 #include "core/services/storage_service.h"
+#include "core/state/detached.h"
 
 #include <QPointer>
 
@@ -47,10 +47,7 @@ AuthProvider::AuthProvider(StorageService &storage, QObject *parent) : Notifier(
 
 QString AuthProvider::roleHome() const { return routes::roleHome(role()); }
 
-void AuthProvider::storeUser()
-{
-    m_storage.setUserData(QString::fromStdString(serialize(m_user->toJson())));
-}
+void AuthProvider::storeUser() { m_storage.setUserData(QString::fromStdString(serialize(m_user->toJson()))); }
 
 QCoro::Task<void> AuthProvider::init()
 {
@@ -206,7 +203,8 @@ QCoro::Task<bool> AuthProvider::registerUser(RegisterRequest r)
         if (o && (isTrue(*o, "success") || has(*o, "user")))
             co_return co_await login(r.username, r.password);
         const Value *message = o ? o->if_contains("message") : nullptr;
-        m_error = message && message->is_string() ? toQString(message->get_string()) : QStringLiteral("Registration failed");
+        m_error = message && message->is_string() ? toQString(message->get_string())
+                                                  : QStringLiteral("Registration failed");
     } catch (const std::exception &e) {
         m_error = failureText(e);
     }

@@ -5,8 +5,8 @@
 #include "core/router/redirect.h"
 #include "core/state/notifier.h"
 
-#include <QString>
 #include <QCoroTask>
+#include <QString>
 
 #include <optional>
 

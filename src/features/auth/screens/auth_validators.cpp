@@ -2,9 +2,15 @@
 
 namespace auth_validators {
 
-QString signInUsername(const QString &t) { return t.isEmpty() ? QStringLiteral("validator_username_required") : QString(); }
+QString signInUsername(const QString &t)
+{
+    return t.isEmpty() ? QStringLiteral("validator_username_required") : QString();
+}
 
-QString signInPassword(const QString &t) { return t.isEmpty() ? QStringLiteral("validator_password_required") : QString(); }
+QString signInPassword(const QString &t)
+{
+    return t.isEmpty() ? QStringLiteral("validator_password_required") : QString();
+}
 
 QString firstName(const QString &t) { return t.isEmpty() ? QStringLiteral("field_required") : QString(); }
 

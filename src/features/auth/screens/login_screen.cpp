@@ -1,13 +1,12 @@
 #include "features/auth/screens/login_screen.h"
-#include "core/state/detached.h"
 #include "core/router/routes.h"
+#include "core/state/detached.h"
 
 #include "core/localization/app_localizations.h"
 #include "core/router/router.h"
 #include "core/state/provider_registry.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
-#include "features/auth/widgets/auth_extras.h"
 #include "core/widgets/brand_logo.h"
 #include "core/widgets/filled_button.h"
 #include "core/widgets/styled_label.h"
@@ -15,14 +14,15 @@
 #include "core/widgets/text_field.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/auth/screens/auth_validators.h"
+#include "features/auth/widgets/auth_extras.h"
 #include "features/auth/widgets/auth_page_frame.h"
 #include "features/settings/providers/settings_provider.h"
 
+#include <QCoroTask>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <QCoroTask>
 
 namespace {
 QString tr_(QStringView key) { return AppLocalizations::current().get(key); }

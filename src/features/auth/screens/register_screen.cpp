@@ -1,6 +1,6 @@
 #include "features/auth/screens/register_screen.h"
-#include "core/state/detached.h"
 #include "core/router/routes.h"
+#include "core/state/detached.h"
 
 #include "core/localization/app_localizations.h"
 #include "core/router/router.h"
@@ -19,11 +19,11 @@
 #include "features/auth/widgets/auth_page_frame.h"
 #include "features/settings/providers/settings_provider.h"
 
+#include <QCoroTask>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <QCoroTask>
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "features/settings/providers/settings_provider.h"
 
 #include <QCoreApplication>
-#include <QPointer>
-#include <QStyle>
 #include <QCoroTask>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
+#include <QStyle>
 
 namespace {
 
@@ -39,9 +39,9 @@ void paintPill(QPainter &p, const QWidget &w, qreal radius)
     p.setBrush(c.fill);
     p.drawRoundedRect(r, radius, radius);
     if (w.hasFocus())
-        KitPaint::focusRing(p, r.adjusted(KitPaint::focusMargin, KitPaint::focusMargin, -KitPaint::focusMargin,
-                                          -KitPaint::focusMargin),
-                            radius - KitPaint::focusMargin);
+        KitPaint::focusRing(
+            p, r.adjusted(KitPaint::focusMargin, KitPaint::focusMargin, -KitPaint::focusMargin, -KitPaint::focusMargin),
+            radius - KitPaint::focusMargin);
 }
 
 const struct {
@@ -110,8 +110,9 @@ void AuthLanguagePicker::openMenu()
     empty.fill(Qt::transparent);
     for (const QString &code : menuCodes()) {
         // Every entry keeps a slot of the same width for the check mark so the names line up.
-        const QIcon icon = code == current ? MaterialIcon::icon(QStringLiteral("check"), MaterialIcon::Style::Filled, primary, 18)
-                                           : QIcon(empty);
+        const QIcon icon = code == current
+            ? MaterialIcon::icon(QStringLiteral("check"), MaterialIcon::Style::Filled, primary, 18)
+            : QIcon(empty);
         QAction *a = menu.addAction(icon, nativeName(code));
         a->setIconVisibleInMenu(true);
         a->setData(code);
@@ -119,7 +120,8 @@ void AuthLanguagePicker::openMenu()
     QAction *chosen = menu.exec(mapToGlobal(QPoint(isRightToLeft() ? width() : 0, height() + 4)));
     if (chosen && m_settings) {
         QPointer<SettingsProvider> settings = m_settings;
-        startDetached(settings->setLanguage(chosen->data().toString()), settings.data(), QStringLiteral("Language change"));
+        startDetached(settings->setLanguage(chosen->data().toString()), settings.data(),
+                      QStringLiteral("Language change"));
     }
 }
 

@@ -3,9 +3,9 @@
 #include "core/router/router.h"
 #include "core/state/provider_registry.h"
 #include "core/theme/app_colors.h"
-#include "features/auth/widgets/auth_extras.h"
 #include "core/widgets/card.h"
 #include "core/widgets/icon_label.h"
+#include "features/auth/widgets/auth_extras.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -68,10 +68,7 @@ void AuthPageFrame::addSwitchRow(QWidget *question, QAbstractButton *link, const
     });
 }
 
-void AuthPageFrame::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), QColor(AppColors::brand));
-}
+void AuthPageFrame::paintEvent(QPaintEvent *) { QPainter(this).fillRect(rect(), QColor(AppColors::brand)); }
 
 AuthErrorBox::AuthErrorBox(bool bordered, bool withIcon, QWidget *parent)
     : QWidget(parent), m_bordered(bordered), m_label(new QLabel)

@@ -9,12 +9,12 @@
 #include "core/state/detached.h"
 #include "core/state/load_state.h"
 #include "core/state/provider_registry.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/card.h"
 #include "core/widgets/empty_state.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/icon_label.h"
 #include "core/widgets/page_background.h"
-#include "core/widgets/app_bar.h"
 #include "core/widgets/snackbar.h"
 #include "core/widgets/state_view.h"
 #include "core/widgets/styled_label.h"
@@ -66,14 +66,14 @@ QList<vjson::Value> BookmarksScreen::readList(const vjson::Value &answer)
 }
 
 BookmarksScreen::BookmarksScreen(QWidget *parent)
-    : QWidget(parent)
-    , m_header(new AppBar)
-    , m_state(new LoadState(this))
-    , m_view(new StateView)
-    , m_contentStack(new QStackedLayout)
-    , m_listPage(new QWidget)
-    , m_list(new QVBoxLayout)
-    , m_empty(new EmptyState(QStringLiteral("bookmark_border"), {}))
+    : QWidget(parent),
+      m_header(new AppBar),
+      m_state(new LoadState(this)),
+      m_view(new StateView),
+      m_contentStack(new QStackedLayout),
+      m_listPage(new QWidget),
+      m_list(new QVBoxLayout),
+      m_empty(new EmptyState(QStringLiteral("bookmark_border"), {}))
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -116,7 +116,8 @@ BookmarksScreen::BookmarksScreen(QWidget *parent)
     m_contentStack->addWidget(m_empty);
     m_view->bind(m_state);
     m_view->setScrollableContent(content);
-    connect(m_view, &StateView::reloadRequested, this, [this] { startDetached(load(), this, QStringLiteral("Loading bookmarks")); });
+    connect(m_view, &StateView::reloadRequested, this,
+            [this] { startDetached(load(), this, QStringLiteral("Loading bookmarks")); });
     if (auto *settings = provider<SettingsProvider>())
         connect(settings, &Notifier::changed, this, &BookmarksScreen::retranslate);
     retranslate();
@@ -163,7 +164,8 @@ QCoro::Task<void> BookmarksScreen::remove(quint64 itemKey)
         // Back in the list, at its end: its old place may have changed meanwhile.
         m_items.append(std::move(item));
         rebuildList();
-        Snackbar::show(this, AppLocalizations::current().get(u"bookmark_remove_error") + QStringLiteral(": ") + errorText(e));
+        Snackbar::show(this,
+                       AppLocalizations::current().get(u"bookmark_remove_error") + QStringLiteral(": ") + errorText(e));
     }
 }
 

@@ -4,9 +4,9 @@
 // the list and says why.
 #include "core/json/json.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QWidget>
-#include <QCoroTask>
 
 class LoadState;
 class AppBar;
@@ -36,9 +36,9 @@ public:
 
     // What a card shows for a bookmark object.
     struct CardText {
-        QString title;    // "node_title", else "Topic" (the same in every language)
+        QString title; // "node_title", else "Topic" (the same in every language)
         QString subtitle; // "category • Grade n", or empty
-        QString notes;    // empty when none
+        QString notes; // empty when none
     };
     static CardText cardText(const vjson::Value &bookmark);
     // Reads the list answer: "data" as a list, an absent or null one as empty; throws otherwise.

@@ -13,11 +13,7 @@ QueryParams languageOf(const User &user) { return {{QStringLiteral("language"), 
 
 } // namespace
 
-CoursesProvider::CoursesProvider(AuthProvider &auth, QObject *parent)
-    : Notifier(parent)
-    , m_auth(&auth)
-{
-}
+CoursesProvider::CoursesProvider(AuthProvider &auth, QObject *parent) : Notifier(parent), m_auth(&auth) {}
 
 CoursesProvider *CoursesProvider::shared() { return sessionProvider<CoursesProvider>(); }
 

@@ -37,9 +37,7 @@ void go(const QString &location)
 } // namespace
 
 CourseDetailScreen::CourseDetailScreen(qint64 courseId, QWidget *parent)
-    : QWidget(parent)
-    , m_courseId(courseId)
-    , m_provider(CoursesProvider::shared())
+    : QWidget(parent), m_courseId(courseId), m_provider(CoursesProvider::shared())
 {
     m_body = new QStackedLayout(this);
     m_loading = new LoadingState;
@@ -198,7 +196,8 @@ void CourseDetailScreen::sync()
     } else {
         if (m_provider->nodesRevision() != m_shownNodes)
             rebuildRows();
-        m_nodes->setCurrentWidget(m_provider->courseNodes().isEmpty() ? static_cast<QWidget *>(m_nodesEmpty) : m_rowsHost);
+        m_nodes->setCurrentWidget(m_provider->courseNodes().isEmpty() ? static_cast<QWidget *>(m_nodesEmpty)
+                                                                      : m_rowsHost);
     }
     m_body->setCurrentWidget(m_page);
 }

@@ -5,8 +5,8 @@
 #include "core/router/routes.h"
 #include "core/state/detached.h"
 #include "core/state/provider_registry.h"
-#include "core/widgets/page_background.h"
 #include "core/widgets/app_bar.h"
+#include "core/widgets/page_background.h"
 #include "core/widgets/state_view.h"
 #include "features/courses/providers/courses_provider.h"
 #include "features/courses/widgets/course_card.h"
@@ -24,10 +24,7 @@ constexpr double kAspect = 0.85;
 } // namespace
 
 CoursesScreen::CoursesScreen(QWidget *parent)
-    : QWidget(parent)
-    , m_provider(CoursesProvider::shared())
-    , m_header(new AppBar)
-    , m_state(new StateView)
+    : QWidget(parent), m_provider(CoursesProvider::shared()), m_header(new AppBar), m_state(new StateView)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -23,10 +23,10 @@ constexpr int kLine = 20;
 } // namespace
 
 CourseCard::CourseCard(Course course, QWidget *parent)
-    : QAbstractButton(parent)
-    , m_course(std::move(course))
-    , m_color(QColor::fromRgba(course_visuals::parseColor(m_course.colorCode)))
-    , m_interaction(new InteractionTracker(this))
+    : QAbstractButton(parent),
+      m_course(std::move(course)),
+      m_color(QColor::fromRgba(course_visuals::parseColor(m_course.colorCode))),
+      m_interaction(new InteractionTracker(this))
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -120,10 +120,7 @@ void CourseCard::keyPressEvent(QKeyEvent *event)
 }
 
 ExtentGridLayout::ExtentGridLayout(int maxExtent, int spacing, double aspect, QWidget *parent)
-    : QLayout(parent)
-    , m_maxExtent(maxExtent)
-    , m_spacing(spacing)
-    , m_aspect(aspect)
+    : QLayout(parent), m_maxExtent(maxExtent), m_spacing(spacing), m_aspect(aspect)
 {
     setContentsMargins(0, 0, 0, 0);
 }
@@ -165,7 +162,8 @@ int ExtentGridLayout::place(const QRect &rect, bool apply) const
         const int x0 = int(std::lround(rect.x() + col * (w + m_spacing)));
         const int x1 = int(std::lround(rect.x() + col * (w + m_spacing) + w));
         if (apply)
-            m_items[i]->setGeometry(QStyle::visualRect(dir, rect, QRect(x0, rect.y() + row * (h + m_spacing), x1 - x0, h)));
+            m_items[i]->setGeometry(
+                QStyle::visualRect(dir, rect, QRect(x0, rect.y() + row * (h + m_spacing), x1 - x0, h)));
     }
     const int rows = int((m_items.size() + cols - 1) / cols);
     return rows * h + (rows - 1) * m_spacing;

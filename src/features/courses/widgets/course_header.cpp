@@ -16,8 +16,7 @@ constexpr int kCaptionGap = 200;
 } // namespace
 
 CourseHeader::CourseHeader(QWidget *parent)
-    : QWidget(parent)
-    , m_back(new IconButton(QStringLiteral("arrow_back"), QStringLiteral("Back"), this))
+    : QWidget(parent), m_back(new IconButton(QStringLiteral("arrow_back"), QStringLiteral("Back"), this))
 {
     m_back->setIconColor(Qt::white);
     setFixedHeight(kExpanded);
@@ -33,10 +32,7 @@ void CourseHeader::setCourse(const QString &title, const QColor &color, const QS
     update();
 }
 
-void CourseHeader::setScrollOffset(int offset)
-{
-    setFixedHeight(qBound(kCollapsed, kExpanded - offset, kExpanded));
-}
+void CourseHeader::setScrollOffset(int offset) { setFixedHeight(qBound(kCollapsed, kExpanded - offset, kExpanded)); }
 
 void CourseHeader::resizeEvent(QResizeEvent *event)
 {

@@ -33,12 +33,23 @@ QRgb parseColor(const QString &colorCode)
 
 QString cardIcon(const QString &name)
 {
-    struct Row { const char *name; const char *icon; };
+    struct Row {
+        const char *name;
+        const char *icon;
+    };
     static constexpr Row rows[] = {
-        {"book", "menu_book"},        {"book-open", "menu_book"},       {"calculator", "calculate"},
-        {"chart-line", "show_chart"}, {"chart-bar", "show_chart"},      {"shapes", "category"},
-        {"square-root-alt", "functions"}, {"infinity", "all_inclusive"}, {"percent", "percent"},
-        {"ruler", "straighten"},      {"cube", "view_in_ar"},           {"brain", "psychology"},
+        {"book", "menu_book"},
+        {"book-open", "menu_book"},
+        {"calculator", "calculate"},
+        {"chart-line", "show_chart"},
+        {"chart-bar", "show_chart"},
+        {"shapes", "category"},
+        {"square-root-alt", "functions"},
+        {"infinity", "all_inclusive"},
+        {"percent", "percent"},
+        {"ruler", "straighten"},
+        {"cube", "view_in_ar"},
+        {"brain", "psychology"},
     };
     for (const Row &r : rows)
         if (name == QLatin1String(r.name))

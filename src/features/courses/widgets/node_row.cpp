@@ -19,11 +19,11 @@ constexpr int kPadding = 14;
 } // namespace
 
 NodeRow::NodeRow(CourseNode node, int position, QColor courseColor, QWidget *parent)
-    : QAbstractButton(parent)
-    , m_node(std::move(node))
-    , m_position(position)
-    , m_color(courseColor)
-    , m_interaction(new InteractionTracker(this))
+    : QAbstractButton(parent),
+      m_node(std::move(node)),
+      m_position(position),
+      m_color(courseColor),
+      m_interaction(new InteractionTracker(this))
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -93,7 +93,8 @@ void NodeRow::paintEvent(QPaintEvent *)
     p.setFont(titleFont);
     p.setPen(t.palette.onSurface);
     const bool hasCategory = m_node.category.has_value();
-    const QRect titleRect = visual(QRect(textLeft, hasCategory ? inner.center().y() - 20 : inner.center().y() - 11, textW, 22));
+    const QRect titleRect
+        = visual(QRect(textLeft, hasCategory ? inner.center().y() - 20 : inner.center().y() - 11, textW, 22));
     p.drawText(titleRect, align, QFontMetricsF(titleFont).elidedText(m_node.title, Qt::ElideRight, textW));
     if (hasCategory) {
         const QFont small = TextStyle{QColor(), 13, 400}.font();
@@ -104,7 +105,8 @@ void NodeRow::paintEvent(QPaintEvent *)
     }
     if (badgeW) {
         const QColor c = course_visuals::difficultyColor(*m_node.difficultyLevel);
-        const QRect badgeRect = visual(QRect(inner.right() - chevronW - 8 - badgeW, inner.center().y() - 12, badgeW, 24));
+        const QRect badgeRect
+            = visual(QRect(inner.right() - chevronW - 8 - badgeW, inner.center().y() - 12, badgeW, 24));
         p.setPen(Qt::NoPen);
         p.setBrush(AppColors::withAlpha(c, 0.1));
         p.drawRoundedRect(QRectF(badgeRect), 8, 8);

@@ -19,11 +19,7 @@ const Object &objectAnswer(const Value &answer, const char *what)
 
 } // namespace
 
-DashboardProvider::DashboardProvider(AuthProvider &auth, QObject *parent)
-    : Notifier(parent)
-    , m_auth(&auth)
-{
-}
+DashboardProvider::DashboardProvider(AuthProvider &auth, QObject *parent) : Notifier(parent), m_auth(&auth) {}
 
 DashboardProvider *DashboardProvider::shared() { return sessionProvider<DashboardProvider>(); }
 

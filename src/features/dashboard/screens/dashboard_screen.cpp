@@ -38,9 +38,7 @@ void go(const QString &location)
 
 } // namespace
 
-DashboardScreen::DashboardScreen(QWidget *parent)
-    : QWidget(parent)
-    , m_provider(DashboardProvider::shared())
+DashboardScreen::DashboardScreen(QWidget *parent) : QWidget(parent), m_provider(DashboardProvider::shared())
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -85,10 +83,11 @@ DashboardScreen::DashboardScreen(QWidget *parent)
                                QStringLiteral("refresh"));
     m_analysis = new ProgressAnalysisCard;
     m_analysis->setOuterMargins(QMargins(0, 0, 0, 0));
-    m_tests = new SectionCard(QStringLiteral("bar_chart"), QColor::fromRgba(dashboard_rules::kBlue), QStringLiteral("quiz"));
-    for (QWidget *w : {static_cast<QWidget *>(m_continue), static_cast<QWidget *>(m_ready),
-                       static_cast<QWidget *>(m_review), static_cast<QWidget *>(m_analysis),
-                       static_cast<QWidget *>(m_tests)})
+    m_tests = new SectionCard(QStringLiteral("bar_chart"), QColor::fromRgba(dashboard_rules::kBlue),
+                              QStringLiteral("quiz"));
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_continue), static_cast<QWidget *>(m_ready), static_cast<QWidget *>(m_review),
+          static_cast<QWidget *>(m_analysis), static_cast<QWidget *>(m_tests)})
         column->addWidget(w);
     column->addStretch(1);
     m_body->addWidget(m_cards);

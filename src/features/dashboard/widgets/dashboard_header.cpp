@@ -17,8 +17,7 @@
 // A rounded, translucent chip on the band: an icon and a text.
 class InfoChip : public QWidget {
 public:
-    InfoChip(const QString &iconName, QWidget *parent = nullptr)
-        : QWidget(parent)
+    InfoChip(const QString &iconName, QWidget *parent = nullptr) : QWidget(parent)
     {
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(10, 6, 12, 6);
@@ -52,8 +51,7 @@ private:
     StyledLabel *m_text;
 };
 
-DashboardHeader::DashboardHeader(QWidget *parent)
-    : QWidget(parent)
+DashboardHeader::DashboardHeader(QWidget *parent) : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 44, 24, 24);

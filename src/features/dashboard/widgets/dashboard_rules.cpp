@@ -33,10 +33,14 @@ qint64 safeRound(double p)
 QColor difficultyColor(qint64 level)
 {
     switch (level) {
-    case 1: return QColor::fromRgba(kGreen);
-    case 2: return QColor::fromRgba(kAmber);
-    case 3: return QColor::fromRgba(kRed);
-    default: return QColor::fromRgba(kGrey);
+    case 1:
+        return QColor::fromRgba(kGreen);
+    case 2:
+        return QColor::fromRgba(kAmber);
+    case 3:
+        return QColor::fromRgba(kRed);
+    default:
+        return QColor::fromRgba(kGrey);
     }
 }
 

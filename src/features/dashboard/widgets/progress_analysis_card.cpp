@@ -27,8 +27,7 @@ QString bodyHtml(const QString &text)
 
 } // namespace
 
-ProgressAnalysisCard::ProgressAnalysisCard(QWidget *parent)
-    : Card(parent)
+ProgressAnalysisCard::ProgressAnalysisCard(QWidget *parent) : Card(parent)
 {
     auto *column = new QVBoxLayout(this);
     column->setSpacing(14);
@@ -113,10 +112,7 @@ void ProgressAnalysisCard::setAnalysis(const std::optional<ProgressAnalysis> &an
     m_content->setCurrentIndex(m_hasAnalysis ? 1 : 0);
 }
 
-QString ProgressAnalysisCard::badgeText() const
-{
-    return m_cached ? QStringLiteral("Cached") : QStringLiteral("Live");
-}
+QString ProgressAnalysisCard::badgeText() const { return m_cached ? QStringLiteral("Cached") : QStringLiteral("Live"); }
 
 void ProgressAnalysisCard::applyBadge()
 {

@@ -18,9 +18,7 @@ constexpr int kMaxColumns = 4;
 } // namespace
 
 SectionIcon::SectionIcon(const QString &iconName, const QColor &color, QWidget *parent)
-    : QWidget(parent)
-    , m_icon(iconName)
-    , m_color(color)
+    : QWidget(parent), m_icon(iconName), m_color(color)
 {
     setFixedSize(40, 40);
 }
@@ -36,8 +34,7 @@ void SectionIcon::paintEvent(QPaintEvent *)
                         layoutDirection() == Qt::RightToLeft);
 }
 
-EmptyBox::EmptyBox(const QString &iconName, QWidget *parent)
-    : QWidget(parent)
+EmptyBox::EmptyBox(const QString &iconName, QWidget *parent) : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 22, 20, 22);

@@ -22,9 +22,7 @@ QRectF mirrored(const QRectF &outer, const QRectF &r, bool rtl)
 
 } // namespace
 
-TestSessionCard::TestSessionCard(TestSession session, QWidget *parent)
-    : QWidget(parent)
-    , m_session(std::move(session))
+TestSessionCard::TestSessionCard(TestSession session, QWidget *parent) : QWidget(parent), m_session(std::move(session))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     KitPaint::followTheme(this);
@@ -61,7 +59,8 @@ void TestSessionCard::paintEvent(QPaintEvent *)
 
     const QRectF inner = QRectF(rect()).adjusted(kPadding, kPadding, -kPadding, -kPadding);
     const QColor scoreColor = dashboard_rules::scoreColor(m_session.scorePercentage);
-    const QRectF box = mirrored(inner, QRectF(inner.left(), inner.center().y() - kScoreBox / 2.0, kScoreBox, kScoreBox), rtl);
+    const QRectF box
+        = mirrored(inner, QRectF(inner.left(), inner.center().y() - kScoreBox / 2.0, kScoreBox, kScoreBox), rtl);
     p.setPen(Qt::NoPen);
     p.setBrush(AppColors::withAlpha(scoreColor, 0.1));
     p.drawRoundedRect(box, 12, 12);

@@ -7,10 +7,10 @@
 #include <QPainter>
 
 TopicCard::TopicCard(Topic topic, bool showProgress, bool showReviewReason, QWidget *parent)
-    : QAbstractButton(parent)
-    , m_topic(std::move(topic))
-    , m_flags{showProgress, showReviewReason}
-    , m_interaction(new InteractionTracker(this))
+    : QAbstractButton(parent),
+      m_topic(std::move(topic)),
+      m_flags{showProgress, showReviewReason},
+      m_interaction(new InteractionTracker(this))
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);

@@ -22,15 +22,9 @@ constexpr int kChipPadH = 8;
 constexpr int kBarHeight = 6;
 constexpr int kGap = 8;
 
-QFont chipFont()
-{
-    return TextStyle{QColor(), 12, 600}.font();
-}
+QFont chipFont() { return TextStyle{QColor(), 12, 600}.font(); }
 
-QFont statusFont()
-{
-    return TextStyle{QColor(), 12, 500}.font();
-}
+QFont statusFont() { return TextStyle{QColor(), 12, 500}.font(); }
 
 // Mirrors a rect inside `outer` for right-to-left layouts.
 QRectF place(const QRectF &outer, const QRectF &r, bool rtl)
@@ -75,10 +69,13 @@ QString statusText(const Topic &topic, Flags flags)
     switch (statusOf(topic, flags)) {
     case Status::progress:
         return QString::number(dashboard_rules::safeRound(topic.completionPercentage)) + QStringLiteral("% ")
-               + t.get(u"complete");
-    case Status::reviewReason: return dashboard_rules::reviewReasonText(*topic.reviewReason);
-    case Status::readyToStart: return t.get(u"ready_to_start_status");
-    case Status::none: break;
+            + t.get(u"complete");
+    case Status::reviewReason:
+        return dashboard_rules::reviewReasonText(*topic.reviewReason);
+    case Status::readyToStart:
+        return t.get(u"ready_to_start_status");
+    case Status::none:
+        break;
     }
     return {};
 }
@@ -130,10 +127,11 @@ void paint(QPainter &p, const QRectF &rect, const Topic &topic, Flags flags, Int
     const qreal rowY = inner.top() + 2 * kTitleLineHeight + kGap;
     qreal x = inner.left();
     x += drawChip(p, inner, x, rowY, t.get(u"grade_text") + QLatin1Char(' ') + QString::number(topic.gradeLevel),
-                  QColor::fromRgba(dashboard_rules::kPurple), rtl) + 6;
-    x += drawChip(p, inner, x, rowY,
-                  t.get(u"difficulty") + QLatin1Char(' ') + QString::number(topic.difficultyLevel),
-                  dashboard_rules::difficultyColor(topic.difficultyLevel), rtl) + kGap;
+                  QColor::fromRgba(dashboard_rules::kPurple), rtl)
+        + 6;
+    x += drawChip(p, inner, x, rowY, t.get(u"difficulty") + QLatin1Char(' ') + QString::number(topic.difficultyLevel),
+                  dashboard_rules::difficultyColor(topic.difficultyLevel), rtl)
+        + kGap;
 
     const Status status = statusOf(topic, flags);
     if (status != Status::none) {
@@ -164,7 +162,8 @@ void paint(QPainter &p, const QRectF &rect, const Topic &topic, Flags flags, Int
                                 MaterialIcon::Style::Filled, 16, iconColor, rtl);
         p.setFont(font);
         p.setPen(textColor);
-        p.drawText(place(inner, QRectF(textX, rowY, textW + 1, kChipHeight), rtl), Qt::AlignVCenter | Qt::AlignLeft, shown);
+        p.drawText(place(inner, QRectF(textX, rowY, textW + 1, kChipHeight), rtl), Qt::AlignVCenter | Qt::AlignLeft,
+                   shown);
     }
 
     // Progress bar.

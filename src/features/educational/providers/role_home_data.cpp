@@ -28,10 +28,7 @@ QList<Object> objects(const Value *list, const char *what)
 
 const QString kDash = QStringLiteral("\u2014");
 
-QString firstLetter(const QString &s, QChar fallback)
-{
-    return s.isEmpty() ? QString(fallback) : s.left(1).toUpper();
-}
+QString firstLetter(const QString &s, QChar fallback) { return s.isEmpty() ? QString(fallback) : s.left(1).toUpper(); }
 
 } // namespace
 

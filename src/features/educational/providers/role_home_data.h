@@ -32,7 +32,7 @@ Card teacherCard(const vjson::Object &teacher);
 
 struct ClassTile {
     QString title; // `class_name`, or "Class"
-    QString line;  // subject · Grade g · n students, the parts that are present
+    QString line; // subject · Grade g · n students, the parts that are present
 };
 ClassTile classTile(const vjson::Object &schoolClass);
 

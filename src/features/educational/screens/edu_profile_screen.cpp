@@ -51,9 +51,14 @@ QWidget *detailRow(const QString &icon, const QString &label, const QString &val
 } // namespace
 
 EduProfileScreen::EduProfileScreen(QWidget *parent)
-    : QWidget(parent), m_bar(new TopBar), m_stack(new QStackedLayout), m_avatar(new AvatarCircle({}, 88)),
-      m_name(new StyledLabel(&TextStyles::headlineSmall)), m_role(new StyledLabel(&TextStyles::labelMedium)),
-      m_details(new Card), m_logout(new OutlinedButton)
+    : QWidget(parent),
+      m_bar(new TopBar),
+      m_stack(new QStackedLayout),
+      m_avatar(new AvatarCircle({}, 88)),
+      m_name(new StyledLabel(&TextStyles::headlineSmall)),
+      m_role(new StyledLabel(&TextStyles::labelMedium)),
+      m_details(new Card),
+      m_logout(new OutlinedButton)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

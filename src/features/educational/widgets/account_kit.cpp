@@ -14,7 +14,8 @@
 namespace account_kit {
 
 InfoRow::InfoRow(const QString &label, const QString &value, QWidget *parent)
-    : QWidget(parent), m_label(new StyledLabel(&TextStyles::bodyMedium, label)),
+    : QWidget(parent),
+      m_label(new StyledLabel(&TextStyles::bodyMedium, label)),
       m_value(new StyledLabel(&TextStyles::bodyMedium, value))
 {
     auto *row = new QHBoxLayout(this);
@@ -47,7 +48,8 @@ void InfoRow::setValue(const QString &value)
 QString InfoRow::value() const { return m_value->text(); }
 
 ListCard::ListCard(QWidget *leading, const QString &title, const QString &subtitle, QWidget *parent)
-    : Card(parent), m_title(new StyledLabel(&TextStyles::titleMedium, title)),
+    : Card(parent),
+      m_title(new StyledLabel(&TextStyles::titleMedium, title)),
       m_subtitle(new StyledLabel(&TextStyles::bodySmall, subtitle))
 {
     setClickable(true);
@@ -131,8 +133,14 @@ QWidget *paddedColumn(QVBoxLayout **column, int padding, int maxWidth)
     return surface;
 }
 
-void notifySuccess(QWidget *anyWidget, const QString &text) { Snackbar::show(anyWidget, text, QColor::fromRgba(AppColors::success)); }
-void notifyFailure(QWidget *anyWidget, const QString &text) { Snackbar::show(anyWidget, text, QColor::fromRgba(AppColors::failure)); }
+void notifySuccess(QWidget *anyWidget, const QString &text)
+{
+    Snackbar::show(anyWidget, text, QColor::fromRgba(AppColors::success));
+}
+void notifyFailure(QWidget *anyWidget, const QString &text)
+{
+    Snackbar::show(anyWidget, text, QColor::fromRgba(AppColors::failure));
+}
 void notifyComingNextUpdate(QWidget *anyWidget)
 {
     Snackbar::show(anyWidget, AppLocalizations::current().get(u"coming_next_update"));

@@ -4,8 +4,8 @@
 // Subclasses load their data and lay out the content column; texts follow the interface language.
 #include "core/state/load_state.h"
 
-#include <QWidget>
 #include <QCoroTask>
+#include <QWidget>
 
 class QVBoxLayout;
 class StateView;

@@ -15,7 +15,10 @@ TopBar::TopBar(const QString &title, QWidget *parent) : QWidget(parent), m_bar(n
 
 void TopBar::setTitle(const QString &title) { m_bar->setTitle(title); }
 QString TopBar::title() const { return m_bar->title(); }
-void TopBar::setBackVisible(bool visible) { m_bar->setLeading(visible ? AppBar::Leading::Back : AppBar::Leading::None); }
+void TopBar::setBackVisible(bool visible)
+{
+    m_bar->setLeading(visible ? AppBar::Leading::Back : AppBar::Leading::None);
+}
 QAbstractButton *TopBar::addIconAction(const QString &iconName, const QString &toolTip)
 {
     return m_bar->addAction(iconName, toolTip);

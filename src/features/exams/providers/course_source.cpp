@@ -2,7 +2,8 @@
 
 #include "features/courses/providers/courses_provider.h"
 
-SharedCourseSource::SharedCourseSource(CoursesProvider *courses, QObject *parent) : CourseSource(parent), m_courses(courses)
+SharedCourseSource::SharedCourseSource(CoursesProvider *courses, QObject *parent)
+    : CourseSource(parent), m_courses(courses)
 {
     if (courses)
         connect(courses, &Notifier::changed, this, &SharedCourseSource::notifyListeners);

@@ -3,10 +3,10 @@
 // and a way to load them when there are none yet; tests stand in their own list.
 #include "core/state/notifier.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QPointer>
 #include <QString>
-#include <QCoroTask>
 
 class CoursesProvider;
 

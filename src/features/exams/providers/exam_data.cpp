@@ -139,7 +139,8 @@ AttemptCardInfo attemptCard(const vjson::Object &attempt, const QString &inProgr
         // A graded attempt should carry both counts; a missing one reads as "?" rather than a made-up 0.
         const vjson::Value *correct = vjson::find(attempt, "correct_count");
         const vjson::Value *total = vjson::find(attempt, "total_questions");
-        state = inserted(correct, QStringLiteral("?")) + u'/' + inserted(total, QStringLiteral("?")) + QStringLiteral(" · ");
+        state = inserted(correct, QStringLiteral("?")) + u'/' + inserted(total, QStringLiteral("?"))
+            + QStringLiteral(" · ");
         if (const vjson::Value *score = vjson::find(attempt, "score_percent"); score && number(score))
             state += QString::number(roundedPercent(score)) + u'%';
     } else {
@@ -230,8 +231,7 @@ int ExamAnswers::answeredCount(const QSet<QString> *questionIds) const
     for (const QString &key : m_order) {
         const StoredAnswer &a = m_answers[key];
         const bool chosen = !a.selectedAnswerId.is_null();
-        const bool typed = a.answerText.is_string()
-            && !vjson::toQString(a.answerText.get_string()).trimmed().isEmpty();
+        const bool typed = a.answerText.is_string() && !vjson::toQString(a.answerText.get_string()).trimmed().isEmpty();
         if (!chosen && !typed)
             continue;
         const QString q = vjson::textForm(a.questionId);

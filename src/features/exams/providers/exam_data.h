@@ -6,8 +6,8 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QSet>
 #include <QList>
+#include <QSet>
 
 #include <QString>
 
@@ -48,10 +48,10 @@ struct AttemptCardInfo {
     AttemptKind kind;
     QString iconName;
     quint32 color;
-    QString title;    // exam_title, else "Exam"
+    QString title; // exam_title, else "Exam"
     QString subtitle; // course · state
-    QString uuid;     // empty: the card does nothing
-    bool opensExam;   // in progress: back into the exam, else its results
+    QString uuid; // empty: the card does nothing
+    bool opensExam; // in progress: back into the exam, else its results
 };
 
 // `inProgressText` and `gradingText` are the localized words of the subtitle.
@@ -79,8 +79,8 @@ qint64 remainingSeconds(const vjson::Object &attempt, const QDateTime &now);
 // One stored answer, with the four keys the server takes back.
 struct StoredAnswer {
     vjson::Value questionId;
-    vjson::Value fieldId;         // string or null
-    vjson::Value answerText;      // string or null
+    vjson::Value fieldId; // string or null
+    vjson::Value answerText; // string or null
     vjson::Value selectedAnswerId; // as received, or null
 };
 

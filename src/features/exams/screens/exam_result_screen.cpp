@@ -8,12 +8,12 @@
 #include "core/state/provider_registry.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/theme_notifier.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/card.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/icon_label.h"
 #include "core/widgets/loading_state.h"
 #include "core/widgets/math_text.h"
-#include "core/widgets/app_bar.h"
 #include "core/widgets/styled_label.h"
 #include "features/exams/providers/exam_data.h"
 #include "features/exams/widgets/centered_column.h"
@@ -70,8 +70,12 @@ protected:
 } // namespace
 
 ExamResultScreen::ExamResultScreen(QString uuid, QWidget *parent)
-    : PageBackground(parent), m_uuid(std::move(uuid)), m_header(new AppBar), m_stack(new QStackedLayout),
-      m_errorLabel(new StyledLabel(&TextStyles::bodyLarge)), m_scroll(new QScrollArea)
+    : PageBackground(parent),
+      m_uuid(std::move(uuid)),
+      m_header(new AppBar),
+      m_stack(new QStackedLayout),
+      m_errorLabel(new StyledLabel(&TextStyles::bodyLarge)),
+      m_scroll(new QScrollArea)
 {
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
@@ -81,7 +85,8 @@ ExamResultScreen::ExamResultScreen(QString uuid, QWidget *parent)
         if (Router *router = provider<Router>())
             AppRouter::back(*router);
     });
-    QAbstractButton *refresh = m_header->addAction(QStringLiteral("refresh"), AppLocalizations::current().get(u"refresh_text"));
+    QAbstractButton *refresh
+        = m_header->addAction(QStringLiteral("refresh"), AppLocalizations::current().get(u"refresh_text"));
     connect(refresh, &QAbstractButton::clicked, this, &ExamResultScreen::reload);
     page->addWidget(m_header);
     page->addLayout(m_stack, 1);
@@ -221,7 +226,8 @@ void ExamResultScreen::rebuild()
         mark->setColor(QColor::fromRgba(correct ? kGreen : kRed));
         mark->setAccessibleName(correct ? QStringLiteral("Correct") : QStringLiteral("Incorrect"));
         row->addWidget(mark);
-        row->addWidget(label(&TextStyles::titleSmall, texts.format(u"question_number", {{u"n", QString::number(number)}})), 1);
+        row->addWidget(
+            label(&TextStyles::titleSmall, texts.format(u"question_number", {{u"n", QString::number(number)}})), 1);
         if (const vjson::Value *score = vjson::find(feedback, "score")) {
             auto *s = label(&TextStyles::labelSmall, vjson::textForm(*score));
             s->setPaletteColor(&ThemePalette::mutedText);

@@ -9,10 +9,10 @@
 #include "core/state/provider_registry.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/theme_notifier.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/dialog.h"
 #include "core/widgets/filled_button.h"
 #include "core/widgets/loading_state.h"
-#include "core/widgets/app_bar.h"
 #include "core/widgets/snackbar.h"
 #include "core/widgets/styled_label.h"
 #include "features/exams/providers/exam_countdown.h"
@@ -41,9 +41,15 @@ constexpr QRgb kUrgentTint = 0xFFF44336;
 } // namespace
 
 ExamTakeScreen::ExamTakeScreen(QString uuid, QWidget *parent)
-    : PageBackground(parent), m_uuid(std::move(uuid)), m_header(new AppBar), m_clock(new PillChip),
-      m_stack(new QStackedLayout), m_errorLabel(new StyledLabel(&TextStyles::bodyLarge)), m_scroll(new QScrollArea),
-      m_submit(new FilledButton), m_countdown(new ExamCountdown(this))
+    : PageBackground(parent),
+      m_uuid(std::move(uuid)),
+      m_header(new AppBar),
+      m_clock(new PillChip),
+      m_stack(new QStackedLayout),
+      m_errorLabel(new StyledLabel(&TextStyles::bodyLarge)),
+      m_scroll(new QScrollArea),
+      m_submit(new FilledButton),
+      m_countdown(new ExamCountdown(this))
 {
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
@@ -88,7 +94,8 @@ ExamTakeScreen::ExamTakeScreen(QString uuid, QWidget *parent)
     startDetached(load(), this, QStringLiteral("Loading the exam"));
 }
 
-ExamTakeScreen::ExamTakeScreen(QString uuid, vjson::Object decodedData, QWidget *parent) : ExamTakeScreen(QString(), parent)
+ExamTakeScreen::ExamTakeScreen(QString uuid, vjson::Object decodedData, QWidget *parent)
+    : ExamTakeScreen(QString(), parent)
 {
     m_uuid = std::move(uuid);
     applyLoaded(std::move(decodedData));
@@ -169,7 +176,10 @@ void ExamTakeScreen::showState()
     }
 }
 
-ExamQuestionCard *ExamTakeScreen::card(int index) const { return index >= 0 && index < m_cards.size() ? m_cards[index] : nullptr; }
+ExamQuestionCard *ExamTakeScreen::card(int index) const
+{
+    return index >= 0 && index < m_cards.size() ? m_cards[index] : nullptr;
+}
 
 ExamQuestionCard *ExamTakeScreen::buildCard(int index)
 {
@@ -193,11 +203,13 @@ void ExamTakeScreen::buildMore()
     const int width = std::max(200, std::min(760, m_scroll->viewport()->width() - 32));
     int builtHeight = 0;
     for (ExamQuestionCard *c : std::as_const(m_cards))
-        builtHeight += (c->hasHeightForWidth() ? c->heightForWidth(width) : c->sizeHint().height()) + m_column->spacing();
+        builtHeight
+            += (c->hasHeightForWidth() ? c->heightForWidth(width) : c->sizeHint().height()) + m_column->spacing();
     const int needed = m_scroll->verticalScrollBar()->value() + m_scroll->viewport()->height() + kBuildAheadPx;
     while (builtCount() < int(m_questions.size()) && builtHeight < needed) {
         ExamQuestionCard *c = buildCard(builtCount());
-        builtHeight += (c->hasHeightForWidth() ? c->heightForWidth(width) : c->sizeHint().height()) + m_column->spacing();
+        builtHeight
+            += (c->hasHeightForWidth() ? c->heightForWidth(width) : c->sizeHint().height()) + m_column->spacing();
     }
 }
 
@@ -221,7 +233,8 @@ void ExamTakeScreen::showEvent(QShowEvent *event)
 
 void ExamTakeScreen::selectChoice(int questionIndex, int optionIndex)
 {
-    if (questionIndex < 0 || questionIndex >= int(m_questions.size()) || !m_questions[std::size_t(questionIndex)].is_object())
+    if (questionIndex < 0 || questionIndex >= int(m_questions.size())
+        || !m_questions[std::size_t(questionIndex)].is_object())
         return;
     const vjson::Object &q = m_questions[std::size_t(questionIndex)].get_object();
     const vjson::Array options = arrayAt(q, "answers", false);
@@ -239,7 +252,8 @@ void ExamTakeScreen::selectChoice(int questionIndex, int optionIndex)
 
 void ExamTakeScreen::setText(int questionIndex, const QString &fieldId, const QString &text)
 {
-    if (questionIndex < 0 || questionIndex >= int(m_questions.size()) || !m_questions[std::size_t(questionIndex)].is_object())
+    if (questionIndex < 0 || questionIndex >= int(m_questions.size())
+        || !m_questions[std::size_t(questionIndex)].is_object())
         return;
     const vjson::Object &q = m_questions[std::size_t(questionIndex)].get_object();
     const vjson::Value *qid = q.if_contains("question_id");
@@ -277,10 +291,10 @@ void ExamTakeScreen::refreshClock()
 void ExamTakeScreen::refreshSubmitButton()
 {
     const AppLocalizations &texts = AppLocalizations::current();
-    const QString label = m_isSubmitting
-        ? texts.get(u"submitting")
-        : texts.format(u"submit_exam_count", {{u"answered", QString::number(answeredCount())},
-                                              {u"total", QString::number(m_questions.size())}});
+    const QString label = m_isSubmitting ? texts.get(u"submitting")
+                                         : texts.format(u"submit_exam_count",
+                                                        {{u"answered", QString::number(answeredCount())},
+                                                         {u"total", QString::number(m_questions.size())}});
     if (label != m_submit->text()) {
         m_submit->setText(label);
         m_submit->setAccessibleName(label);

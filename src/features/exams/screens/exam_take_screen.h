@@ -8,9 +8,9 @@
 #include "core/widgets/page_background.h"
 #include "features/exams/providers/exam_data.h"
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QSet>
-#include <QCoroTask>
 
 class Dialog;
 class ExamCountdown;

@@ -7,11 +7,11 @@
 #include "core/services/api_service.h"
 #include "core/state/detached.h"
 #include "core/state/provider_registry.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/circular_progress.h"
 #include "core/widgets/dialog.h"
 #include "core/widgets/drop_down.h"
 #include "core/widgets/loading_state.h"
-#include "core/widgets/app_bar.h"
 #include "core/widgets/pull_to_refresh_area.h"
 #include "core/widgets/responsive_grid.h"
 #include "core/widgets/snackbar.h"
@@ -42,11 +42,19 @@ StyledLabel *sectionTitle()
 } // namespace
 
 MyExamsScreen::MyExamsScreen(CourseSource *courses, QWidget *parent)
-    : PageBackground(parent), m_courses(courses), m_header(new AppBar), m_stack(new QStackedLayout),
-      m_scroll(new PullToRefreshArea), m_availableTitle(sectionTitle()), m_selector(new DropDown),
-      m_examProgress(new CircularProgress), m_noExams(new StyledLabel(&TextStyles::bodyMedium)),
-      m_examGrid(new ResponsiveTileGrid(kTileWidth, 4)), m_attemptsTitle(sectionTitle()),
-      m_attemptsError(new StyledLabel(&TextStyles::bodyMedium)), m_noAttempts(new StyledLabel(&TextStyles::bodyMedium)),
+    : PageBackground(parent),
+      m_courses(courses),
+      m_header(new AppBar),
+      m_stack(new QStackedLayout),
+      m_scroll(new PullToRefreshArea),
+      m_availableTitle(sectionTitle()),
+      m_selector(new DropDown),
+      m_examProgress(new CircularProgress),
+      m_noExams(new StyledLabel(&TextStyles::bodyMedium)),
+      m_examGrid(new ResponsiveTileGrid(kTileWidth, 4)),
+      m_attemptsTitle(sectionTitle()),
+      m_attemptsError(new StyledLabel(&TextStyles::bodyMedium)),
+      m_noAttempts(new StyledLabel(&TextStyles::bodyMedium)),
       m_attemptGrid(new ResponsiveTileGrid(kTileWidth, 4))
 {
     if (!m_courses)
@@ -197,7 +205,8 @@ QCoro::Task<void> MyExamsScreen::loadExams(qint64 courseId)
         if (!self || !m_examsGuard.isCurrent(ticket))
             co_return;
         m_isLoadingExams = false;
-        Snackbar::show(this, AppLocalizations::current().get(u"load_exams_error") + QStringLiteral(": ") + errorText(e));
+        Snackbar::show(this,
+                       AppLocalizations::current().get(u"load_exams_error") + QStringLiteral(": ") + errorText(e));
     }
     rebuildExams();
     Q_EMIT examsLoaded();
@@ -229,14 +238,18 @@ void MyExamsScreen::rebuildAttempts()
         if (!v.is_object())
             continue;
         auto *card = new AttemptCard(v.get_object());
-        connect(card, &AttemptCard::openRequested, this,
-                [this](const QString &location) { startDetached(open(location), this, QStringLiteral("Opening an attempt")); });
+        connect(card, &AttemptCard::openRequested, this, [this](const QString &location) {
+            startDetached(open(location), this, QStringLiteral("Opening an attempt"));
+        });
         tiles.append(card);
     }
     m_attemptGrid->setTiles(tiles);
 }
 
-void MyExamsScreen::startExam(const vjson::Object &exam) { startDetached(start(exam), this, QStringLiteral("Starting an exam")); }
+void MyExamsScreen::startExam(const vjson::Object &exam)
+{
+    startDetached(start(exam), this, QStringLiteral("Starting an exam"));
+}
 
 QCoro::Task<void> MyExamsScreen::start(vjson::Object exam)
 {
@@ -257,7 +270,8 @@ QCoro::Task<void> MyExamsScreen::start(vjson::Object exam)
         co_return;
     QString uuid;
     try {
-        const vjson::Value answer = co_await apiService().post(AppConfig::examStartUrl(examId(exam)), vjson::Value(vjson::Object()));
+        const vjson::Value answer
+            = co_await apiService().post(AppConfig::examStartUrl(examId(exam)), vjson::Value(vjson::Object()));
         if (!self)
             co_return;
         if (const vjson::Value *id = vjson::find(dataOf(answer), "attempt_uuid"))

@@ -5,8 +5,8 @@
 #include "core/state/load_state.h"
 #include "core/widgets/page_background.h"
 
-#include <QPointer>
 #include <QCoroTask>
+#include <QPointer>
 
 class CourseSource;
 class DropDown;

@@ -27,10 +27,11 @@ const QString kMissing = QStringLiteral("—");
 QString examSummary(const vjson::Object &exam)
 {
     return AppLocalizations::current().format(
-        u"exam_summary", {{u"q", inserted(vjson::find(exam, "total_questions"), kMissing)},
-                          {u"m", inserted(vjson::find(exam, "total_minutes"), kMissing)},
-                          {u"p", inserted(vjson::find(exam, "passing_score"), kMissing)},
-                          {u"a", inserted(vjson::find(exam, "my_attempts"), QStringLiteral("0"))}});
+        u"exam_summary",
+        {{u"q", inserted(vjson::find(exam, "total_questions"), kMissing)},
+         {u"m", inserted(vjson::find(exam, "total_minutes"), kMissing)},
+         {u"p", inserted(vjson::find(exam, "passing_score"), kMissing)},
+         {u"a", inserted(vjson::find(exam, "my_attempts"), QStringLiteral("0"))}});
 }
 
 AttemptCard::AttemptCard(const vjson::Object &attempt, QWidget *parent) : Card(parent)

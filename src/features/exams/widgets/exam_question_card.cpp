@@ -41,8 +41,11 @@ private:
 const StoredAnswer *storedFor(const ExamAnswers &stored, const QString &key) { return stored.find(key); }
 } // namespace
 
-ExamQuestionCard::ExamQuestionCard(const vjson::Object &question, int number, const ExamAnswers &stored, QWidget *parent)
-    : Card(parent), m_number(number), m_numberLabel(new StyledLabel(&TextStyles::labelMedium)),
+ExamQuestionCard::ExamQuestionCard(const vjson::Object &question, int number, const ExamAnswers &stored,
+                                   QWidget *parent)
+    : Card(parent),
+      m_number(number),
+      m_numberLabel(new StyledLabel(&TextStyles::labelMedium)),
       m_text(new MathText(text(question, "question_text")))
 {
     auto *column = new QVBoxLayout(this);
@@ -98,7 +101,8 @@ ExamQuestionCard::ExamQuestionCard(const vjson::Object &question, int number, co
             const QString key = questionId ? answerKey(*questionId, fieldIdValue) : fieldId;
             if (const StoredAnswer *a = storedFor(stored, key); a && a->answerText.is_string())
                 edit->setText(vjson::toQString(a->answerText.get_string()));
-            connect(edit, &TextField::textChanged, this, [this, fieldId](const QString &t) { Q_EMIT textEdited(fieldId, t); });
+            connect(edit, &TextField::textChanged, this,
+                    [this, fieldId](const QString &t) { Q_EMIT textEdited(fieldId, t); });
             column->addWidget(edit);
             m_fields.append(edit);
         }
@@ -107,7 +111,8 @@ ExamQuestionCard::ExamQuestionCard(const vjson::Object &question, int number, co
         m_open = new MultiLineField(QString(), 3);
         if (const StoredAnswer *a = storedFor(stored, questionKey); a && a->answerText.is_string())
             m_open->setText(vjson::toQString(a->answerText.get_string()));
-        connect(m_open, &MultiLineField::textChanged, this, [this](const QString &t) { Q_EMIT textEdited(QString(), t); });
+        connect(m_open, &MultiLineField::textChanged, this,
+                [this](const QString &t) { Q_EMIT textEdited(QString(), t); });
         column->addWidget(m_open);
         break;
     }

@@ -54,8 +54,9 @@ void MultiLineField::restyle()
 {
     const ThemeTokens &t = AppTheme::current();
     m_edit->setFont(t.text.bodyLarge.font());
-    m_edit->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
-                                         " padding: 8px; } QPlainTextEdit:focus { border: 2px solid %4; }")
-                              .arg(t.field.fill.name(QColor::HexArgb), t.palette.onSurface.name(QColor::HexArgb),
-                                   t.field.border.name(QColor::HexArgb), t.field.focusedBorder.name(QColor::HexArgb)));
+    m_edit->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
+                       " padding: 8px; } QPlainTextEdit:focus { border: 2px solid %4; }")
+            .arg(t.field.fill.name(QColor::HexArgb), t.palette.onSurface.name(QColor::HexArgb),
+                 t.field.border.name(QColor::HexArgb), t.field.focusedBorder.name(QColor::HexArgb)));
 }

@@ -25,10 +25,7 @@ constexpr qint64 kListRoundSpacingMs = 250;
 // After a failed page of older messages, scrolling asks again only after this pause.
 constexpr qint64 kOlderRetryPauseMs = 3000;
 
-QueryParams pageQuery()
-{
-    return {{QStringLiteral("limit"), QString::number(kPageSize)}};
-}
+QueryParams pageQuery() { return {{QStringLiteral("limit"), QString::number(kPageSize)}}; }
 
 // The objects of a list under `key` of an answer, moved out of it. Elements that are not objects
 // carry nothing the views can show and are left out.
@@ -66,8 +63,9 @@ ChatProvider::ChatProvider(QObject *parent) : ChatProvider(apiService(), chatSoc
 ChatProvider::ChatProvider(ApiService &api, ChatSocketService &socket, QObject *parent)
     : Notifier(parent), m_api(api), m_socket(socket), m_messages(new MessageListModel(this))
 {
-    m_messages->setOlderPager([this] { return canLoadOlder(); },
-                              [this] { startDetached(loadOlderMessages(), this, QStringLiteral("Loading older messages")); });
+    m_messages->setOlderPager(
+        [this] { return canLoadOlder(); },
+        [this] { startDetached(loadOlderMessages(), this, QStringLiteral("Loading older messages")); });
     m_channelGrace.setSingleShot(true);
     m_channelGrace.setInterval(kChannelGraceMs);
     QObject::connect(&m_channelGrace, &QTimer::timeout, this, [this] {
@@ -96,7 +94,7 @@ int ChatProvider::totalUnread() const
 bool ChatProvider::canLoadOlder() const
 {
     return m_activeConversationId && !m_isLoadingMessages && !m_messages->isEmpty() && !m_olderInFlight && m_hasOlder
-           && (!m_olderPause.isValid() || m_olderPause.hasExpired(kOlderRetryPauseMs));
+        && (!m_olderPause.isValid() || m_olderPause.hasExpired(kOlderRetryPauseMs));
 }
 
 void ChatProvider::setDraft(qint64 conversationId, const QString &text)
@@ -134,8 +132,7 @@ void ChatProvider::registerListeners()
             // Payloads of any shape are ignored without a trace when they cannot be read.
             try {
                 (guard.data()->*handler)(payload);
-            } catch (...) {
-            }
+            } catch (...) {}
         };
     };
     m_socket.on(QStringLiteral("chat:message"), guarded(&ChatProvider::onMessageEvent));
@@ -314,7 +311,8 @@ QCoro::Task<void> ChatProvider::openConversation(qint64 id)
         vjson::Value detail = co_await std::move(detailRequest);
         if (!guard || generation != m_generation)
             co_return;
-        const vjson::Object *object = detail.is_object() ? chat::objectAt(detail.get_object(), "conversation") : nullptr;
+        const vjson::Object *object
+            = detail.is_object() ? chat::objectAt(detail.get_object(), "conversation") : nullptr;
         m_conversation = object ? *object : vjson::Object();
         vjson::Value body = co_await std::move(messagesRequest);
         if (!guard || generation != m_generation)

@@ -70,10 +70,7 @@ std::optional<qint64> strictInteger(const vjson::Value *value)
     return std::nullopt;
 }
 
-const vjson::Object *objectAt(const vjson::Object &object, std::string_view key)
-{
-    return objectAt(at(object, key));
-}
+const vjson::Object *objectAt(const vjson::Object &object, std::string_view key) { return objectAt(at(object, key)); }
 
 const vjson::Object *objectAt(const vjson::Value *value)
 {
@@ -137,7 +134,7 @@ std::optional<QString> ticketLine(const vjson::Object &detail)
     if (!ticket)
         return std::nullopt;
     return QStringLiteral("Ticket ") + textOf(at(*ticket, "number")) + QStringLiteral(" \u00B7 ")
-           + textOf(at(*ticket, "status"));
+        + textOf(at(*ticket, "status"));
 }
 
 QString typingLine(const QStringList &names)
@@ -317,7 +314,8 @@ QList<vjson::Object> contactList(const vjson::Value &contacts)
 
 QString contactTitle(const vjson::Object &contact)
 {
-    const QString full = (textOf(at(contact, "first_name")) + QLatin1Char(' ') + textOf(at(contact, "last_name"))).trimmed();
+    const QString full
+        = (textOf(at(contact, "first_name")) + QLatin1Char(' ') + textOf(at(contact, "last_name"))).trimmed();
     if (!full.isEmpty())
         return full;
     if (const vjson::Value *name = at(contact, "name"))
@@ -341,15 +339,9 @@ QString contactInitial(const vjson::Object &contact)
     return text.left(n).toUpper();
 }
 
-QString contactRole(const vjson::Object &contact)
-{
-    return textOf(at(contact, "role"));
-}
+QString contactRole(const vjson::Object &contact) { return textOf(at(contact, "role")); }
 
-bool isContactOnline(const vjson::Object &contact)
-{
-    return presenceStatus(&contact) == QStringLiteral("online");
-}
+bool isContactOnline(const vjson::Object &contact) { return presenceStatus(&contact) == QStringLiteral("online"); }
 
 QString contactKind(const vjson::Object &contact)
 {

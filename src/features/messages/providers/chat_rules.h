@@ -73,7 +73,7 @@ std::optional<qint64> eventConversationId(const vjson::Object &message, const vj
 
 struct Attachment {
     bool isImage = false;
-    QString url;          // the server-relative path as sent
+    QString url; // the server-relative path as sent
     QString originalName; // "file" when missing
 };
 QList<Attachment> attachmentsOf(const vjson::Object &message);

@@ -4,10 +4,7 @@
 
 MessageListModel::MessageListModel(QObject *parent) : PagedListModelBase(PageDirection::Prepend, parent) {}
 
-int MessageListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
+int MessageListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
 
 QVariant MessageListModel::data(const QModelIndex &index, int role) const
 {

@@ -30,8 +30,7 @@ private:
 
 TypingSignal::TypingSignal(std::function<void(bool)> send, std::unique_ptr<Clock> clock)
     : m_send(std::move(send)), m_clock(clock ? std::move(clock) : std::make_unique<TimerClock>())
-{
-}
+{}
 
 TypingSignal::~TypingSignal() { m_clock->cancel(); }
 

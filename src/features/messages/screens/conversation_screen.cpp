@@ -72,7 +72,8 @@ protected:
         p.setPen(QPen(t.palette.border, 1));
         p.setBrush(t.palette.surface);
         p.drawEllipse(disc);
-        MaterialIcon::paint(p, disc, QStringLiteral("arrow_downward"), MaterialIcon::Style::Filled, 20, t.palette.primary);
+        MaterialIcon::paint(p, disc, QStringLiteral("arrow_downward"), MaterialIcon::Style::Filled, 20,
+                            t.palette.primary);
         if (m_count > 0) {
             const QString text = m_count > 99 ? QStringLiteral("99+") : QString::number(m_count);
             QFont f = TextStyle{Qt::white, 10, 600}.font();
@@ -101,10 +102,7 @@ namespace {
 // The composer bar: the surface colour with a soft shadow above it.
 class ComposerBar : public QWidget {
 public:
-    ComposerBar()
-    {
-        connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, this, qOverload<>(&QWidget::update));
-    }
+    ComposerBar() { connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, this, qOverload<>(&QWidget::update)); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -123,12 +121,24 @@ protected:
 } // namespace
 
 ConversationScreen::ConversationScreen(qint64 conversationId, QWidget *parent)
-    : QWidget(parent), m_id(conversationId), m_chat(chatProvider()), m_header(new ConversationHeader),
-      m_reconnecting(new ReconnectingBar), m_stack(new QStackedLayout), m_loading(new CircularProgress),
-      m_list(new PaintedListView), m_images(new AttachmentImages(this)), m_delegate(new MessageBubbleDelegate(m_chat, m_images, this)),
-      m_jump(nullptr), m_uploadBar(new LinearProgress), m_uploadLabel(new QLabel), m_uploadRow(new QWidget),
-      m_attach(new IconButton(QStringLiteral("attach_file"), QString())), m_composer(new Composer),
-      m_sendButton(new IconButton(QStringLiteral("send"), QString())), m_sendProgress(new CircularProgress)
+    : QWidget(parent),
+      m_id(conversationId),
+      m_chat(chatProvider()),
+      m_header(new ConversationHeader),
+      m_reconnecting(new ReconnectingBar),
+      m_stack(new QStackedLayout),
+      m_loading(new CircularProgress),
+      m_list(new PaintedListView),
+      m_images(new AttachmentImages(this)),
+      m_delegate(new MessageBubbleDelegate(m_chat, m_images, this)),
+      m_jump(nullptr),
+      m_uploadBar(new LinearProgress),
+      m_uploadLabel(new QLabel),
+      m_uploadRow(new QWidget),
+      m_attach(new IconButton(QStringLiteral("attach_file"), QString())),
+      m_composer(new Composer),
+      m_sendButton(new IconButton(QStringLiteral("send"), QString())),
+      m_sendProgress(new CircularProgress)
 {
     setAcceptDrops(true);
     QPointer<ChatProvider> chat = m_chat;
@@ -197,7 +207,8 @@ ConversationScreen::ConversationScreen(qint64 conversationId, QWidget *parent)
             AppRouter::back(*router);
     });
     connect(m_attach, &QAbstractButton::clicked, this, &ConversationScreen::pickFiles);
-    connect(m_sendButton, &QAbstractButton::clicked, this, [this] { startDetached(send(), this, QStringLiteral("Sending")); });
+    connect(m_sendButton, &QAbstractButton::clicked, this,
+            [this] { startDetached(send(), this, QStringLiteral("Sending")); });
     connect(m_composer, &Composer::submitted, this, [this] { startDetached(send(), this, QStringLiteral("Sending")); });
     connect(m_composer, &Composer::edited, this, [this](const QString &text) {
         m_typing->edited();
@@ -400,7 +411,8 @@ QCoro::Task<void> ConversationScreen::attachFiles(QStringList picked)
         co_return;
     QPointer<ConversationScreen> guard(this);
     ++m_uploads;
-    m_uploadLabel->setText(AppLocalizations::current().format(u"chat_uploading", {{u"n", QString::number(paths.size())}}));
+    m_uploadLabel->setText(
+        AppLocalizations::current().format(u"chat_uploading", {{u"n", QString::number(paths.size())}}));
     m_uploadRow->show();
     const bool sent = co_await m_chat->sendAttachments(paths);
     if (!guard)
@@ -417,7 +429,9 @@ void ConversationScreen::sendPastedImage(const QImage &image)
     // A pasted picture becomes a PNG file in the cache folder, then an ordinary upload.
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/pasted");
     QDir().mkpath(dir);
-    const QString path = dir + QStringLiteral("/pasted-%1.png").arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
+    const QString path = dir
+        + QStringLiteral("/pasted-%1.png")
+              .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
     if (!image.save(path, "PNG")) {
         Snackbar::show(this, AppLocalizations::current().get(u"upload_failed"));
         return;

@@ -3,9 +3,9 @@
 // that opens at the newest message and keeps the reader's place when older pages arrive above, and
 // the composer with its file button. The conversation is opened in the chat state when the screen
 // first shows and closed when it goes away.
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
-#include <QCoroTask>
 
 #include <memory>
 

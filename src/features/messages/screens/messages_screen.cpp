@@ -7,11 +7,11 @@
 #include "core/state/provider_registry.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/circular_progress.h"
 #include "core/widgets/empty_state.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/page_background.h"
-#include "core/widgets/app_bar.h"
 #include "core/widgets/pull_to_refresh_area.h"
 #include "core/widgets/snackbar.h"
 #include "features/messages/providers/chat_provider.h"
@@ -22,19 +22,27 @@
 #include "features/settings/providers/settings_provider.h"
 
 #include <QKeyEvent>
-#include <QWheelEvent>
 #include <QListView>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 MessagesScreen::MessagesScreen(bool openSupportTicket, QWidget *parent)
-    : QWidget(parent), m_chat(chatProvider()), m_openSupportTicket(openSupportTicket), m_header(new AppBar),
-      m_supportButton(m_header->addAction(QStringLiteral("support_agent"), QString())), m_reconnecting(new ReconnectingBar),
-      m_stack(new QStackedLayout), m_progress(new CircularProgress), m_emptyArea(new PullToRefreshArea),
-      m_empty(new EmptyState(QStringLiteral("forum"), QString())), m_list(new QListView),
-      m_model(new ConversationListModel(this)), m_pencil(new FloatingButton(QStringLiteral("edit"), QString(), this))
+    : QWidget(parent),
+      m_chat(chatProvider()),
+      m_openSupportTicket(openSupportTicket),
+      m_header(new AppBar),
+      m_supportButton(m_header->addAction(QStringLiteral("support_agent"), QString())),
+      m_reconnecting(new ReconnectingBar),
+      m_stack(new QStackedLayout),
+      m_progress(new CircularProgress),
+      m_emptyArea(new PullToRefreshArea),
+      m_empty(new EmptyState(QStringLiteral("forum"), QString())),
+      m_list(new QListView),
+      m_model(new ConversationListModel(this)),
+      m_pencil(new FloatingButton(QStringLiteral("edit"), QString(), this))
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

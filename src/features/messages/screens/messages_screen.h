@@ -2,9 +2,9 @@
 // The messaging home: the user's conversations (direct, class groups, support tickets). A row opens
 // the conversation on top; the pencil starts a direct conversation with a contact; the top bar's
 // button, or "/messages?support=1", opens a new support ticket.
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
-#include <QCoroTask>
 
 class ChatProvider;
 class ConversationListModel;

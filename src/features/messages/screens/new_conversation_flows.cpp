@@ -54,8 +54,8 @@ QCoro::Task<std::optional<qint64>> directMessage(QWidget *screen, ChatProvider *
         contacts = co_await chat->loadContacts();
     } catch (const std::exception &e) {
         if (guard)
-            Snackbar::show(guard, AppLocalizations::current().get(u"contacts_load_error") + QStringLiteral(": ")
-                                      + errorText(e));
+            Snackbar::show(
+                guard, AppLocalizations::current().get(u"contacts_load_error") + QStringLiteral(": ") + errorText(e));
         co_return std::nullopt;
     }
     if (!guard || !chat)
@@ -132,7 +132,8 @@ QCoro::Task<std::optional<qint64>> supportTicket(QWidget *screen, ChatProvider *
         co_return std::nullopt;
     const std::optional<qint64> id = co_await chat->createSupportTicket(subjectText, message);
     if (!id && guard)
-        Snackbar::show(guard, chat && chat->error() ? *chat->error() : AppLocalizations::current().get(u"ticket_create_error"));
+        Snackbar::show(
+            guard, chat && chat->error() ? *chat->error() : AppLocalizations::current().get(u"ticket_create_error"));
     co_return id;
 }
 

@@ -79,7 +79,8 @@ void AttachmentImages::finish(QNetworkReply *reply, const QString &url)
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
-    if (size.isValid() && (size.width() > 12000 || size.height() > 12000 || qint64(size.width()) * size.height() > 60'000'000)) {
+    if (size.isValid()
+        && (size.width() > 12000 || size.height() > 12000 || qint64(size.width()) * size.height() > 60'000'000)) {
         fail(url); // a picture this large would take more memory to decode than it is worth
         return;
     }

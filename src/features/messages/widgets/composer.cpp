@@ -24,7 +24,8 @@ Composer::Composer(QWidget *parent) : QPlainTextEdit(parent)
         if (!m_quiet)
             Q_EMIT edited(toPlainText());
     });
-    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, &Composer::fitHeight);
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &Composer::fitHeight);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, this, &Composer::restyle);
     restyle();
 }

@@ -9,8 +9,11 @@
 #include <QStyle>
 
 ContactRow::ContactRow(const vjson::Object &contact, QWidget *parent)
-    : QAbstractButton(parent), m_initial(chat::contactInitial(contact)), m_title(chat::contactTitle(contact)),
-      m_role(chat::contactRole(contact)), m_online(chat::isContactOnline(contact))
+    : QAbstractButton(parent),
+      m_initial(chat::contactInitial(contact)),
+      m_title(chat::contactTitle(contact)),
+      m_role(chat::contactRole(contact)),
+      m_online(chat::isContactOnline(contact))
 {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
@@ -18,7 +21,7 @@ ContactRow::ContactRow(const vjson::Object &contact, QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(m_title);
     setAccessibleDescription(m_online && !m_role.isEmpty() ? m_role + QStringLiteral(", online")
-                             : m_online                    ? QStringLiteral("online")
+                                 : m_online                ? QStringLiteral("online")
                                                            : m_role);
 }
 

@@ -12,7 +12,9 @@
 #include <QVBoxLayout>
 
 ConversationHeader::ConversationHeader(QWidget *parent)
-    : QWidget(parent), m_back(new IconButton(QStringLiteral("arrow_back"), QStringLiteral("Back"))), m_title(new QLabel),
+    : QWidget(parent),
+      m_back(new IconButton(QStringLiteral("arrow_back"), QStringLiteral("Back"))),
+      m_title(new QLabel),
       m_subtitle(new QLabel)
 {
     auto *row = new QHBoxLayout(this);

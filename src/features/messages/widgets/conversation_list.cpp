@@ -143,7 +143,8 @@ void ConversationRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &opt
     const QRect titleRect = place(QRect(textLeft, top, titleWidth + 1, titleMetrics.height()));
     p->drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, title);
     if (status) {
-        const QRect chip = place(QRect(textLeft + titleWidth + 8, top + (titleMetrics.height() - 18) / 2, chipWidth, 18));
+        const QRect chip
+            = place(QRect(textLeft + titleWidth + 8, top + (titleMetrics.height() - 18) / 2, chipWidth, 18));
         QColor fill = t.chip.background;
         p->setPen(t.palette.border);
         p->setBrush(fill);
@@ -158,7 +159,8 @@ void ConversationRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &opt
     subtitle.replace(QLatin1Char('\n'), QLatin1Char(' '));
     p->setFont(subtitleFont);
     p->setPen(t.palette.mutedText);
-    const QRect subtitleRect = place(QRect(textLeft, top + titleMetrics.height() + 4, textWidth, subtitleMetrics.height()));
+    const QRect subtitleRect
+        = place(QRect(textLeft, top + titleMetrics.height() + 4, textWidth, subtitleMetrics.height()));
     p->drawText(subtitleRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                 subtitleMetrics.elidedText(subtitle, Qt::ElideRight, textWidth));
 

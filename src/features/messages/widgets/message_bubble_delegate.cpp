@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kSidePadding = 12;  // the list's padding
+constexpr int kSidePadding = 12; // the list's padding
 constexpr int kBubblePadH = 14;
 constexpr int kBubblePadV = 10;
 constexpr int kBubbleMargin = 3;
@@ -28,22 +28,22 @@ struct AttachmentEntry {
     bool image = false;
     QString url;
     QString name; // elided for file entries
-    QRect rect;   // inside the bubble's content box, left to right
+    QRect rect; // inside the bubble's content box, left to right
 };
 
 struct BubbleLayout : RowLayout {
     bool notice = false;
     bool mine = false;
-    QRect box;       // bubble or notice box in row coordinates, left to right
-    QString name;    // sender label, empty when not shown
-    QRect nameRect;  // inside the content box
+    QRect box; // bubble or notice box in row coordinates, left to right
+    QString name; // sender label, empty when not shown
+    QRect nameRect; // inside the content box
     QList<AttachmentEntry> entries;
     QTextLayout body;
-    QPointF bodyAt;  // inside the content box, left to right
+    QPointF bodyAt; // inside the content box, left to right
     int bodyWidth = 0;
     bool hasBody = false;
     QString time;
-    QRect timeRect;  // inside the content box
+    QRect timeRect; // inside the content box
 };
 
 QFont fontOf(const TextStyle &style) { return style.font(); }
@@ -124,8 +124,7 @@ QPainterPath bubblePath(const QRectF &r, bool smallBottomRight)
 
 MessageBubbleDelegate::MessageBubbleDelegate(ChatProvider *chat, AttachmentImages *images, QObject *parent)
     : PaintedRowDelegate(parent), m_chat(chat), m_images(images)
-{
-}
+{}
 
 const vjson::Array *MessageBubbleDelegate::others() const
 {
@@ -155,7 +154,8 @@ int MessageBubbleDelegate::estimateHeight(const QStyleOptionViewItem &option, co
     return height;
 }
 
-std::unique_ptr<RowLayout> MessageBubbleDelegate::layoutRow(const QStyleOptionViewItem &option, const QModelIndex &index) const
+std::unique_ptr<RowLayout> MessageBubbleDelegate::layoutRow(const QStyleOptionViewItem &option,
+                                                            const QModelIndex &index) const
 {
     auto out = std::make_unique<BubbleLayout>();
     const auto *model = qobject_cast<const MessageListModel *>(index.model());
@@ -258,7 +258,8 @@ void MessageBubbleDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &op
     const bool rtl = option.direction == Qt::RightToLeft;
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    const QRect box = QStyle::visualRect(option.direction, QRect(0, 0, row.width(), row.height()), l.box).translated(row.topLeft());
+    const QRect box
+        = QStyle::visualRect(option.direction, QRect(0, 0, row.width(), row.height()), l.box).translated(row.topLeft());
 
     if (l.notice) {
         QColor fill = t.divider;
@@ -274,14 +275,18 @@ void MessageBubbleDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &op
 
     // Bubble: the bottom corner on the sender's side is the small one.
     const bool smallOnRight = l.mine != rtl;
-    const QColor fill = l.mine ? t.palette.primary : (t.dark ? MessageColors::otherBubbleDark : MessageColors::otherBubbleLight);
+    const QColor fill
+        = l.mine ? t.palette.primary : (t.dark ? MessageColors::otherBubbleDark : MessageColors::otherBubbleLight);
     p->setPen(Qt::NoPen);
     p->setBrush(fill);
     p->drawPath(bubblePath(QRectF(box), smallOnRight));
 
     const QRect content = box.adjusted(kBubblePadH, kBubblePadV, -kBubblePadH, -kBubblePadV);
     // Parts of the content start at the reading edge of the content box.
-    const auto place = [&](const QRect &r) { return QStyle::visualRect(option.direction, QRect(QPoint(0, 0), content.size()), r).translated(content.topLeft()); };
+    const auto place = [&](const QRect &r) {
+        return QStyle::visualRect(option.direction, QRect(QPoint(0, 0), content.size()), r)
+            .translated(content.topLeft());
+    };
     const QColor textColor = l.mine ? QColor(Qt::white) : t.palette.onSurface;
 
     if (!l.name.isEmpty()) {
@@ -320,7 +325,8 @@ void MessageBubbleDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &op
             }
             p->restore();
         } else {
-            const QRect icon = place(QRect(e.rect.left(), e.rect.top() + (e.rect.height() - kFileIcon) / 2, kFileIcon, kFileIcon));
+            const QRect icon
+                = place(QRect(e.rect.left(), e.rect.top() + (e.rect.height() - kFileIcon) / 2, kFileIcon, kFileIcon));
             MaterialIcon::paint(*p, icon, QStringLiteral("insert_drive_file"), MaterialIcon::Style::Outlined, kFileIcon,
                                 l.mine ? QColor(Qt::white) : t.palette.mutedText);
             QFont f = fileFont;

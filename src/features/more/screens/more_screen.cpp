@@ -6,22 +6,22 @@
 #include "core/router/router.h"
 #include "core/state/provider_registry.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/avatar_circle.h"
 #include "core/widgets/card.h"
 #include "core/widgets/icon_label.h"
 #include "core/widgets/kit_paint.h"
 #include "core/widgets/page_background.h"
-#include "core/widgets/app_bar.h"
 #include "core/widgets/styled_label.h"
 #include "features/auth/providers/auth_provider.h"
 #include "features/settings/providers/settings_provider.h"
 
+#include <QCoroTask>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <QCoroTask>
 
 namespace {
 

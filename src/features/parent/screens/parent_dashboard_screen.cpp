@@ -34,7 +34,8 @@ void ParentDashboardScreen::rebuild()
     const QString name = auth && auth->user() ? auth->user()->firstName : t.get(u"parent");
     m_bar->setTitle(t.format(u"welcome_name", {{u"name", name}}));
     m_view->setRetryText(t.get(u"retry"));
-    m_view->setEmpty(QStringLiteral("family_restroom"), t.get(u"no_linked_students"), t.get(u"student_linking_web_only"));
+    m_view->setEmpty(QStringLiteral("family_restroom"), t.get(u"no_linked_students"),
+                     t.get(u"student_linking_web_only"));
     clearColumn();
     for (const vjson::Object &s : m_students) {
         const role_home::Card c = role_home::studentCard(s);

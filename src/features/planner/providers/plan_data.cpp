@@ -18,10 +18,7 @@ QPair<QString, QString> monthRange(QDate anyDayOfMonth)
     return {first.toString(QStringLiteral("yyyy-MM-dd")), last.toString(QStringLiteral("yyyy-MM-dd"))};
 }
 
-QDate shiftMonth(QDate month, int delta)
-{
-    return QDate(month.year(), month.month(), 1).addMonths(delta);
-}
+QDate shiftMonth(QDate month, int delta) { return QDate(month.year(), month.month(), 1).addMonths(delta); }
 
 QString monthTitle(QDate month) { return QLocale::c().toString(month, QStringLiteral("MMMM yyyy")); }
 
@@ -77,8 +74,8 @@ std::vector<NodeChipInfo> nodeChips(const vjson::Object &item)
         if (!v.is_object())
             continue;
         const vjson::Object &n = v.get_object();
-        out.push_back({exam_data::integer(n, "node_id"), text(n, "title"),
-                       exam_data::isTrueOrOne(vjson::find(n, "learned"))});
+        out.push_back(
+            {exam_data::integer(n, "node_id"), text(n, "title"), exam_data::isTrueOrOne(vjson::find(n, "learned"))});
     }
     return out;
 }

@@ -36,14 +36,14 @@ struct DayGroup {
 std::vector<DayGroup> groupByDay(const vjson::Array &items);
 
 struct PlanCardInfo {
-    bool isTest = false;     // "test" or "both"
+    bool isTest = false; // "test" or "both"
     bool isLearning = false; // "learn" or "both"
-    bool testDone = false;   // test_status "completed"
-    QString title;           // empty: the caller's localized default
-    QString teacher;         // first and last name, trimmed
+    bool testDone = false; // test_status "completed"
+    QString title; // empty: the caller's localized default
+    QString teacher; // first and last name, trimmed
     QString note;
-    qint64 score = 0;        // rounded score_percent
-    quint32 scoreColor = 0;     // orange below 60, green otherwise
+    qint64 score = 0; // rounded score_percent
+    quint32 scoreColor = 0; // orange below 60, green otherwise
     std::optional<qint64> planItemId;
 };
 PlanCardInfo planCard(const vjson::Object &item);

@@ -8,13 +8,13 @@
 #include "core/state/detached.h"
 #include "core/state/provider_registry.h"
 #include "core/theme/app_colors.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/card.h"
 #include "core/widgets/filled_button.h"
 #include "core/widgets/icon_label.h"
 #include "core/widgets/linear_progress.h"
 #include "core/widgets/loading_state.h"
 #include "core/widgets/math_text.h"
-#include "core/widgets/app_bar.h"
 #include "core/widgets/snackbar.h"
 #include "core/widgets/styled_label.h"
 #include "features/exams/providers/exam_data.h"
@@ -77,11 +77,20 @@ const vjson::Object &asObject(const vjson::Value &v)
 }
 } // namespace
 
-void AssignedTestScreen::setShuffleForTesting(Shuffle shuffle) { shuffleFn() = shuffle ? std::move(shuffle) : Shuffle(uniformShuffle); }
-void AssignedTestScreen::setReviewForTesting(Review review) { reviewFn() = review ? std::move(review) : Review(reviewWeakTopics); }
+void AssignedTestScreen::setShuffleForTesting(Shuffle shuffle)
+{
+    shuffleFn() = shuffle ? std::move(shuffle) : Shuffle(uniformShuffle);
+}
+void AssignedTestScreen::setReviewForTesting(Review review)
+{
+    reviewFn() = review ? std::move(review) : Review(reviewWeakTopics);
+}
 
 AssignedTestScreen::AssignedTestScreen(qint64 planItemId, QWidget *parent)
-    : PageBackground(parent), m_planItemId(planItemId), m_header(new AppBar), m_stack(new QStackedLayout),
+    : PageBackground(parent),
+      m_planItemId(planItemId),
+      m_header(new AppBar),
+      m_stack(new QStackedLayout),
       m_title(QStringLiteral("Assigned test"))
 {
     auto *page = new QVBoxLayout(this);
@@ -107,8 +116,8 @@ QCoro::Task<void> AssignedTestScreen::start()
     QPointer<AssignedTestScreen> self(this);
     const AppLocalizations &texts = AppLocalizations::current();
     try {
-        const vjson::Value answer =
-            co_await apiService().post(AppConfig::planningStudentTestStartUrl(m_planItemId), vjson::Value(vjson::Object()));
+        const vjson::Value answer = co_await apiService().post(AppConfig::planningStudentTestStartUrl(m_planItemId),
+                                                               vjson::Value(vjson::Object()));
         if (!self)
             co_return;
         const vjson::Object &top = asObject(answer);
@@ -197,8 +206,8 @@ QCoro::Task<void> AssignedTestScreen::submitAnswer()
     body["test_session_id"] = session ? *session : vjson::Value(nullptr);
     body["response_time_seconds"] = 0;
     try {
-        const vjson::Value answer =
-            co_await apiService().post(AppConfig::questionAnswerUrl(questionId.value_or(0)), vjson::Value(std::move(body)));
+        const vjson::Value answer = co_await apiService().post(AppConfig::questionAnswerUrl(questionId.value_or(0)),
+                                                               vjson::Value(std::move(body)));
         if (!self)
             co_return;
         const vjson::Object &data = objectAt(asObject(answer), "data");
@@ -216,7 +225,8 @@ QCoro::Task<void> AssignedTestScreen::submitAnswer()
             co_return;
         m_isChecking = false;
         redraw();
-        Snackbar::show(this, AppLocalizations::current().get(u"answer_check_error") + QStringLiteral(": ") + errorText(e));
+        Snackbar::show(this,
+                       AppLocalizations::current().get(u"answer_check_error") + QStringLiteral(": ") + errorText(e));
     }
 }
 
@@ -241,8 +251,8 @@ QCoro::Task<void> AssignedTestScreen::complete()
     body["correct"] = m_correctCount;
     body["total"] = qint64(m_questions.size());
     try {
-        const vjson::Value answer =
-            co_await apiService().post(AppConfig::planningStudentTestCompleteUrl(m_planItemId), vjson::Value(std::move(body)));
+        const vjson::Value answer = co_await apiService().post(AppConfig::planningStudentTestCompleteUrl(m_planItemId),
+                                                               vjson::Value(std::move(body)));
         if (!self)
             co_return;
         const vjson::Value *score = answer.is_object() ? vjson::find(answer.get_object(), "score_percent") : nullptr;
@@ -329,7 +339,8 @@ void AssignedTestScreen::buildResult()
     m_resultScore->setAlignment(Qt::AlignCenter);
     column->addWidget(m_resultScore);
     auto *count = wrapped(&TextStyles::titleMedium,
-                          QString::number(m_correctCount) + QStringLiteral(" of ") + QString::number(total) + QStringLiteral(" correct"));
+                          QString::number(m_correctCount) + QStringLiteral(" of ") + QString::number(total)
+                              + QStringLiteral(" correct"));
     count->setAlignment(Qt::AlignCenter);
     column->addWidget(count);
     auto *note = wrapped(&TextStyles::bodyMedium, QStringLiteral("Your teacher can now see this result."));
@@ -355,7 +366,8 @@ void AssignedTestScreen::buildQuestion()
     progress->setValue(total ? double(m_currentIndex + 1) / total : 0);
     column->addWidget(progress);
     auto *counter = wrapped(&TextStyles::labelMedium,
-                            QStringLiteral("Question ") + QString::number(m_currentIndex + 1) + QStringLiteral(" of ") + QString::number(total));
+                            QStringLiteral("Question ") + QString::number(m_currentIndex + 1) + QStringLiteral(" of ")
+                                + QString::number(total));
     counter->setPaletteColor(&ThemePalette::mutedText);
     column->addWidget(counter);
     auto *questionText = new MathText(text(question, "question_text"));
@@ -375,7 +387,8 @@ void AssignedTestScreen::buildQuestion()
                                             : AppColors::withAlpha(QColor::fromRgba(kRed), 0.12));
         auto *row = new QHBoxLayout(card);
         row->setSpacing(12);
-        auto *mark = new IconLabel(chosen ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_unchecked"), 22);
+        auto *mark = new IconLabel(
+            chosen ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_unchecked"), 22);
         if (chosen)
             mark->setPaletteColor(&ThemePalette::primary);
         row->addWidget(mark, 0, Qt::AlignVCenter);
@@ -394,7 +407,8 @@ void AssignedTestScreen::buildQuestion()
         auto *icon = new IconLabel(m_isCorrect ? QStringLiteral("check_circle") : QStringLiteral("cancel"), 24);
         icon->setColor(QColor::fromRgba(m_isCorrect ? kGreen : kRed));
         verdictRow->addWidget(icon);
-        m_verdict = wrapped(&TextStyles::titleMedium, m_isCorrect ? QStringLiteral("Correct!") : QStringLiteral("Not quite."));
+        m_verdict = wrapped(&TextStyles::titleMedium,
+                            m_isCorrect ? QStringLiteral("Correct!") : QStringLiteral("Not quite."));
         verdictRow->addWidget(m_verdict, 1);
         column->addLayout(verdictRow);
         if (!m_isCorrect && !m_correctAnswer.isEmpty()) {

@@ -6,8 +6,8 @@
 #include "core/json/json.h"
 #include "core/widgets/page_background.h"
 
-#include <QList>
 #include <QCoroTask>
+#include <QList>
 
 #include <functional>
 #include <optional>

@@ -9,7 +9,6 @@
 #include "core/state/load_state.h"
 #include "core/state/provider_registry.h"
 #include "core/theme/theme_notifier.h"
-#include <QAbstractButton>
 #include "core/widgets/app_bar.h"
 #include "core/widgets/responsive_grid.h"
 #include "core/widgets/state_view.h"
@@ -19,13 +18,14 @@
 #include "features/planner/providers/plan_data.h"
 #include "features/planner/widgets/plan_item_card.h"
 #include "features/settings/providers/settings_provider.h"
+#include <QAbstractButton>
 
 #include <QHBoxLayout>
 #include <QTimer>
 
-#include <limits>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace {
 QDate g_today;
@@ -39,9 +39,13 @@ constexpr int kIdleCards = 6;
 void PlannerScreen::setTodayForTesting(QDate day) { g_today = day; }
 
 PlannerScreen::PlannerScreen(QDate month, QWidget *parent, bool load)
-    : PageBackground(parent), m_header(new AppBar),
-      m_monthLabel(new StyledLabel(&TextStyles::titleMedium)), m_state(new LoadState(this)), m_view(new StateView),
-      m_content(new QWidget), m_idle(new QTimer(this))
+    : PageBackground(parent),
+      m_header(new AppBar),
+      m_monthLabel(new StyledLabel(&TextStyles::titleMedium)),
+      m_state(new LoadState(this)),
+      m_view(new StateView),
+      m_content(new QWidget),
+      m_idle(new QTimer(this))
 {
     m_idle->setInterval(0);
     connect(m_idle, &QTimer::timeout, this, [this] {
@@ -62,7 +66,8 @@ PlannerScreen::PlannerScreen(QDate month, QWidget *parent, bool load)
     m_header->addActionWidget(gap);
     // The month reads in the bar's own colour, in both themes.
     auto barColour = [this] {
-        m_monthLabel->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().appBar.title.color.name(QColor::HexArgb)));
+        m_monthLabel->setStyleSheet(
+            QStringLiteral("color: %1;").arg(AppTheme::current().appBar.title.color.name(QColor::HexArgb)));
     };
     connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, this, barColour);
     barColour();
@@ -133,10 +138,7 @@ QCoro::Task<vjson::Array> PlannerScreen::fetch(QDate month)
     co_return exam_data::arrayAt(answer.is_object() ? answer.get_object() : vjson::Object(), "items", true);
 }
 
-void PlannerScreen::reload()
-{
-    startDetached(loadMonth(), this, QStringLiteral("Loading the planner"));
-}
+void PlannerScreen::reload() { startDetached(loadMonth(), this, QStringLiteral("Loading the planner")); }
 
 QCoro::Task<void> PlannerScreen::loadMonth()
 {

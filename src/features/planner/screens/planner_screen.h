@@ -6,8 +6,8 @@
 #include "core/widgets/page_background.h"
 #include "features/planner/providers/plan_data.h"
 
-#include <QDate>
 #include <QCoroTask>
+#include <QDate>
 
 class LoadState;
 class AppBar;

@@ -107,7 +107,8 @@ void NodeChip::paintEvent(QPaintEvent *)
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QRectF iconRect(rtl ? width() - 8 - kChipIcon : 8, (height() - kChipIcon) / 2.0, kChipIcon, kChipIcon);
     MaterialIcon::paint(p, iconRect, m_learned ? QStringLiteral("check_circle") : QStringLiteral("menu_book"),
-                        MaterialIcon::Style::Filled, kChipIcon, m_learned ? QColor::fromRgba(0xFF4CAF50) : t.palette.primary, rtl);
+                        MaterialIcon::Style::Filled, kChipIcon,
+                        m_learned ? QColor::fromRgba(0xFF4CAF50) : t.palette.primary, rtl);
     p.setFont(t.text.labelMedium.font());
     p.setPen(t.palette.onSurface);
     const QRect textRect = rtl ? QRect(12, 0, width() - 12 - 8 - kChipIcon - 6, height())
@@ -129,8 +130,8 @@ PlanItemCard::PlanItemCard(const vjson::Object &item, QWidget *parent) : Card(pa
     icon->setPaletteColor(&ThemePalette::primary);
     heading->addWidget(icon, 0, Qt::AlignTop);
     m_title = !m_info.title.isEmpty() ? m_info.title
-              : m_info.isTest          ? texts.get(u"assigned_test")
-                                       : texts.get(u"assigned_topics");
+        : m_info.isTest               ? texts.get(u"assigned_test")
+                                      : texts.get(u"assigned_topics");
     auto *title = new StyledLabel(&TextStyles::titleSmall, m_title);
     title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);

@@ -4,9 +4,9 @@
 #include "core/json/json.h"
 #include "core/state/notifier.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QString>
-#include <QCoroTask>
 
 #include <optional>
 

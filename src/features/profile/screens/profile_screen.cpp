@@ -43,8 +43,8 @@ constexpr int kMaxGrade = 13;
 const ThemeMode kModes[] = {ThemeMode::light, ThemeMode::system, ThemeMode::dark};
 
 QStringList themeLabels(const AppLocalizations &t) { return {t.get(u"light"), t.get(u"system"), t.get(u"dark")}; }
-const QStringList kThemeIcons = {QStringLiteral("light_mode"), QStringLiteral("brightness_auto"),
-                                 QStringLiteral("dark_mode")};
+const QStringList kThemeIcons
+    = {QStringLiteral("light_mode"), QStringLiteral("brightness_auto"), QStringLiteral("dark_mode")};
 
 // A card with a title line on top; the body goes into the returned layout.
 Card *titledCard(StyledLabel **title, QVBoxLayout **body, int spacing)
@@ -69,12 +69,24 @@ QString ProfileScreen::memberSince(const QDateTime &createdAt)
 }
 
 ProfileScreen::ProfileScreen(QWidget *parent)
-    : QWidget(parent), m_bar(new TopBar), m_cancel(new TextButton), m_stack(new QStackedLayout),
-      m_avatar(new AvatarCircle({}, 100)), m_name(new StyledLabel(&TextStyles::titleLarge)),
-      m_email(new StyledLabel(&TextStyles::bodyMedium)), m_gradeLine(new StyledLabel(&TextStyles::bodySmall)),
-      m_firstName(new TextField), m_lastName(new TextField), m_grade(new DropDown), m_language(new DropDown),
-      m_save(new FilledButton), m_username(new InfoRow), m_emailRow(new InfoRow), m_memberSince(new InfoRow),
-      m_appearanceTitle(new StyledLabel(&TextStyles::titleLarge)), m_theme(new SegmentedControl),
+    : QWidget(parent),
+      m_bar(new TopBar),
+      m_cancel(new TextButton),
+      m_stack(new QStackedLayout),
+      m_avatar(new AvatarCircle({}, 100)),
+      m_name(new StyledLabel(&TextStyles::titleLarge)),
+      m_email(new StyledLabel(&TextStyles::bodyMedium)),
+      m_gradeLine(new StyledLabel(&TextStyles::bodySmall)),
+      m_firstName(new TextField),
+      m_lastName(new TextField),
+      m_grade(new DropDown),
+      m_language(new DropDown),
+      m_save(new FilledButton),
+      m_username(new InfoRow),
+      m_emailRow(new InfoRow),
+      m_memberSince(new InfoRow),
+      m_appearanceTitle(new StyledLabel(&TextStyles::titleLarge)),
+      m_theme(new SegmentedControl),
       m_logout(new OutlinedButton)
 {
     auto *outer = new QVBoxLayout(this);
@@ -121,11 +133,12 @@ ProfileScreen::ProfileScreen(QWidget *parent)
     // Edit form.
     QVBoxLayout *form = nullptr;
     m_editCard = titledCard(&m_editTitle, &form, 16);
-    m_firstName->setValidator([](const QString &text) {
-        return text.isEmpty() ? QStringLiteral("First name is required") : QString();
-    });
-    connect(m_firstName, &TextField::submitted, this, [this] { startDetached(saveProfile(), this, QStringLiteral("Profile save")); });
-    connect(m_lastName, &TextField::submitted, this, [this] { startDetached(saveProfile(), this, QStringLiteral("Profile save")); });
+    m_firstName->setValidator(
+        [](const QString &text) { return text.isEmpty() ? QStringLiteral("First name is required") : QString(); });
+    connect(m_firstName, &TextField::submitted, this,
+            [this] { startDetached(saveProfile(), this, QStringLiteral("Profile save")); });
+    connect(m_lastName, &TextField::submitted, this,
+            [this] { startDetached(saveProfile(), this, QStringLiteral("Profile save")); });
     form->addWidget(m_firstName);
     form->addWidget(m_lastName);
     form->addWidget(m_grade);
@@ -140,7 +153,8 @@ ProfileScreen::ProfileScreen(QWidget *parent)
         if (!m_syncing && index >= 0 && index < m_languageCodes.size())
             m_chosenLanguage = m_languageCodes.at(index);
     });
-    connect(m_save, &QAbstractButton::clicked, this, [this] { startDetached(saveProfile(), this, QStringLiteral("Profile save")); });
+    connect(m_save, &QAbstractButton::clicked, this,
+            [this] { startDetached(saveProfile(), this, QStringLiteral("Profile save")); });
     column->addWidget(m_editCard);
 
     // Account information.
@@ -179,7 +193,8 @@ ProfileScreen::ProfileScreen(QWidget *parent)
     // Sign-out, without confirmation.
     m_logout->setIconName(QStringLiteral("logout"));
     m_logout->setAccentColor(QColor::fromRgba(AppColors::failure));
-    connect(m_logout, &QAbstractButton::clicked, this, [this] { startDetached(logout(), this, QStringLiteral("Sign-out")); });
+    connect(m_logout, &QAbstractButton::clicked, this,
+            [this] { startDetached(logout(), this, QStringLiteral("Sign-out")); });
     column->addWidget(m_logout);
     column->addStretch(1);
 

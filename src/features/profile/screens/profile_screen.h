@@ -2,9 +2,9 @@
 // The student's profile: who is signed in, an edit form for name, grade and preferred language,
 // the appearance choice and sign-out. Texts follow the interface language in place; the form's
 // fields are never rebuilt while the user may be typing in them.
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
-#include <QCoroTask>
 
 #include <optional>
 

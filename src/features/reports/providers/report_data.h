@@ -19,7 +19,7 @@ QString portalOf(const AuthProvider *auth);
 
 struct ReportSummary {
     std::optional<qint64> id; // only a JSON integer opens the report
-    QString name;             // "Report" when missing
+    QString name; // "Report" when missing
     QString description;
 };
 // The body's data.reports (empty when missing); must be a list. Entries that are not objects are
@@ -32,11 +32,11 @@ struct ReportOption {
 };
 
 struct ReportParameter {
-    QString key;       // `param_key`, "" when missing
-    QString label;     // `label`, else the key
+    QString key; // `param_key`, "" when missing
+    QString label; // `label`, else the key
     QString inputType; // `input_type`, else "text"
     QString placeholder;
-    QList<ReportOption> options;             // from a non-empty `options_static`
+    QList<ReportOption> options; // from a non-empty `options_static`
     std::optional<vjson::Value> defaultValue; // present and not null
 
     bool isNumeric() const { return inputType == QLatin1String("number"); }
@@ -54,8 +54,8 @@ ReportDefinition parseDefinition(const vjson::Value &body);
 ReportOption parseOption(const vjson::Value &option);
 
 struct Dataset {
-    QString name;       // no heading when empty
-    vjson::Array rows;  // row objects mapping column names to values
+    QString name; // no heading when empty
+    vjson::Array rows; // row objects mapping column names to values
 };
 // The body's data.datasets (empty when missing); must be a list of objects whose `rows` (empty when
 // missing) is a list. Takes the rows out of `body` instead of copying them.

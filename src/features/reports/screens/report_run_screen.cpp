@@ -28,9 +28,17 @@ constexpr QRgb kErrorRed = 0xFFF44336;
 }
 
 ReportRunScreen::ReportRunScreen(qint64 reportId, QString name, QString portal, QWidget *parent)
-    : QWidget(parent), m_reportId(reportId), m_name(std::move(name)), m_portal(std::move(portal)),
-      m_bar(new TopBar(m_name)), m_stack(new QStackedLayout), m_form(new QVBoxLayout), m_runButton(new FilledButton),
-      m_errorLabel(new StyledLabel(&TextStyles::bodyMedium)), m_runningProgress(new QWidget), m_results(new QVBoxLayout)
+    : QWidget(parent),
+      m_reportId(reportId),
+      m_name(std::move(name)),
+      m_portal(std::move(portal)),
+      m_bar(new TopBar(m_name)),
+      m_stack(new QStackedLayout),
+      m_form(new QVBoxLayout),
+      m_runButton(new FilledButton),
+      m_errorLabel(new StyledLabel(&TextStyles::bodyMedium)),
+      m_runningProgress(new QWidget),
+      m_results(new QVBoxLayout)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -58,7 +66,8 @@ ReportRunScreen::ReportRunScreen(qint64 reportId, QString name, QString portal, 
     column->addLayout(m_form);
     m_runButton->setIconName(QStringLiteral("play_arrow"));
     m_runButton->hide();
-    connect(m_runButton, &QAbstractButton::clicked, this, [this] { startDetached(run(), this, QStringLiteral("Report run")); });
+    connect(m_runButton, &QAbstractButton::clicked, this,
+            [this] { startDetached(run(), this, QStringLiteral("Report run")); });
     column->addWidget(m_runButton, 0, Qt::AlignLeading);
     column->addSpacing(16);
     m_errorLabel->setColorOverride(QColor::fromRgba(kErrorRed));
@@ -85,7 +94,8 @@ QCoro::Task<void> ReportRunScreen::loadDefinition()
 {
     QPointer<ReportRunScreen> self(this);
     try {
-        const Value body = co_await apiService().get(AppConfig::portalReportUrl(m_reportId), reports::portalQuery(m_portal));
+        const Value body
+            = co_await apiService().get(AppConfig::portalReportUrl(m_reportId), reports::portalQuery(m_portal));
         reports::ReportDefinition def = reports::parseDefinition(body);
         if (!self)
             co_return;
@@ -167,7 +177,8 @@ QWidget *ReportRunScreen::paramField(const reports::ReportParameter &p)
     if (p.isNumeric())
         field->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     // Connected after the initial text, so that an untouched default is sent as the server gave it.
-    connect(field, &TextField::textChanged, this, [this, key](const QString &text) { m_params[key] = fromQString(text); });
+    connect(field, &TextField::textChanged, this,
+            [this, key](const QString &text) { m_params[key] = fromQString(text); });
     connect(field, &TextField::submitted, this, [this] { startDetached(run(), this, QStringLiteral("Report run")); });
     return field;
 }

@@ -4,8 +4,8 @@
 #include "core/json/json.h"
 #include "features/reports/providers/report_data.h"
 
-#include <QWidget>
 #include <QCoroTask>
+#include <QWidget>
 
 #include <optional>
 

@@ -24,7 +24,8 @@ ReportsScreen::ReportsScreen(QWidget *parent) : QWidget(parent), m_bar(new TopBa
     outer->addWidget(m_view, 1);
     m_view->bind(&m_load);
     m_view->setScrollableContent(account_kit::paddedColumn(&m_column, 16, 900));
-    connect(m_view, &StateView::reloadRequested, this, [this] { startDetached(load(), this, QStringLiteral("Reports")); });
+    connect(m_view, &StateView::reloadRequested, this,
+            [this] { startDetached(load(), this, QStringLiteral("Reports")); });
     if (auto *settings = provider<SettingsProvider>())
         connect(settings, &Notifier::changed, this, &ReportsScreen::rebuild);
     rebuild();
@@ -36,7 +37,8 @@ QString ReportsScreen::portal() const { return reports::portalOf(provider<AuthPr
 QCoro::Task<void> ReportsScreen::load()
 {
     auto fetch = [](QString portal) -> QCoro::Task<QList<reports::ReportSummary>> {
-        co_return reports::parseReportList(co_await apiService().get(AppConfig::portalReportsListUrl(), reports::portalQuery(portal)));
+        co_return reports::parseReportList(
+            co_await apiService().get(AppConfig::portalReportsListUrl(), reports::portalQuery(portal)));
     };
     co_await m_load.run(fetch(portal()), [this](QList<reports::ReportSummary> list) {
         m_reports = std::move(list);
@@ -74,6 +76,7 @@ void ReportsScreen::open(qsizetype index)
         return;
     if (auto *router = provider<Router>()) {
         const reports::ReportSummary &r = m_reports.at(index);
-        startDetached(router->push(routes::reportRun(portal(), *r.id, r.name)), router, QStringLiteral("Opening a report"));
+        startDetached(router->push(routes::reportRun(portal(), *r.id, r.name)), router,
+                      QStringLiteral("Opening a report"));
     }
 }

@@ -3,8 +3,8 @@
 #include "core/state/load_state.h"
 #include "features/reports/providers/report_data.h"
 
-#include <QWidget>
 #include <QCoroTask>
+#include <QWidget>
 
 class QVBoxLayout;
 class StateView;

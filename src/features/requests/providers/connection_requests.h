@@ -13,11 +13,11 @@ namespace requests {
 
 struct ConnectionRequest {
     std::optional<qint64> requestId; // only a JSON integer can be answered
-    bool fromParent = false;         // request_type "parent_to_student"; anything else is a teacher's
-    QString status;                  // as it comes ("" when missing)
-    bool incoming = false;           // direction "incoming"
-    QString requesterName;           // first and last name joined and trimmed, "Unknown" when empty
-    QString requesterEmail;          // empty: not shown
+    bool fromParent = false; // request_type "parent_to_student"; anything else is a teacher's
+    QString status; // as it comes ("" when missing)
+    bool incoming = false; // direction "incoming"
+    QString requesterName; // first and last name joined and trimmed, "Unknown" when empty
+    QString requesterEmail; // empty: not shown
 
     bool isWaiting() const { return incoming && status == QLatin1String("pending"); }
     static ConnectionRequest fromJson(const vjson::Value &json);

@@ -56,7 +56,8 @@ ConnectionRequestsScreen::ConnectionRequestsScreen(QWidget *parent)
     outer->addWidget(m_view, 1);
     m_view->bind(&m_load);
     m_view->setScrollableContent(account_kit::paddedColumn(&m_column, 16, 720));
-    connect(m_view, &StateView::reloadRequested, this, [this] { startDetached(load(), this, QStringLiteral("Connection requests")); });
+    connect(m_view, &StateView::reloadRequested, this,
+            [this] { startDetached(load(), this, QStringLiteral("Connection requests")); });
     if (auto *settings = provider<SettingsProvider>())
         connect(settings, &Notifier::changed, this, &ConnectionRequestsScreen::rebuild);
     rebuild();
@@ -121,8 +122,9 @@ QWidget *ConnectionRequestsScreen::requestCard(const ConnectionRequest &request,
     column->setSpacing(10);
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
-    row->addWidget(account_kit::primaryIcon(request.fromParent ? QStringLiteral("family_restroom") : QStringLiteral("school")),
-                   0, Qt::AlignTop);
+    row->addWidget(
+        account_kit::primaryIcon(request.fromParent ? QStringLiteral("family_restroom") : QStringLiteral("school")), 0,
+        Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *name = new StyledLabel(&TextStyles::titleSmall, request.requesterName);
@@ -152,10 +154,12 @@ QWidget *ConnectionRequestsScreen::requestCard(const ConnectionRequest &request,
         buttons->addWidget(approve, 1);
         buttons->addWidget(reject, 1);
         column->addLayout(buttons);
-        connect(approve, &QAbstractButton::clicked, this,
-                [this, request] { startDetached(respond(request, QStringLiteral("approve")), this, QStringLiteral("Answer")); });
-        connect(reject, &QAbstractButton::clicked, this,
-                [this, request] { startDetached(respond(request, QStringLiteral("reject")), this, QStringLiteral("Answer")); });
+        connect(approve, &QAbstractButton::clicked, this, [this, request] {
+            startDetached(respond(request, QStringLiteral("approve")), this, QStringLiteral("Answer"));
+        });
+        connect(reject, &QAbstractButton::clicked, this, [this, request] {
+            startDetached(respond(request, QStringLiteral("reject")), this, QStringLiteral("Answer"));
+        });
     }
     return card;
 }
@@ -171,7 +175,8 @@ QCoro::Task<void> ConnectionRequestsScreen::respond(ConnectionRequest request, Q
         const qint64 id = requests::requireId(request);
         vjson::Object body;
         body["action"] = vjson::fromQString(action);
-        co_await apiService().post(AppConfig::respondConnectionRequestUrl(auth->user()->id, id), vjson::Value(std::move(body)));
+        co_await apiService().post(AppConfig::respondConnectionRequestUrl(auth->user()->id, id),
+                                   vjson::Value(std::move(body)));
     } catch (const std::exception &e) {
         failure = errorText(e);
     }

@@ -4,8 +4,8 @@
 #include "core/state/load_state.h"
 #include "features/requests/providers/connection_requests.h"
 
-#include <QWidget>
 #include <QCoroTask>
+#include <QWidget>
 
 class QVBoxLayout;
 class StateView;

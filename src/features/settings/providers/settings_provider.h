@@ -3,8 +3,8 @@
 // moment they change, so they survive restarts and signing out.
 #include "core/state/notifier.h"
 
-#include <QString>
 #include <QCoroTask>
+#include <QString>
 
 #include <optional>
 

@@ -81,11 +81,18 @@ void logLine(const QString &line) { qCDebug(lcSettings).noquote() << line; }
 } // namespace
 
 SettingsScreen::SettingsScreen(QWidget *parent)
-    : QWidget(parent), m_bar(new TopBar), m_languageTitle(new StyledLabel(&TextStyles::titleLarge)),
-      m_languageBusy(new CircularProgress), m_languageBody(new QStackedLayout), m_chipBox(new QWidget),
-      m_chipFlow(new account_kit::FlowLayout(8)), m_appearanceTitle(new StyledLabel(&TextStyles::titleLarge)),
-      m_theme(new SegmentedControl), m_aboutTitle(new StyledLabel(&TextStyles::titleLarge)),
-      m_appName(new account_kit::InfoRow), m_version(new account_kit::InfoRow),
+    : QWidget(parent),
+      m_bar(new TopBar),
+      m_languageTitle(new StyledLabel(&TextStyles::titleLarge)),
+      m_languageBusy(new CircularProgress),
+      m_languageBody(new QStackedLayout),
+      m_chipBox(new QWidget),
+      m_chipFlow(new account_kit::FlowLayout(8)),
+      m_appearanceTitle(new StyledLabel(&TextStyles::titleLarge)),
+      m_theme(new SegmentedControl),
+      m_aboutTitle(new StyledLabel(&TextStyles::titleLarge)),
+      m_appName(new account_kit::InfoRow),
+      m_version(new account_kit::InfoRow),
       m_tagline(new StyledLabel(&TextStyles::bodySmall))
 {
     auto *outer = new QVBoxLayout(this);
@@ -104,7 +111,8 @@ SettingsScreen::SettingsScreen(QWidget *parent)
     m_languageBusy->setStrokeWidth(2);
     m_languageBusy->hide();
     QVBoxLayout *language = nullptr;
-    column->addWidget(sectionCard(kLanguageColour, QStringLiteral("language"), m_languageTitle, &language, m_languageBusy));
+    column->addWidget(
+        sectionCard(kLanguageColour, QStringLiteral("language"), m_languageTitle, &language, m_languageBusy));
     auto *languageBody = new QWidget;
     languageBody->setLayout(m_languageBody);
     auto *waiting = new QWidget;
@@ -251,7 +259,8 @@ QCoro::Task<void> SettingsScreen::onLanguageSelected(QString code)
         logLine(QStringLiteral("Updating language for user ID: ") + QString::number(auth->user()->id));
         logLine(QStringLiteral("New language code: ") + code);
         const bool ok = co_await auth->updateLanguage(code);
-        logLine(QStringLiteral("Update language API result: ") + (ok ? QStringLiteral("true") : QStringLiteral("false")));
+        logLine(QStringLiteral("Update language API result: ")
+                + (ok ? QStringLiteral("true") : QStringLiteral("false")));
         if (ok) {
             if (settings)
                 co_await settings->setLanguage(code);
@@ -262,8 +271,8 @@ QCoro::Task<void> SettingsScreen::onLanguageSelected(QString code)
             const std::optional<QString> error = auth->error();
             logLine(QStringLiteral("Failed to update language: ") + error.value_or(QString()));
             if (self)
-                account_kit::notifyFailure(
-                    this, error.value_or(AppLocalizations::current().get(u"failed_update_language")));
+                account_kit::notifyFailure(this,
+                                           error.value_or(AppLocalizations::current().get(u"failed_update_language")));
         }
     }
     if (self) {

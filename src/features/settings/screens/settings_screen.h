@@ -2,9 +2,9 @@
 // Settings of every role: the interface language among the server's languages (a signed-in
 // user's choice is stored on the server first and applied to the interface after), the
 // appearance, and what the application is.
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
-#include <QCoroTask>
 
 class ChoiceChip;
 class CircularProgress;
@@ -15,7 +15,7 @@ class TopBar;
 namespace account_kit {
 class FlowLayout;
 class InfoRow;
-}
+} // namespace account_kit
 
 class SettingsScreen : public QWidget {
     Q_OBJECT

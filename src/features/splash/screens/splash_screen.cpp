@@ -1,6 +1,6 @@
 #include "features/splash/screens/splash_screen.h"
-#include "core/state/detached.h"
 #include "core/router/routes.h"
+#include "core/state/detached.h"
 
 #include "core/router/router.h"
 #include "core/state/provider_registry.h"
@@ -8,13 +8,13 @@
 #include "core/theme/material_icon.h"
 #include "features/auth/providers/auth_provider.h"
 
+#include <QCoroTask>
+#include <QCoroTimer>
 #include <QEasingCurve>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QVariantAnimation>
-#include <QCoroTask>
-#include <QCoroTimer>
 
 namespace {
 std::chrono::milliseconds g_before{500};

@@ -11,11 +11,7 @@
 
 using namespace vjson;
 
-TopicsProvider::TopicsProvider(AuthProvider &auth, QObject *parent)
-    : Notifier(parent)
-    , m_auth(&auth)
-{
-}
+TopicsProvider::TopicsProvider(AuthProvider &auth, QObject *parent) : Notifier(parent), m_auth(&auth) {}
 
 TopicsProvider *TopicsProvider::shared() { return sessionProvider<TopicsProvider>(); }
 

@@ -9,8 +9,8 @@
 #include "core/models/dashboard_model.h"
 #include "core/state/load_state.h"
 
-#include <QPointer>
 #include <QCoroTask>
+#include <QPointer>
 
 #include <optional>
 

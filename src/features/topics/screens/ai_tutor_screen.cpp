@@ -11,10 +11,10 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/filled_button.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/page_background.h"
-#include "core/widgets/app_bar.h"
 #include "core/widgets/snackbar.h"
 #include "core/widgets/text_button.h"
 #include "features/settings/providers/settings_provider.h"
@@ -66,7 +66,8 @@ protected:
             QPainter p(this);
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(Qt::NoPen);
-            p.setBrush(isEnabled() ? QColor::fromRgba(kPurple) : AppColors::withAlpha(AppTheme::current().palette.onSurface, 0.12));
+            p.setBrush(isEnabled() ? QColor::fromRgba(kPurple)
+                                   : AppColors::withAlpha(AppTheme::current().palette.onSurface, 0.12));
             const qreal m = 3;
             p.drawEllipse(QRectF(rect()).adjusted(m, m, -m, -m));
         }
@@ -96,20 +97,20 @@ protected:
 } // namespace
 
 AiTutorScreen::AiTutorScreen(qint64 nodeId, QString topicTitle, QWidget *parent)
-    : QWidget(parent)
-    , m_nodeId(nodeId)
-    , m_topicTitle(std::move(topicTitle))
-    , m_header(new AppBar)
-    , m_endButton(new TextButton)
-    , m_panel(new TutorHeaderPanel)
-    , m_model(new TutorConversationModel(this))
-    , m_view(new TutorConversationView)
-    , m_inputRow(new QWidget)
-    , m_input(new QPlainTextEdit)
-    , m_sendButton(new SendButton)
-    , m_startRow(new QWidget)
-    , m_startButton(new FilledButton)
-    , m_liveRegion(new QLabel(this))
+    : QWidget(parent),
+      m_nodeId(nodeId),
+      m_topicTitle(std::move(topicTitle)),
+      m_header(new AppBar),
+      m_endButton(new TextButton),
+      m_panel(new TutorHeaderPanel),
+      m_model(new TutorConversationModel(this)),
+      m_view(new TutorConversationView),
+      m_inputRow(new QWidget),
+      m_input(new QPlainTextEdit),
+      m_sendButton(new SendButton),
+      m_startRow(new QWidget),
+      m_startButton(new FilledButton),
+      m_liveRegion(new QLabel(this))
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -223,10 +224,7 @@ void AiTutorScreen::addSystemMessage(const QString &text)
     announce(text);
 }
 
-void AiTutorScreen::addUserMessage(const QString &text)
-{
-    m_model->append(text, true, false);
-}
+void AiTutorScreen::addUserMessage(const QString &text) { m_model->append(text, true, false); }
 
 void AiTutorScreen::announce(const QString &text)
 {
@@ -238,15 +236,9 @@ void AiTutorScreen::announce(const QString &text)
     }
 }
 
-void AiTutorScreen::scrollToBottom()
-{
-    m_view->scrollToBottom();
-}
+void AiTutorScreen::scrollToBottom() { m_view->scrollToBottom(); }
 
-void AiTutorScreen::showError(const QString &text)
-{
-    Snackbar::show(this, text, QColor::fromRgba(kErrorRed));
-}
+void AiTutorScreen::showError(const QString &text) { Snackbar::show(this, text, QColor::fromRgba(kErrorRed)); }
 
 QCoro::Task<void> AiTutorScreen::startSession()
 {
@@ -271,7 +263,8 @@ QCoro::Task<void> AiTutorScreen::startSession()
         vjson::Object body;
         body["node_id"] = nodeId;
         body["lesson_content"] = *lesson;
-        const vjson::Value answer = co_await apiService().post(AppConfig::aiStartSessionUrl(), vjson::Value(std::move(body)));
+        const vjson::Value answer
+            = co_await apiService().post(AppConfig::aiStartSessionUrl(), vjson::Value(std::move(body)));
         logLine(QStringLiteral("AI Start session response: ") + vjson::textForm(answer));
         if (!self)
             co_return;
@@ -284,8 +277,10 @@ QCoro::Task<void> AiTutorScreen::startSession()
         m_sessionActive = m_sessionId.has_value();
         m_isStarting = false;
         render();
-        const vjson::Value *first = d->is_object() ? vjson::find(d->get_object(), {"ai_message", "initial_message"}) : nullptr;
-        addAiMessage(first ? practice::lenientText(first) : AppLocalizations::current().get(u"ai_tutor_session_started"));
+        const vjson::Value *first
+            = d->is_object() ? vjson::find(d->get_object(), {"ai_message", "initial_message"}) : nullptr;
+        addAiMessage(first ? practice::lenientText(first)
+                           : AppLocalizations::current().get(u"ai_tutor_session_started"));
         scrollToBottom();
         if (m_sessionActive)
             m_input->setFocus(Qt::OtherFocusReason);
@@ -316,7 +311,8 @@ QCoro::Task<void> AiTutorScreen::sendMessage()
     body["session_id"] = m_sessionId ? vjson::Value(vjson::fromQString(*m_sessionId)) : vjson::Value(nullptr);
     body["user_message"] = vjson::fromQString(text);
     try {
-        const vjson::Value answer = co_await apiService().post(AppConfig::aiSendMessageUrl(), vjson::Value(std::move(body)));
+        const vjson::Value answer
+            = co_await apiService().post(AppConfig::aiSendMessageUrl(), vjson::Value(std::move(body)));
         logLine(QStringLiteral("AI Chat response: ") + vjson::textForm(answer));
         if (!self)
             co_return;
@@ -357,7 +353,8 @@ bool AiTutorScreen::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_input) {
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & Qt::ShiftModifier)) {
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                && !(key->modifiers() & Qt::ShiftModifier)) {
                 startDetached(sendMessage(), this, QStringLiteral("Sending a tutor message"));
                 return true;
             }

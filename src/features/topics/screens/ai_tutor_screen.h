@@ -5,10 +5,10 @@
 // Ending the session is local: the conversation stays, and a new session continues below it.
 //
 // Keyboard: Enter sends, Shift+Enter starts a new line, Escape empties the input.
+#include <QCoroTask>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <QCoroTask>
 
 #include <optional>
 

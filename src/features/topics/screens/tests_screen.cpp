@@ -10,6 +10,7 @@
 #include "core/state/provider_registry.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/card.h"
 #include "core/widgets/filled_button.h"
@@ -18,7 +19,6 @@
 #include "core/widgets/loading_state.h"
 #include "core/widgets/math_text.h"
 #include "core/widgets/page_background.h"
-#include "core/widgets/app_bar.h"
 #include "core/widgets/styled_label.h"
 #include "core/widgets/text_button.h"
 #include "features/settings/providers/settings_provider.h"
@@ -29,9 +29,9 @@
 #include "features/topics/widgets/practice_style.h"
 #include "features/topics/widgets/weak_nodes_review.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QStackedLayout>
@@ -60,26 +60,26 @@ QWidget *centredColumn(QWidget *column, int maxWidth)
 } // namespace
 
 TestsScreen::TestsScreen(qint64 nodeId, QWidget *parent)
-    : QWidget(parent)
-    , m_nodeId(nodeId)
-    , m_header(new AppBar)
-    , m_stack(new QStackedLayout)
-    , m_loadingPage(new LoadingState)
-    , m_messagePage(new QWidget)
-    , m_messageIcon(new IconLabel(QStringLiteral("quiz"), 64))
-    , m_messageText(new StyledLabel(&TextStyles::titleMedium))
-    , m_retryButton(new FilledButton)
-    , m_questionPage(new QWidget)
-    , m_progress(new LinearProgress)
-    , m_scroll(new QScrollArea)
-    , m_counter(new StyledLabel(&TextStyles::titleSmall))
-    , m_typeChip(new QLabel)
-    , m_questionText(new MathText)
-    , m_optionsColumn(new QVBoxLayout)
-    , m_answerField(new PracticeAnswerField)
-    , m_hintButton(new TextButton)
-    , m_feedback(new PracticeFeedbackPanel)
-    , m_mainButton(new FilledButton)
+    : QWidget(parent),
+      m_nodeId(nodeId),
+      m_header(new AppBar),
+      m_stack(new QStackedLayout),
+      m_loadingPage(new LoadingState),
+      m_messagePage(new QWidget),
+      m_messageIcon(new IconLabel(QStringLiteral("quiz"), 64)),
+      m_messageText(new StyledLabel(&TextStyles::titleMedium)),
+      m_retryButton(new FilledButton),
+      m_questionPage(new QWidget),
+      m_progress(new LinearProgress),
+      m_scroll(new QScrollArea),
+      m_counter(new StyledLabel(&TextStyles::titleSmall)),
+      m_typeChip(new QLabel),
+      m_questionText(new MathText),
+      m_optionsColumn(new QVBoxLayout),
+      m_answerField(new PracticeAnswerField),
+      m_hintButton(new TextButton),
+      m_feedback(new PracticeFeedbackPanel),
+      m_mainButton(new FilledButton)
 {
     setFocusPolicy(Qt::ClickFocus);
     auto *outer = new QVBoxLayout(this);
@@ -133,7 +133,8 @@ TestsScreen::TestsScreen(qint64 nodeId, QWidget *parent)
         top->addWidget(m_counter, 1);
         m_typeChip->setObjectName(QStringLiteral("questionTypeChip"));
         m_typeChip->setFont(AppTheme::current().text.labelMedium.font());
-        m_typeChip->setStyleSheet(QStringLiteral("QLabel { color: white; background: #155B9A; border-radius: 10px; padding: 3px 10px; }"));
+        m_typeChip->setStyleSheet(
+            QStringLiteral("QLabel { color: white; background: #155B9A; border-radius: 10px; padding: 3px 10px; }"));
         top->addWidget(m_typeChip, 0, Qt::AlignVCenter);
         c->addLayout(top);
 
@@ -202,8 +203,9 @@ TestsScreen::~TestsScreen() = default;
 
 QString TestsScreen::questionTypeLabel(const QString &type)
 {
-    static const QStringList known = {QStringLiteral("multiple_choice"), QStringLiteral("true_false"),
-                                      QStringLiteral("numeric"), QStringLiteral("fill_blank"), QStringLiteral("open_ended")};
+    static const QStringList known
+        = {QStringLiteral("multiple_choice"), QStringLiteral("true_false"), QStringLiteral("numeric"),
+           QStringLiteral("fill_blank"), QStringLiteral("open_ended")};
     return known.contains(type) ? AppLocalizations::current().get(type) : type;
 }
 
@@ -213,13 +215,15 @@ void TestsScreen::setAnswerText(const QString &text) { m_answerField->setText(te
 
 bool TestsScreen::isTextInputQuestion() const
 {
-    return !m_questions.isEmpty() && m_currentIndex < m_questions.size() && m_questions.at(m_currentIndex).isTextInput();
+    return !m_questions.isEmpty() && m_currentIndex < m_questions.size()
+        && m_questions.at(m_currentIndex).isTextInput();
 }
 
 PracticeAnswerOption *TestsScreen::optionWidget(int index) const
 {
-    return index >= 0 && index < m_options.size() && m_options.at(index)->isVisibleTo(m_questionPage) ? m_options.at(index)
-                                                                                                        : nullptr;
+    return index >= 0 && index < m_options.size() && m_options.at(index)->isVisibleTo(m_questionPage)
+        ? m_options.at(index)
+        : nullptr;
 }
 
 QString TestsScreen::statusText() const { return m_messageText->text(); }
@@ -230,7 +234,8 @@ QCoro::Task<void> TestsScreen::loadQuestions()
     m_isLoading = true;
     m_error.clear();
     render();
-    const QString address = AppConfig::apiBaseUrl() + QStringLiteral("/nodes/%1/questions?limit=%2").arg(m_nodeId).arg(kQuestionLimit);
+    const QString address
+        = AppConfig::apiBaseUrl() + QStringLiteral("/nodes/%1/questions?limit=%2").arg(m_nodeId).arg(kQuestionLimit);
     try {
         const vjson::Value answer = co_await apiService().get(address);
         logLine(QStringLiteral("Tests API response: ") + vjson::textForm(answer));
@@ -301,7 +306,8 @@ QCoro::Task<void> TestsScreen::submitAnswer()
     m_isSubmitting = true;
     render();
     try {
-        const vjson::Value answer = co_await apiService().post(practice::answerAddress(question.questionId), vjson::Value(std::move(body)));
+        const vjson::Value answer
+            = co_await apiService().post(practice::answerAddress(question.questionId), vjson::Value(std::move(body)));
         logLine(QStringLiteral("Answer response: ") + vjson::textForm(answer));
         if (!self)
             co_return;
@@ -312,7 +318,8 @@ QCoro::Task<void> TestsScreen::submitAnswer()
             m_explanation = verdict->explanation;
             m_correctAnswer = verdict->correctAnswer;
             m_isAnswered = true;
-            m_results.append({question.questionId, chosen ? chosen->answerId : vjson::Value(nullptr), verdict->isCorrect});
+            m_results.append(
+                {question.questionId, chosen ? chosen->answerId : vjson::Value(nullptr), verdict->isCorrect});
         }
         const bool hadFocus = isAncestorOf(focusWidget()) && focusWidget()->hasFocus();
         render();

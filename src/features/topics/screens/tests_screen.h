@@ -7,11 +7,11 @@
 // Keyboard: 1 to 9 choose an option, Enter submits and, once the verdict is in, moves on.
 #include "features/topics/widgets/practice_question.h"
 
+#include <QCoroTask>
 #include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
-#include <QCoroTask>
 
 #include <optional>
 

@@ -6,12 +6,12 @@
 #include "core/state/detached.h"
 #include "core/state/provider_registry.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/empty_state.h"
 #include "core/widgets/error_state.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/kit_paint.h"
 #include "core/widgets/loading_state.h"
-#include "core/widgets/app_bar.h"
 #include "core/widgets/text_field.h"
 #include "features/settings/providers/settings_provider.h"
 #include "features/topics/providers/topics_provider.h"
@@ -51,9 +51,7 @@ QString numbered(QStringView key, qint64 n)
 } // namespace
 
 TopicBrowserScreen::TopicBrowserScreen(QWidget *parent)
-    : QWidget(parent)
-    , m_provider(TopicsProvider::shared())
-    , m_header(new AppBar)
+    : QWidget(parent), m_provider(TopicsProvider::shared()), m_header(new AppBar)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

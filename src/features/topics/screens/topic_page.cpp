@@ -68,7 +68,10 @@ document.addEventListener('DOMContentLoaded', function () {
 </script>
 )";
 
-QString styleSheet(const char *href) { return QStringLiteral("<link rel=\"stylesheet\" href=\"%1\">\n").arg(QLatin1String(href)); }
+QString styleSheet(const char *href)
+{
+    return QStringLiteral("<link rel=\"stylesheet\" href=\"%1\">\n").arg(QLatin1String(href));
+}
 QString script(const char *src) { return QStringLiteral("<script src=\"%1\"></script>\n").arg(QLatin1String(src)); }
 
 // A value "written as it comes": its JSON text form; absent or null gives 0.
@@ -101,7 +104,7 @@ Content parse(const vjson::Value &body)
     if (!vjson::isTrue(top, "success")) {
         const vjson::Value *message = vjson::find(top, "message");
         throw ContentError(message && message->is_string() ? vjson::toQString(message->get_string())
-                                                          : QStringLiteral("Failed to load content"));
+                                                           : QStringLiteral("Failed to load content"));
     }
     const vjson::Value *data = vjson::find(top, "data");
     if (!data)
@@ -147,14 +150,17 @@ QString buildHtmlDocument(const vjson::Object &node, const vjson::Array &blocks,
     html += u"<title>"_s + title + u" - Velmora</title>\n"_s;
     html += u"<base href=\""_s + escapeHtml(serverOrigin) + u"/\">\n"_s;
     html += styleSheet(kBootstrapCss) + styleSheet(kFontAwesomeCss) + styleSheet(kInterCss) + styleSheet(kJsxGraphCss);
-    html += u"<link rel=\"stylesheet\" href=\"css/topic-viewer.css\">\n<link rel=\"stylesheet\" href=\"css/voltaria.css\">\n"_s;
+    html
+        += u"<link rel=\"stylesheet\" href=\"css/topic-viewer.css\">\n<link rel=\"stylesheet\" href=\"css/voltaria.css\">\n"_s;
     html += QString::fromUtf8(kStyle);
     html += u"</head>\n<body>\n"_s;
 
     html += u"<div class=\"header\">\n<h1 class=\"topic-title\">"_s + title + u"</h1>\n<div class=\"topic-meta\">\n"_s;
     html += u"<div class=\"meta-item\"><i class=\"fas fa-layer-group\"></i> "_s + category + u"</div>\n"_s;
-    html += u"<div class=\"meta-item\"><i class=\"fas fa-graduation-cap\"></i> "_s + labels.grade + u' ' + grade + u"</div>\n"_s;
-    html += u"<div class=\"meta-item\"><i class=\"fas fa-signal\"></i> "_s + labels.level + u' ' + difficulty + u"</div>\n"_s;
+    html += u"<div class=\"meta-item\"><i class=\"fas fa-graduation-cap\"></i> "_s + labels.grade + u' ' + grade
+        + u"</div>\n"_s;
+    html += u"<div class=\"meta-item\"><i class=\"fas fa-signal\"></i> "_s + labels.level + u' ' + difficulty
+        + u"</div>\n"_s;
     html += u"</div>\n</div>\n"_s;
 
     html += u"<nav class=\"tab-navigation\">\n"_s;
@@ -162,7 +168,8 @@ QString buildHtmlDocument(const vjson::Object &node, const vjson::Array &blocks,
     if (hasExamples)
         html += u"<button class=\"tab-button\" data-tab=\"examples\">"_s + labels.examples + u"</button>\n"_s;
     if (hasMistakes)
-        html += u"<button class=\"tab-button\" data-tab=\"common_misconceptions\">"_s + labels.mistakes + u"</button>\n"_s;
+        html += u"<button class=\"tab-button\" data-tab=\"common_misconceptions\">"_s + labels.mistakes
+            + u"</button>\n"_s;
     html += u"</nav>\n"_s;
 
     html += u"<div class=\"tab-content\">\n<div class=\"tab-pane active\" id=\"explanation\">\n"_s;
@@ -174,14 +181,16 @@ QString buildHtmlDocument(const vjson::Object &node, const vjson::Array &blocks,
     if (hasExamples)
         html += u"<div class=\"tab-pane\" id=\"examples\">\n"_s + fragments.value(examplesKey) + u"\n</div>\n"_s;
     if (hasMistakes)
-        html += u"<div class=\"tab-pane\" id=\"common_misconceptions\">\n"_s + fragments.value(mistakesKey) + u"\n</div>\n"_s;
+        html += u"<div class=\"tab-pane\" id=\"common_misconceptions\">\n"_s + fragments.value(mistakesKey)
+            + u"\n</div>\n"_s;
     html += u"</div>\n"_s;
 
     html += script(kBootstrapJs);
     html += QString::fromUtf8(kMathJaxConfig);
     html += QStringLiteral("<script id=\"MathJax-script\" async src=\"%1\"></script>\n").arg(QLatin1String(kMathJaxJs));
     html += script(kJsxGraphJs) + script(kThreeJs) + script(kChartJs) + script(kBabylonJs) + script(kCytoscapeJs);
-    html += u"<script src=\"js/voltaria-components.js\"></script>\n<script src=\"js/voltaria-main.js\"></script>\n<script src=\"js/object-loader.js\"></script>\n"_s;
+    html
+        += u"<script src=\"js/voltaria-components.js\"></script>\n<script src=\"js/voltaria-main.js\"></script>\n<script src=\"js/object-loader.js\"></script>\n"_s;
     html += QString::fromUtf8(kTabScript);
     html += u"</body>\n</html>\n"_s;
     return html;

@@ -41,20 +41,20 @@ const QColor kTutorColor(0xFF9C27B0);
 } // namespace
 
 TopicViewerScreen::TopicViewerScreen(qint64 nodeId, QWidget *parent)
-    : QWidget(parent)
-    , m_nodeId(nodeId)
-    , m_header(new AppBar(this))
-    , m_refresh(m_header->addAction(u"refresh"_s, {}))
-    , m_progressBar(new LinearProgress(this))
-    , m_main(new QStackedLayout)
-    , m_errorView(new QWidget(this))
-    , m_errorTitle(new StyledLabel(&TextStyles::titleLarge, u"Failed to load content"_s, m_errorView))
-    , m_errorText(new StyledLabel(&TextStyles::bodyMedium, {}, m_errorView))
-    , m_retry(new FilledButton({}, m_errorView))
-    , m_spinner(new LoadingState(this))
-    , m_bottomBar(new QWidget(this))
-    , m_tests(new FilledButton({}, m_bottomBar))
-    , m_tutor(new FilledButton({}, m_bottomBar))
+    : QWidget(parent),
+      m_nodeId(nodeId),
+      m_header(new AppBar(this)),
+      m_refresh(m_header->addAction(u"refresh"_s, {})),
+      m_progressBar(new LinearProgress(this)),
+      m_main(new QStackedLayout),
+      m_errorView(new QWidget(this)),
+      m_errorTitle(new StyledLabel(&TextStyles::titleLarge, u"Failed to load content"_s, m_errorView)),
+      m_errorText(new StyledLabel(&TextStyles::bodyMedium, {}, m_errorView)),
+      m_retry(new FilledButton({}, m_errorView)),
+      m_spinner(new LoadingState(this)),
+      m_bottomBar(new QWidget(this)),
+      m_tests(new FilledButton({}, m_bottomBar)),
+      m_tutor(new FilledButton({}, m_bottomBar))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -66,7 +66,8 @@ TopicViewerScreen::TopicViewerScreen(qint64 nodeId, QWidget *parent)
         if (auto *router = provider<Router>())
             router->go(routes::dashboard());
     });
-    connect(m_refresh, &QAbstractButton::clicked, this, [this] { startDetached(reload(), this, u"Reloading the topic"_s); });
+    connect(m_refresh, &QAbstractButton::clicked, this,
+            [this] { startDetached(reload(), this, u"Reloading the topic"_s); });
     column->addWidget(m_header);
 
     m_progressBar->setColors(kBarColor, kTrackColor);
@@ -91,7 +92,8 @@ TopicViewerScreen::TopicViewerScreen(qint64 nodeId, QWidget *parent)
     m_retry->setIconName(u"refresh"_s);
     errorColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
     errorColumn->addStretch(1);
-    connect(m_retry, &QAbstractButton::clicked, this, [this] { startDetached(reload(), this, u"Reloading the topic"_s); });
+    connect(m_retry, &QAbstractButton::clicked, this,
+            [this] { startDetached(reload(), this, u"Reloading the topic"_s); });
 
     m_main->addWidget(m_errorView);
     m_main->addWidget(m_spinner);
@@ -119,7 +121,8 @@ TopicViewerScreen::TopicViewerScreen(qint64 nodeId, QWidget *parent)
     m_bottomBar->setGraphicsEffect(shadow);
     column->addWidget(m_bottomBar);
 
-    auto *f5 = new QShortcut(QKeySequence::Refresh, this, [this] { startDetached(reload(), this, u"Reloading the topic"_s); });
+    auto *f5 = new QShortcut(QKeySequence::Refresh, this,
+                             [this] { startDetached(reload(), this, u"Reloading the topic"_s); });
     f5->setContext(Qt::WidgetWithChildrenShortcut);
 
     if (auto *settings = provider<SettingsProvider>())
@@ -155,7 +158,8 @@ QCoro::Task<void> TopicViewerScreen::loadTopicContent()
         if (!self || !m_latest.isCurrent(ticket))
             co_return;
         topic_page::Content content = topic_page::parse(body);
-        QString html = topic_page::buildHtmlDocument(content.node, content.blocks, pageLanguage(), AppConfig::serverOrigin());
+        QString html
+            = topic_page::buildHtmlDocument(content.node, content.blocks, pageLanguage(), AppConfig::serverOrigin());
         m_title = content.title;
         m_htmlDocument = std::move(html);
         // Loading ends with the web view's end-of-load report.
@@ -181,7 +185,8 @@ void TopicViewerScreen::openTests()
 void TopicViewerScreen::openAiTutor()
 {
     if (auto *router = provider<Router>())
-        startDetached(router->push(routes::aiTutor(m_nodeId, m_title.value_or(u"Topic"_s))), this, u"Opening the AI tutor"_s);
+        startDetached(router->push(routes::aiTutor(m_nodeId, m_title.value_or(u"Topic"_s))), this,
+                      u"Opening the AI tutor"_s);
 }
 
 void TopicViewerScreen::render()

@@ -3,10 +3,10 @@
 // topic_page.h) and shown in a ContentWebView, with "Tests" and "AI Tutor" below it.
 #include "core/state/load_state.h"
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <QCoroTask>
 
 #include <optional>
 

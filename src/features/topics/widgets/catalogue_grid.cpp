@@ -23,8 +23,7 @@ topic_tile::Flags flagsFor(const Topic &t) { return {t.completionPercentage > 0,
 
 } // namespace
 
-CatalogueGrid::CatalogueGrid(QWidget *parent)
-    : QAbstractScrollArea(parent)
+CatalogueGrid::CatalogueGrid(QWidget *parent) : QAbstractScrollArea(parent)
 {
     CatalogueAccessible::installFactory();
     setFrameShape(QFrame::NoFrame);
@@ -200,7 +199,8 @@ void CatalogueGrid::paintEvent(QPaintEvent *event)
         if (heading.bottom() >= event->rect().top()) {
             p.setFont(headingFont);
             p.setPen(headingColor);
-            p.drawText(heading.adjusted(0, 0, 0, -8), Qt::AlignBottom | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+            p.drawText(heading.adjusted(0, 0, 0, -8),
+                       Qt::AlignBottom | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft),
                        headingText(m_sections[s].grade));
         }
         const int rowsTop = sectionTop + kHeadingHeight;

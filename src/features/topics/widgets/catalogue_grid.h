@@ -79,7 +79,7 @@ private:
 
     QList<Topic> m_topics;
     QList<Section> m_sections;
-    QList<int> m_sectionTops;  // content y of each section's heading
+    QList<int> m_sectionTops; // content y of each section's heading
     QList<int> m_sectionFirst; // flat index of each section's first tile
     int m_total = 0;
     int m_columns = 1;

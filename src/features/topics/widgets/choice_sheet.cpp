@@ -19,9 +19,7 @@ constexpr QRgb kCheck = 0xFF0F4376;
 class ChoiceRow : public QAbstractButton {
 public:
     ChoiceRow(const QString &text, bool current, QWidget *parent = nullptr)
-        : QAbstractButton(parent)
-        , m_current(current)
-        , m_interaction(new InteractionTracker(this))
+        : QAbstractButton(parent), m_current(current), m_interaction(new InteractionTracker(this))
     {
         setText(text);
         setAccessibleName(text);
@@ -55,8 +53,9 @@ protected:
         p.drawText(QStyle::visualRect(layoutDirection(), inner, QRect(inner.left(), 0, inner.width() - 32, height())),
                    Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft), text());
         if (m_current)
-            MaterialIcon::paint(p, QRectF(QStyle::visualRect(layoutDirection(), inner,
-                                                             QRect(inner.right() - 22, height() / 2 - 11, 22, 22))),
+            MaterialIcon::paint(p,
+                                QRectF(QStyle::visualRect(layoutDirection(), inner,
+                                                          QRect(inner.right() - 22, height() / 2 - 11, 22, 22))),
                                 QStringLiteral("check"), MaterialIcon::Style::Filled, 22, checkColor, rtl);
         if (m_interaction->keyboardFocus() && hasFocus())
             KitPaint::focusRing(p, QRectF(rect()).adjusted(5, 2, -5, -2), 10);
@@ -87,9 +86,7 @@ private:
 } // namespace
 
 ChoiceSheet::ChoiceSheet(QWidget *anyWidgetInWindow, const QStringList &entries, int current)
-    : BottomSheet(anyWidgetInWindow)
-    , m_entries(entries)
-    , m_current(current)
+    : BottomSheet(anyWidgetInWindow), m_entries(entries), m_current(current)
 {
     setDismissResult(0);
     auto *content = new QWidget;

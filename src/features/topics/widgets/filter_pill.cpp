@@ -24,9 +24,7 @@ constexpr int kIcon = 18;
 QFont labelFont() { return TextStyle{QColor(), 13, 600}.font(); }
 } // namespace
 
-FilterPill::FilterPill(QWidget *parent)
-    : QAbstractButton(parent)
-    , m_interaction(new InteractionTracker(this))
+FilterPill::FilterPill(QWidget *parent) : QAbstractButton(parent), m_interaction(new InteractionTracker(this))
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -73,7 +71,8 @@ void FilterPill::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF body = QRectF(rect()).adjusted(1, 1, -1, -1);
     const QColor fill = QColor::fromRgba(m_selected ? kSelected : dark ? kDarkUnselectedFill : kUnselectedFill);
-    const QColor label = m_selected ? QColor(Qt::white) : QColor::fromRgba(dark ? kDarkUnselectedLabel : kUnselectedLabel);
+    const QColor label
+        = m_selected ? QColor(Qt::white) : QColor::fromRgba(dark ? kDarkUnselectedLabel : kUnselectedLabel);
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawRoundedRect(body, body.height() / 2, body.height() / 2);
@@ -93,8 +92,8 @@ void FilterPill::paintEvent(QPaintEvent *)
     const int textW = QFontMetrics(labelFont()).horizontalAdvance(text());
     p.setFont(labelFont());
     p.setPen(label);
-    p.drawText(QStyle::visualRect(layoutDirection(), rect(), QRect(x, 0, textW + 1, height())), Qt::AlignVCenter | Qt::AlignLeft,
-               text());
+    p.drawText(QStyle::visualRect(layoutDirection(), rect(), QRect(x, 0, textW + 1, height())),
+               Qt::AlignVCenter | Qt::AlignLeft, text());
     x += textW;
     if (m_selected)
         MaterialIcon::paint(p, visual(x, kIcon), QStringLiteral("arrow_drop_down"), MaterialIcon::Style::Filled, kIcon,
@@ -112,9 +111,7 @@ void FilterPill::keyPressEvent(QKeyEvent *event)
     QAbstractButton::keyPressEvent(event);
 }
 
-FlowLayout::FlowLayout(int spacing, QWidget *parent)
-    : QLayout(parent)
-    , m_gap(spacing)
+FlowLayout::FlowLayout(int spacing, QWidget *parent) : QLayout(parent), m_gap(spacing)
 {
     setContentsMargins(0, 0, 0, 0);
 }

@@ -15,9 +15,7 @@ namespace {
 constexpr int kPadV = 14;
 }
 
-PracticeAnswerField::PracticeAnswerField(QWidget *parent)
-    : QWidget(parent)
-    , m_edit(new QPlainTextEdit(this))
+PracticeAnswerField::PracticeAnswerField(QWidget *parent) : QWidget(parent), m_edit(new QPlainTextEdit(this))
 {
     m_edit->setFrameShape(QFrame::NoFrame);
     m_edit->setTabChangesFocus(true);
@@ -38,10 +36,7 @@ PracticeAnswerField::PracticeAnswerField(QWidget *parent)
     restyle();
 }
 
-QString PracticeAnswerField::text() const
-{
-    return m_edit->toPlainText();
-}
+QString PracticeAnswerField::text() const { return m_edit->toPlainText(); }
 
 void PracticeAnswerField::setText(const QString &text)
 {
@@ -81,10 +76,7 @@ QSize PracticeAnswerField::sizeHint() const
     return {320, FieldFrame::labelInset + visibleLines() * line + 2 * kPadV + 2};
 }
 
-QSize PracticeAnswerField::minimumSizeHint() const
-{
-    return {120, sizeHint().height()};
-}
+QSize PracticeAnswerField::minimumSizeHint() const { return {120, sizeHint().height()}; }
 
 void PracticeAnswerField::relayout()
 {

@@ -25,9 +25,7 @@ constexpr int kMargin = KitPaint::focusMargin;
 } // namespace
 
 PracticeAnswerOption::PracticeAnswerOption(QWidget *parent)
-    : QAbstractButton(parent)
-    , m_text(new MathText(this))
-    , m_interaction(new InteractionTracker(this))
+    : QAbstractButton(parent), m_text(new MathText(this)), m_interaction(new InteractionTracker(this))
 {
     setCheckable(false);
     setFocusPolicy(Qt::StrongFocus);
@@ -68,10 +66,7 @@ void PracticeAnswerOption::setState(const QString &text, bool selected, bool mar
     update();
 }
 
-QString PracticeAnswerOption::sourceText() const
-{
-    return m_text->sourceText();
-}
+QString PracticeAnswerOption::sourceText() const { return m_text->sourceText(); }
 
 QRect PracticeAnswerOption::textRect(int width) const
 {
@@ -98,10 +93,7 @@ QSize PracticeAnswerOption::sizeHint() const
     return {w, heightForWidth(w)};
 }
 
-QSize PracticeAnswerOption::minimumSizeHint() const
-{
-    return {160, kMarker + 2 * kPadV + 2 * kMargin};
-}
+QSize PracticeAnswerOption::minimumSizeHint() const { return {160, kMarker + 2 * kPadV + 2 * kMargin}; }
 
 void PracticeAnswerOption::resizeEvent(QResizeEvent *event)
 {

@@ -15,11 +15,11 @@
 #include <QVBoxLayout>
 
 PracticeFeedbackPanel::PracticeFeedbackPanel(QWidget *parent)
-    : QWidget(parent)
-    , m_icon(new IconLabel(QStringLiteral("check_circle"), 24))
-    , m_title(new StyledLabel(&TextStyles::titleMedium))
-    , m_answer(new MathText)
-    , m_explanation(new MathText)
+    : QWidget(parent),
+      m_icon(new IconLabel(QStringLiteral("check_circle"), 24)),
+      m_title(new StyledLabel(&TextStyles::titleMedium)),
+      m_answer(new MathText),
+      m_explanation(new MathText)
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 14, 16, 14);

@@ -17,10 +17,7 @@ const vjson::Object &asObject(const vjson::Value &value)
 }
 } // namespace
 
-bool Question::isTextInput() const
-{
-    return type == u"numeric" || type == u"fill_blank" || type == u"open_ended";
-}
+bool Question::isTextInput() const { return type == u"numeric" || type == u"fill_blank" || type == u"open_ended"; }
 
 QString lenientText(const vjson::Value *value)
 {

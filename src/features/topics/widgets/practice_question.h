@@ -13,17 +13,17 @@
 namespace practice {
 
 struct AnswerOption {
-    vjson::Value answerId;   // as received (any JSON value, null when missing)
-    QString text;            // "answer_text", "" when missing or null
-    QString explanation;     // "" when missing or null
+    vjson::Value answerId; // as received (any JSON value, null when missing)
+    QString text; // "answer_text", "" when missing or null
+    QString explanation; // "" when missing or null
 };
 
 struct Question {
     vjson::Value questionId; // as received; its text form goes into the answer address
-    QString text;            // "question_text", "" when missing or null
-    QString type;            // "question_type" as received, "" when missing or null
+    QString text; // "question_text", "" when missing or null
+    QString type; // "question_type" as received, "" when missing or null
     QList<AnswerOption> answers;
-    QString hints;           // "" when missing or null
+    QString hints; // "" when missing or null
 
     // The type shown on the chip: "multiple_choice" when the question has none.
     QString displayType() const { return type.isEmpty() ? QStringLiteral("multiple_choice") : type; }

@@ -107,7 +107,8 @@ QCoro::Task<PracticeResultsChoice> showPracticeResults(QWidget *anyWidgetInWindo
     scoreLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     scoreLabel->setAlignment(Qt::AlignCenter);
     panelColumn->addWidget(scoreLabel);
-    auto *countLabel = new QLabel(QStringLiteral("%1 / %2 %3").arg(correct).arg(total).arg(texts.get(u"correct_answers")));
+    auto *countLabel
+        = new QLabel(QStringLiteral("%1 / %2 %3").arg(correct).arg(total).arg(texts.get(u"correct_answers")));
     countLabel->setObjectName(QStringLiteral("resultCount"));
     countLabel->setFont(AppTheme::current().text.bodyLarge.font());
     countLabel->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
@@ -130,8 +131,10 @@ QCoro::Task<PracticeResultsChoice> showPracticeResults(QWidget *anyWidgetInWindo
     buttons->addWidget(tryAgain, 1);
     buttons->addWidget(close, 1);
     column->addLayout(buttons);
-    QObject::connect(tryAgain, &QAbstractButton::clicked, sheet, [sheet] { sheet->done(int(PracticeResultsChoice::tryAgain)); });
-    QObject::connect(close, &QAbstractButton::clicked, sheet, [sheet] { sheet->done(int(PracticeResultsChoice::close)); });
+    QObject::connect(tryAgain, &QAbstractButton::clicked, sheet,
+                     [sheet] { sheet->done(int(PracticeResultsChoice::tryAgain)); });
+    QObject::connect(close, &QAbstractButton::clicked, sheet,
+                     [sheet] { sheet->done(int(PracticeResultsChoice::close)); });
     if (canReview) {
         auto *review = new TextButton(texts.get(u"review_weak_topics"));
         review->setObjectName(QStringLiteral("resultReview"));

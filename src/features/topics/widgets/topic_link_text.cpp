@@ -22,10 +22,7 @@ std::optional<qint64> integerFromValue(const vjson::Value *value)
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
-QString textOf(const vjson::Value *value)
-{
-    return value && !value->is_null() ? vjson::textForm(*value) : QString();
-}
+QString textOf(const vjson::Value *value) { return value && !value->is_null() ? vjson::textForm(*value) : QString(); }
 
 QString subtitle(const vjson::Value *category, const vjson::Value *gradeLevel, const QString &gradeWord)
 {

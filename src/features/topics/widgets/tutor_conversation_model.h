@@ -8,8 +8,8 @@
 
 struct TutorMessage {
     quint64 id = 0;
-    QString text;          // as shown
-    bool isUser = false;   // the student's; false for the AI's answers, the greeting and notices
+    QString text; // as shown
+    bool isUser = false; // the student's; false for the AI's answers, the greeting and notices
     bool copyable = false; // an AI answer, offered to copy
 };
 

@@ -81,18 +81,11 @@ QPainterPath bubblePath(const QRectF &r, bool smallBottomRight)
 
 // ---- delegate ------------------------------------------------------------------------------------
 
-TutorBubbleDelegate::TutorBubbleDelegate(TutorConversationView *view)
-    : QAbstractItemDelegate(view)
-    , m_view(view)
-{
-}
+TutorBubbleDelegate::TutorBubbleDelegate(TutorConversationView *view) : QAbstractItemDelegate(view), m_view(view) {}
 
 TutorBubbleDelegate::~TutorBubbleDelegate() = default;
 
-void TutorBubbleDelegate::invalidateAll()
-{
-    m_cache.clear();
-}
+void TutorBubbleDelegate::invalidateAll() { m_cache.clear(); }
 
 void TutorBubbleDelegate::setSelection(const QString &rowKey, int start, int end)
 {
@@ -222,8 +215,8 @@ void TutorBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->setRenderHint(QPainter::Antialiasing);
     painter->translate(option.rect.topLeft());
     const bool rtl = l->direction == Qt::RightToLeft;
-    const QColor bubbleColor = l->isUser ? QColor::fromRgba(kUserBubble)
-                                         : QColor::fromRgba(t.dark ? kAiBubbleDark : kAiBubbleLight);
+    const QColor bubbleColor
+        = l->isUser ? QColor::fromRgba(kUserBubble) : QColor::fromRgba(t.dark ? kAiBubbleDark : kAiBubbleLight);
     const QColor textColor = l->isUser ? QColor(Qt::white) : t.palette.onSurface;
 
     if (!l->avatar.isNull()) {
@@ -272,7 +265,8 @@ void TutorBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         QRect label(icon.right() + 5, l->copy.top(), l->copy.width() - 6 - 16 - 5, l->copy.height());
         icon = QStyle::visualRect(l->direction, l->copy, icon);
         label = QStyle::visualRect(l->direction, l->copy, label);
-        MaterialIcon::paint(*painter, icon, QStringLiteral("content_copy"), MaterialIcon::Style::Outlined, 15, muted, false);
+        MaterialIcon::paint(*painter, icon, QStringLiteral("content_copy"), MaterialIcon::Style::Outlined, 15, muted,
+                            false);
         painter->setFont(font);
         painter->setPen(muted);
         painter->drawText(label, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine, m_copyText);
@@ -283,9 +277,7 @@ void TutorBubbleDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
 // ---- view ----------------------------------------------------------------------------------------
 
 TutorConversationView::TutorConversationView(QWidget *parent)
-    : QListView(parent)
-    , m_delegate(new TutorBubbleDelegate(this))
-    , m_typingClock(new QVariantAnimation(this))
+    : QListView(parent), m_delegate(new TutorBubbleDelegate(this)), m_typingClock(new QVariantAnimation(this))
 {
     setItemDelegate(m_delegate);
     setFrameShape(QFrame::NoFrame);
@@ -500,7 +492,8 @@ void TutorConversationView::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Copy)) {
         QString text = selectedText();
-        if (text.isEmpty() && currentIndex().isValid() && !currentIndex().data(TutorConversationModel::IsTypingRole).toBool())
+        if (text.isEmpty() && currentIndex().isValid()
+            && !currentIndex().data(TutorConversationModel::IsTypingRole).toBool())
             text = currentIndex().data(Qt::DisplayRole).toString();
         copyToClipboard(text);
         return;

@@ -22,9 +22,9 @@ public:
         int width = 0;
         Qt::LayoutDirection direction = Qt::LeftToRight;
         int height = 0;
-        QRect bubble;  // in row coordinates, mirrored for right-to-left
-        QRect avatar;  // empty for the student's messages
-        QRect copy;    // the "Copy" action; empty where there is none
+        QRect bubble; // in row coordinates, mirrored for right-to-left
+        QRect avatar; // empty for the student's messages
+        QRect copy; // the "Copy" action; empty where there is none
         QPoint textOrigin;
         std::shared_ptr<QTextLayout> text; // null for the typing row
         bool isUser = false;

@@ -14,8 +14,7 @@ constexpr int kPad = 16;
 constexpr int kBadge = 44;
 } // namespace
 
-TutorHeaderPanel::TutorHeaderPanel(QWidget *parent)
-    : QWidget(parent)
+TutorHeaderPanel::TutorHeaderPanel(QWidget *parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -31,15 +30,9 @@ void TutorHeaderPanel::setTexts(const QString &title, const QString &status)
     update();
 }
 
-QSize TutorHeaderPanel::sizeHint() const
-{
-    return {400, kBadge + 2 * kPad};
-}
+QSize TutorHeaderPanel::sizeHint() const { return {400, kBadge + 2 * kPad}; }
 
-QSize TutorHeaderPanel::minimumSizeHint() const
-{
-    return {120, kBadge + 2 * kPad};
-}
+QSize TutorHeaderPanel::minimumSizeHint() const { return {120, kBadge + 2 * kPad}; }
 
 void TutorHeaderPanel::paintEvent(QPaintEvent *)
 {

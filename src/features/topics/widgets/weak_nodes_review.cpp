@@ -190,7 +190,8 @@ QCoro::Task<void> showWeakNodesReview(QWidget *context, QList<qint64> wrongQuest
             ids.emplace_back(id);
         vjson::Object body;
         body["wrong_question_ids"] = std::move(ids);
-        const vjson::Value answer = co_await apiService().post(AppConfig::weakNodesTestUrl(), vjson::Value(std::move(body)));
+        const vjson::Value answer
+            = co_await apiService().post(AppConfig::weakNodesTestUrl(), vjson::Value(std::move(body)));
         entries = weak_nodes::parse(answer);
     } catch (...) {
         co_return; // the review is an extra: a failure leaves the caller's screen as it is
@@ -208,5 +209,6 @@ QCoro::Task<void> showWeakNodesReview(QWidget *context, QList<qint64> wrongQuest
     // Pushed over the caller, so that going back returns to it; the review is over once the
     // sheet has closed, not when that lesson is left.
     if (Router *router = provider<Router>())
-        startDetached(router->push(routes::topic(*entries.at(chosen - 1).nodeId)), router, QStringLiteral("Opening a weak topic"));
+        startDetached(router->push(routes::topic(*entries.at(chosen - 1).nodeId)), router,
+                      QStringLiteral("Opening a weak topic"));
 }

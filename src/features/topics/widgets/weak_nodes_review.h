@@ -26,8 +26,8 @@ namespace weak_nodes {
 inline constexpr int kMaxEntries = 8;
 
 struct Entry {
-    QString title;                // the node's title, or the localized "Topic"
-    QString subtitle;             // "Algebra • Grade 7", or empty
+    QString title; // the node's title, or the localized "Topic"
+    QString subtitle; // "Algebra • Grade 7", or empty
     std::optional<qint64> nodeId; // absent: listed, but cannot be opened
 };
 

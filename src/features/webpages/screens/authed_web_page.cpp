@@ -23,19 +23,19 @@
 
 using namespace Qt::StringLiterals;
 
-AuthedWebPage::AuthedWebPage(QString url, QString title, std::optional<QString> exitPath, std::optional<QString> injectCss,
-                             QWidget *parent)
-    : QWidget(parent)
-    , m_url(std::move(url))
-    , m_title(std::move(title))
-    , m_exitPath(std::move(exitPath))
-    , m_injectCss(std::move(injectCss))
-    , m_header(new AppBar(m_title, this))
-    , m_reload(m_header->addAction(u"refresh"_s, {}))
-    , m_progressBar(new LinearProgress(this))
-    , m_body(new QStackedLayout)
-    , m_content(new QWidget(this))
-    , m_crashMessage(new ErrorState({}, {}, this))
+AuthedWebPage::AuthedWebPage(QString url, QString title, std::optional<QString> exitPath,
+                             std::optional<QString> injectCss, QWidget *parent)
+    : QWidget(parent),
+      m_url(std::move(url)),
+      m_title(std::move(title)),
+      m_exitPath(std::move(exitPath)),
+      m_injectCss(std::move(injectCss)),
+      m_header(new AppBar(m_title, this)),
+      m_reload(m_header->addAction(u"refresh"_s, {})),
+      m_progressBar(new LinearProgress(this)),
+      m_body(new QStackedLayout),
+      m_content(new QWidget(this)),
+      m_crashMessage(new ErrorState({}, {}, this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -104,12 +104,13 @@ void AuthedWebPage::prepareCookie()
     }
     const qsizetype eq = cookie->indexOf(u'=');
     QPointer<AuthedWebPage> self(this);
-    module->setCookie(cookie->left(eq), cookie->mid(eq + 1), QUrl(AppConfig::serverOrigin()), [self](const QString &error) {
-        if (!error.isEmpty())
-            qCDebug(lcWeb).noquote() << "Cookie injection failed: " + error;
-        if (self)
-            self->becomeReady();
-    });
+    module->setCookie(cookie->left(eq), cookie->mid(eq + 1), QUrl(AppConfig::serverOrigin()),
+                      [self](const QString &error) {
+                          if (!error.isEmpty())
+                              qCDebug(lcWeb).noquote() << "Cookie injection failed: " + error;
+                          if (self)
+                              self->becomeReady();
+                      });
 }
 
 void AuthedWebPage::becomeReady()
