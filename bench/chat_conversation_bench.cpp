@@ -16,7 +16,10 @@
 #include "core/json/json.h"
 #include "core/services/api_service.h"
 #include "core/services/chat_socket_service.h"
-#include "core/state/provider_registry.h"
+#include "core/services/secret_store.h"
+#include "core/services/storage_service.h"
+#include "core/session/auth_provider.h"
+#include "core/state/session_scope.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/list/painted_list_view.h"
 #include "features/messages/providers/chat_provider.h"
@@ -35,6 +38,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -228,9 +232,16 @@ bool liveFigures(int seconds)
     const vjson::Value session = wait(apiService().post(AppConfig::appLoginUrl(), vjson::Value(login)));
     apiService().setToken(vjson::toQString(session.at("token").as_string()));
 
+    // The student signed in above, as the program would hold them: the chat state lives in the
+    // user's session scope.
+    QTemporaryDir prefsDir;
+    StorageService storage(std::make_unique<MemorySecretStore>(), prefsDir.filePath(QStringLiteral("p.json")));
+    AuthProvider auth(storage);
+    auth.setUserForTesting(User::fromJson(session.at("user").as_object()));
     ProviderRegistry registry;
+    registry.place(&auth);
     ProviderRegistry::setGlobal(&registry);
-    ChatProvider *chat = chatProvider();
+    ChatProvider *chat = provider<ChatProvider>();
     auto *screen = new ConversationScreen(conversationId);
     screen->resize(760, 820);
     screen->show();

@@ -8,13 +8,13 @@
 #include "core/json/json.h"
 #include "core/services/secret_store.h"
 #include "core/services/storage_service.h"
-#include "core/state/provider_registry.h"
+#include "core/state/session_scope.h"
 #include "core/theme/app_theme.h"
-#include "features/auth/providers/auth_provider.h"
+#include "core/session/auth_provider.h"
 #include "features/dashboard/providers/dashboard_provider.h"
 #include "features/dashboard/screens/dashboard_screen.h"
-#include "features/topics/providers/topics_provider.h"
-#include "features/topics/widgets/catalogue_grid.h"
+#include "features/catalogue/providers/topics_provider.h"
+#include "features/catalogue/widgets/catalogue_grid.h"
 
 #include <QApplication>
 #include <QImage>
@@ -84,6 +84,11 @@ struct Home {
     {
         registry.place(&auth);
         ProviderRegistry::setGlobal(&registry);
+        // A signed-in student: the learning home's state lives in the user's session scope.
+        const vjson::Value user = vjson::parse(
+            R"({"user_id":1,"username":"bench","email":"b@example.com","first_name":"B","last_name":"B",)"
+            R"("grade_level":8,"language_code":"en","role":"student","created_at":"2024-03-05T10:00:00Z"})");
+        auth.setUserForTesting(User::fromJson(user.as_object()));
     }
     ~Home() { ProviderRegistry::setGlobal(nullptr); }
 };
@@ -91,7 +96,7 @@ struct Home {
 void BM_CatalogueKeystroke(benchmark::State &state)
 {
     Home home;
-    TopicsProvider *topics = TopicsProvider::shared();
+    TopicsProvider *topics = provider<TopicsProvider>();
     topics->replaceTopics(catalogue(5000));
     const QStringList typing{QStringLiteral("p"),    QStringLiteral("po"),    QStringLiteral("pol"),
                              QStringLiteral("poly"), QStringLiteral("polyn"), QStringLiteral("poly"),
@@ -111,7 +116,7 @@ BENCHMARK(BM_CatalogueKeystroke)->Unit(benchmark::kMicrosecond);
 void BM_CatalogueFilterAndFirstScreen(benchmark::State &state)
 {
     Home home;
-    TopicsProvider *topics = TopicsProvider::shared();
+    TopicsProvider *topics = provider<TopicsProvider>();
     topics->replaceTopics(catalogue(5000));
     CatalogueGrid grid;
     grid.resize(1280, 700);
@@ -175,11 +180,11 @@ vjson::Value summaryJson()
 void BM_DashboardFromSummaryToFirstFrame(benchmark::State &state)
 {
     Home home;
-    DashboardProvider *provider = DashboardProvider::shared();
+    DashboardProvider *homeState = provider<DashboardProvider>();
     const vjson::Value answer = summaryJson();
     QImage frame(1280, 820, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        provider->setSummary(DashboardSummary::fromJson(answer.as_object()));
+        homeState->setSummary(DashboardSummary::fromJson(answer.as_object()));
         DashboardScreen screen;
         screen.resize(1280, 820);
         QPainter painter(&frame);

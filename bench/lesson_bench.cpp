@@ -11,8 +11,8 @@
 #include "core/services/api_service.h"
 #include "core/widgets/content_web_view.h"
 #include "core/widgets/web_module.h"
-#include "features/topics/screens/topic_page.h"
-#include "features/topics/screens/topic_viewer_screen.h"
+#include "features/lesson/screens/topic_page.h"
+#include "features/lesson/screens/topic_viewer_screen.h"
 
 #include <QApplication>
 #include <QDateTime>

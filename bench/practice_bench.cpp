@@ -5,10 +5,10 @@
 // Prints the median and the worst of each; run build/bench/practice_bench.
 #include "core/theme/app_theme.h"
 #include "core/widgets/math_text.h"
-#include "features/topics/widgets/practice_answer_option.h"
-#include "features/topics/widgets/tutor_conversation_model.h"
-#include "features/topics/widgets/tutor_conversation_view.h"
-#include "features/topics/widgets/tutor_text.h"
+#include "core/widgets/question/answer_option.h"
+#include "features/tutor/widgets/tutor_conversation_model.h"
+#include "features/tutor/widgets/tutor_conversation_view.h"
+#include "features/tutor/widgets/tutor_text.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -86,9 +86,9 @@ int main(int argc, char **argv)
         auto *column = new QVBoxLayout(&page);
         auto *question = new MathText;
         column->addWidget(question);
-        std::vector<PracticeAnswerOption *> options;
+        std::vector<AnswerOption *> options;
         for (int i = 0; i < 6; ++i) {
-            options.push_back(new PracticeAnswerOption);
+            options.push_back(new AnswerOption);
             column->addWidget(options.back());
         }
         column->addStretch(1);
@@ -105,7 +105,7 @@ int main(int argc, char **argv)
             for (int i = 0; i < 6; ++i)
                 options[i]->setState(
                     QStringLiteral("$\\frac{%1}{%2} + \\sqrt{%3}$").arg(run + i).arg(i + 2).arg(run * 3 + i), false,
-                    false, false, false);
+                    AnswerOption::Verdict::none, false);
             page.layout()->activate();
             page.repaint();
             times.push_back(t.nsecsElapsed() / 1e6);

@@ -13,7 +13,7 @@
 #include "core/config/app_config.h"
 #include "core/services/secret_store.h"
 #include "core/services/storage_service.h"
-#include "features/auth/providers/auth_provider.h"
+#include "core/session/auth_provider.h"
 #include "features/dashboard/widgets/topic_card.h"
 #include "features/splash/screens/splash_screen.h"
 

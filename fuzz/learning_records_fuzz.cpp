@@ -3,7 +3,7 @@
 #include "core/json/json.h"
 #include "core/models/course_model.h"
 #include "core/models/dashboard_model.h"
-#include "features/topics/providers/topics_provider.h"
+#include "features/catalogue/providers/topics_provider.h"
 
 #include <cstdint>
 #include <string_view>

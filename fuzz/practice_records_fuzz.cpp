@@ -3,9 +3,9 @@
 //
 // The readers live with the screens; they use nothing of the widget library, so their sources are
 // compiled into the target directly.
-#include "features/topics/widgets/practice_question.cpp"
-#include "features/topics/widgets/topic_link_text.cpp"
-#include "features/topics/widgets/tutor_text.cpp"
+#include "core/models/practice_question.cpp"
+#include "core/models/topic_link_text.cpp"
+#include "features/tutor/widgets/tutor_text.cpp"
 
 #include <cstddef>
 #include <cstdint>

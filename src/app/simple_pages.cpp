@@ -1,14 +1,14 @@
 #include "app/simple_pages.h"
 #include "core/router/routes.h"
+#include "core/router/router.h"
 
-#include "core/router/app_router.h"
-#include "core/state/provider_registry.h"
+#include "core/state/session_scope.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_bar.h"
 #include "core/widgets/filled_button.h"
 #include "core/widgets/icon_label.h"
 #include "core/widgets/styled_label.h"
-#include "features/auth/providers/auth_provider.h"
+#include "core/session/auth_provider.h"
 
 #include <QVBoxLayout>
 
@@ -46,10 +46,6 @@ PlaceholderPage::PlaceholderPage(const QString &title, bool back, QWidget *paren
     column->setContentsMargins(0, 0, 0, 0);
     auto *header = new AppBar(title);
     header->setLeading(back ? AppBar::Leading::Back : AppBar::Leading::None);
-    connect(header, &AppBar::leadingClicked, this, [] {
-        if (auto *router = provider<Router>())
-            AppRouter::back(*router);
-    });
     column->addWidget(header);
     column->addStretch(1);
     setAccessibleName(title);

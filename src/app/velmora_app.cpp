@@ -8,13 +8,13 @@
 #include "core/services/api_service.h"
 #include "core/services/storage_service.h"
 #include "core/state/detached.h"
-#include "core/state/provider_registry.h"
+#include "core/state/session_scope.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/system_theme_watcher.h"
 #include "core/widgets/adaptive_scaffold.h"
-#include "features/auth/providers/auth_provider.h"
-#include "features/settings/providers/settings_provider.h"
+#include "core/session/auth_provider.h"
+#include "core/settings/settings_provider.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -69,6 +69,8 @@ QCoro::Task<void> VelmoraApp::start(std::unique_ptr<StorageService> storage)
     // A server address saved by older versions is never honoured.
     m_storage->clearBaseUrl();
 
+    // Files a crashed run made for its user are nobody's now.
+    SessionScope::removeLeftoverCacheDirs();
     m_auth = std::make_unique<AuthProvider>(*m_storage);
     QPointer<AuthProvider> session(m_auth.get());
     m_router = AppRouter::create(app_pages::routeTable(), *m_auth,

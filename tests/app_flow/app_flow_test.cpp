@@ -8,24 +8,30 @@
 #include "core/router/router.h"
 #include "core/services/api_service.h"
 #include "core/services/storage_service.h"
+#include "core/state/session_scope.h"
 #include "core/widgets/adaptive_scaffold.h"
 #include "core/widgets/app_title_bar.h"
 #include "core/widgets/dialog.h"
 #include "core/widgets/filled_button.h"
 #include "core/widgets/material_button.h"
 #include "core/widgets/text_field.h"
-#include "features/auth/providers/auth_provider.h"
+#include "core/session/auth_provider.h"
 #include "features/auth/screens/login_screen.h"
 #include "features/auth/widgets/auth_extras.h"
 #include "features/auth/widgets/auth_page_frame.h"
 #include "features/courses/screens/course_detail_screen.h"
+#include "features/messages/providers/chat_provider.h"
+#include "features/catalogue/providers/topics_provider.h"
+#include "features/catalogue/screens/topic_browser_screen.h"
 #include "features/main/screens/main_screen.h"
-#include "features/settings/providers/settings_provider.h"
+#include "core/settings/settings_provider.h"
 #include "features/splash/screens/splash_screen.h"
 #include "support/async.h"
 #include "support/dev_server.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QPointer>
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -145,6 +151,46 @@ TEST_F(AppFlow, EachRoleLandsOnItsHomeAndSignsOutToSignIn)
         ASSERT_TRUE(waitUntil([&] { return location() == QLatin1String("/login"); })) << r.user;
         EXPECT_FALSE(app->auth()->isSignedIn());
     }
+}
+
+// One computer, two students: the second finds nothing of the first in any screen or state.
+TEST_F(AppFlow, TheNextStudentOnTheSameComputerFindsNothingOfTheFirst)
+{
+    start();
+    signInThroughTheForm(QStringLiteral("student"), QStringLiteral("student123"));
+    ASSERT_TRUE(waitUntil([&] { return location() == QLatin1String("/dashboard"); }));
+    app->router()->go(QStringLiteral("/browse-topics"));
+    TopicBrowserScreen *browser = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (browser = find<TopicBrowserScreen>()) != nullptr; }));
+    browser->searchField()->setText(QStringLiteral("quadratic"));
+    ASSERT_NE(provider<ChatProvider>(), nullptr);
+    provider<ChatProvider>()->setDraft(1, QStringLiteral("first student's draft"));
+    const QPointer<ChatProvider> firstChat = provider<ChatProvider>();
+
+    find<AdaptiveScaffold>()->confirmLogout();
+    Dialog *dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = find<Dialog>()) != nullptr; }));
+    QTest::mouseClick(dialog->actionButton(1), Qt::LeftButton); // "Logout"
+    ASSERT_TRUE(waitUntil([&] { return location() == QLatin1String("/login"); }));
+    ASSERT_TRUE(waitUntil([&] { return firstChat.isNull(); })) << "the first student's state is deleted";
+
+    RegisterRequest second;
+    second.username = QStringLiteral("second%1").arg(QDateTime::currentMSecsSinceEpoch());
+    second.password = QStringLiteral("second123");
+    second.email = second.username + QStringLiteral("@example.com");
+    second.firstName = QStringLiteral("Second");
+    second.lastName = QStringLiteral("Student");
+    second.gradeLevel = 8;
+    second.languageCode = QStringLiteral("en");
+    ASSERT_TRUE(await(app->auth()->registerUser(second)));
+    ASSERT_TRUE(waitUntil([&] { return location() == QLatin1String("/dashboard"); }));
+    app->router()->go(QStringLiteral("/browse-topics"));
+    ASSERT_TRUE(waitUntil([&] { return (browser = find<TopicBrowserScreen>()) != nullptr; }));
+    EXPECT_TRUE(browser->searchField()->text().isEmpty());
+    EXPECT_TRUE(provider<TopicsProvider>()->searchQuery().isEmpty());
+    EXPECT_TRUE(provider<ChatProvider>()->draft(1).isEmpty());
+    for (TextField *field : app->window()->findChildren<TextField *>())
+        EXPECT_FALSE(field->text().contains(QStringLiteral("quadratic")));
 }
 
 TEST_F(AppFlow, CancellingSignOutKeepsTheSession)

@@ -7,8 +7,8 @@
 #include "core/services/secret_store.h"
 #include "core/services/storage_service.h"
 #include "core/state/provider_registry.h"
-#include "features/auth/providers/auth_provider.h"
-#include "features/settings/providers/settings_provider.h"
+#include "core/session/auth_provider.h"
+#include "core/settings/settings_provider.h"
 #include "support/async.h"
 #include "support/fake_server.h"
 

@@ -10,10 +10,10 @@
 #include "core/services/storage_service.h"
 #include "core/state/detached.h"
 #include "core/widgets/text_field.h"
-#include "features/auth/providers/auth_provider.h"
+#include "core/session/auth_provider.h"
 #include "features/profile/screens/profile_screen.h"
 #include "features/reports/screens/report_run_screen.h"
-#include "features/settings/providers/settings_provider.h"
+#include "core/settings/settings_provider.h"
 #include "features/splash/screens/splash_screen.h"
 #include "scene_base.h"
 

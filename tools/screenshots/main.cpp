@@ -11,9 +11,9 @@
 #include "core/widgets/adaptive_scaffold.h"
 #include "core/widgets/filled_button.h"
 #include "core/widgets/text_field.h"
-#include "features/auth/providers/auth_provider.h"
+#include "core/session/auth_provider.h"
 #include "features/auth/screens/register_screen.h"
-#include "features/settings/providers/settings_provider.h"
+#include "core/settings/settings_provider.h"
 #include "features/splash/screens/splash_screen.h"
 #include "scene_base.h"
 

@@ -44,6 +44,14 @@ public:
         return static_cast<T *>(e.object);
     }
 
+    // The object when it exists already (a factory is not run).
+    template<typename T>
+    T *find() const
+    {
+        auto it = m_entries.find(std::type_index(typeid(T)));
+        return it == m_entries.end() ? nullptr : static_cast<T *>(it->second.object);
+    }
+
     template<typename T>
     bool contains() const
     {
@@ -63,10 +71,3 @@ private:
     std::vector<QObject *> m_owned;
 };
 
-// Shorthand for screens: providers().get<AuthProvider>().
-template<typename T>
-T *provider()
-{
-    ProviderRegistry *r = ProviderRegistry::global();
-    return r ? r->get<T>() : nullptr;
-}

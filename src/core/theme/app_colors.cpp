@@ -1,6 +1,8 @@
 #include "core/theme/app_colors.h"
 
-QColor AppColors::tileBackground(bool dark) { return QColor::fromRgba(dark ? 0xFF0F172A : 0xFFF1F5F9); }
+#include "core/theme/app_theme.h"
+
+QColor AppColors::tileBackground(bool dark) { return (dark ? AppTheme::dark() : AppTheme::light()).colors.tile; }
 
 QColor AppColors::withAlpha(const QColor &color, qreal opacity)
 {

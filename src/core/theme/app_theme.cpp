@@ -179,6 +179,7 @@ ThemeTokens makeLight()
         .caption = caption(),
         .spacing = spacing(),
         .text = typeScale(text, muted, faint),
+        .colors = ThemeColors::light(),
     };
 }
 
@@ -296,6 +297,7 @@ ThemeTokens makeDark()
         .caption = caption(),
         .spacing = spacing(),
         .text = typeScale(text, muted, muted),
+        .colors = ThemeColors::dark(),
     };
 }
 
@@ -319,6 +321,11 @@ void applyToApplication(const ThemeTokens &tokens)
     if (!qApp)
         return;
     QApplication::setPalette(AppTheme::palette(tokens));
+    // Radio buttons and check boxes take their outline from the window colour (see NamedColors).
+    QPalette toggles = AppTheme::palette(tokens);
+    toggles.setColor(QPalette::Window, tokens.colors.toggleOutlineBase);
+    QApplication::setPalette(toggles, "QRadioButton");
+    QApplication::setPalette(toggles, "QCheckBox");
     qApp->setStyleSheet(AppTheme::styleSheet(tokens));
 }
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/theme/theme_colors.h"
+
 class QApplication;
 class QPalette;
 
@@ -213,6 +215,7 @@ struct ThemeTokens {
     CaptionTokens caption;
     SpacingTokens spacing;
     TextStyles text;
+    NamedColors colors; // see theme_colors.h
 };
 
 namespace AppTheme {

@@ -4,7 +4,7 @@
 #include "core/localization/app_localizations.h"
 #include "core/router/router.h"
 #include "core/state/detached.h"
-#include "core/state/provider_registry.h"
+#include "core/state/session_scope.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"

@@ -1,12 +1,16 @@
 #include "core/widgets/app_bar.h"
 
 #include "core/localization/app_localizations.h"
+#include "core/router/app_router.h"
+#include "core/router/router.h"
+#include "core/state/session_scope.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
 #include "core/widgets/icon_button.h"
 
 #include <QEvent>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QStyle>
 
@@ -29,7 +33,7 @@ AppBar::AppBar(const QString &title, QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     // Made first so that it leads the Tab order; hidden until a page asks for it.
     m_leadingButton->hide();
-    connect(m_leadingButton, &QAbstractButton::clicked, this, &AppBar::leadingClicked);
+    connect(m_leadingButton, &QAbstractButton::clicked, this, &AppBar::onLeadingClicked);
     m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setAccessibleName(title);
@@ -48,6 +52,18 @@ void AppBar::setTitle(const QString &title)
     if (m_leading == Leading::Close)
         m_leadingButton->setToolTipText(AppLocalizations::current().get(u"close"));
     relayout();
+}
+
+void AppBar::onLeadingClicked()
+{
+    // A screen whose back does more than go back (a guard, a confirmation, a fixed destination)
+    // connects its own handler; every other back arrow goes back the router's way.
+    if (m_leading == Leading::Back && !isSignalConnected(QMetaMethod::fromSignal(&AppBar::leadingClicked))) {
+        if (Router *router = provider<Router>())
+            AppRouter::back(*router);
+        return;
+    }
+    Q_EMIT leadingClicked();
 }
 
 void AppBar::setLeading(Leading leading)

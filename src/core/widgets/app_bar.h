@@ -13,8 +13,7 @@
 // Typical use:
 //
 //     auto *bar = new AppBar(texts.get(u"settings"));
-//     bar->setLeading(AppBar::Leading::Back);
-//     connect(bar, &AppBar::leadingClicked, this, [] { AppRouter::back(*provider<Router>()); });
+//     bar->setLeading(AppBar::Leading::Back);   // goes back through the router by itself
 //     QAbstractButton *refresh = bar->addAction(QStringLiteral("refresh"), texts.get(u"refresh_text"));
 //     connect(refresh, &QAbstractButton::clicked, this, &MyScreen::reload);
 //     column->addWidget(bar);   // at the top of a zero-margin QVBoxLayout
@@ -43,7 +42,9 @@ public:
     QString title() const { return m_title; }
 
     // Back shows an arrow (mirrored in right-to-left layouts) named "Back"; Close shows a cross
-    // named by the `close` text. Both emit leadingClicked(); the bar never navigates by itself.
+    // named by the `close` text. Both emit leadingClicked(). Back with nothing connected to
+    // leadingClicked() goes back through the router (AppRouter::back); a screen that needs more
+    // (a guard, a confirmation) connects its own handler, which then replaces that default.
     void setLeading(Leading leading);
     Leading leading() const { return m_leading; }
     // The leading button, or null when Leading::None.
@@ -76,6 +77,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    void onLeadingClicked();
     void applyTheme();
     void relayout();
 

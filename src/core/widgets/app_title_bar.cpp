@@ -1,6 +1,7 @@
 #include "core/widgets/app_title_bar.h"
 
 #include "core/theme/app_theme.h"
+#include "core/widgets/pressable_accessible.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -53,6 +54,7 @@ void WindowDragArea::mouseDoubleClickEvent(QMouseEvent *event)
 CaptionButton::CaptionButton(Action action, QWidget *parent)
     : QWidget(parent), m_action(action), m_hoverAnimation(new QVariantAnimation(this))
 {
+    PressableAccessible::installFactory();
     setFixedSize(32, 28);
     setCursor(Qt::ArrowCursor);
     setFocusPolicy(Qt::TabFocus);

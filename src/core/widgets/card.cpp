@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/interaction_tracker.h"
 #include "core/widgets/kit_paint.h"
+#include "core/widgets/pressable_accessible.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,6 +13,7 @@
 Card::Card(QWidget *parent) : QWidget(parent)
 {
     m_interaction = new InteractionTracker(this);
+    PressableAccessible::installFactory();
     const CardTokens &c = AppTheme::current().card;
     m_outer = QMargins(c.marginH, c.marginV, c.marginH, c.marginV);
     applyMargins();

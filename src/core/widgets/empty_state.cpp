@@ -17,6 +17,7 @@ EmptyState::EmptyState(const QString &iconName, const QString &text, const QStri
     layout->setSpacing(space.sm);
     layout->addStretch(1);
     m_icon->setPaletteColor(&ThemePalette::faintText);
+    m_icon->setVisible(!iconName.isEmpty());
     layout->addWidget(m_icon, 0, Qt::AlignHCenter);
     layout->addSpacing(space.sm);
     for (StyledLabel *label : {m_text, m_explanation}) {
@@ -38,4 +39,8 @@ void EmptyState::setExplanation(const QString &explanation)
     m_explanation->setVisible(!explanation.isEmpty());
 }
 
-void EmptyState::setIconName(const QString &iconName) { m_icon->setIconName(iconName); }
+void EmptyState::setIconName(const QString &iconName)
+{
+    m_icon->setIconName(iconName);
+    m_icon->setVisible(!iconName.isEmpty());
+}

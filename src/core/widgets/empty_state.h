@@ -1,5 +1,6 @@
 #pragma once
-// The empty view of a screen: a large grey icon, a centred text and an optional grey explanation.
+// The empty view of a screen: a large grey icon (none for an empty name), a centred text and an
+// optional grey explanation.
 #include <QWidget>
 
 class IconLabel;

@@ -8,6 +8,7 @@
 
 ErrorState::ErrorState(const QString &message, const QString &retryText, QWidget *parent)
     : QWidget(parent),
+      m_title(new StyledLabel(&TextStyles::titleLarge, QString(), this)),
       m_message(new StyledLabel(&TextStyles::bodyMedium, message, this)),
       m_retry(new FilledButton(retryText, this))
 {
@@ -19,6 +20,10 @@ ErrorState::ErrorState(const QString &message, const QString &retryText, QWidget
     auto *icon = new IconLabel(QStringLiteral("error_outline"), 48, this);
     icon->setPaletteColor(&ThemePalette::error);
     layout->addWidget(icon, 0, Qt::AlignHCenter);
+    m_title->setWordWrap(true);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->hide();
+    layout->addWidget(m_title);
     m_message->setWordWrap(true);
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -32,6 +37,14 @@ ErrorState::ErrorState(const QString &message, const QString &retryText, QWidget
 void ErrorState::setMessage(const QString &message) { m_message->setText(message); }
 
 QString ErrorState::message() const { return m_message->text(); }
+
+void ErrorState::setTitle(const QString &title)
+{
+    m_title->setText(title);
+    m_title->setVisible(!title.isEmpty());
+}
+
+QString ErrorState::title() const { return m_title->text(); }
 
 void ErrorState::setRetryText(const QString &text)
 {

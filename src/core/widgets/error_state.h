@@ -1,5 +1,6 @@
 #pragma once
-// The error view of a screen: the error text centred, with a filled retry button under it.
+// The error view of a screen: an optional title line and the error text centred, with a filled
+// retry button under them.
 #include <QWidget>
 
 class FilledButton;
@@ -13,6 +14,9 @@ public:
 
     void setMessage(const QString &message);
     QString message() const;
+    // A line above the error's text ("Failed to load content"); none while empty.
+    void setTitle(const QString &title);
+    QString title() const;
     void setRetryText(const QString &text);
     FilledButton *retryButton() const { return m_retry; }
 
@@ -20,6 +24,7 @@ Q_SIGNALS:
     void retryRequested();
 
 private:
+    StyledLabel *m_title;
     StyledLabel *m_message;
     FilledButton *m_retry;
 };

@@ -15,14 +15,34 @@ int columns(int width, int minTileWidth, int maxColumns)
     return std::clamp(width / minTileWidth, 1, std::max(1, maxColumns));
 }
 
-double tileWidth(int width, int columns) { return (width - (columns - 1) * double(kSpacing)) / columns; }
+int cappedColumns(int width, int maxTileWidth, int spacing)
+{
+    return std::max(1, int(std::ceil(double(width + spacing) / double(maxTileWidth + spacing))));
+}
+
+double tileWidth(int width, int columns, int spacing) { return (width - (columns - 1) * double(spacing)) / columns; }
 
 } // namespace tile_grid
 
 ResponsiveTileLayout::ResponsiveTileLayout(int minTileWidth, int maxColumns, QWidget *parent)
-    : QLayout(parent), m_minTileWidth(minTileWidth), m_maxColumns(maxColumns)
+    : QLayout(parent), m_minTileWidth(minTileWidth), m_maxColumns(maxColumns), m_hintWidth(minTileWidth)
 {
     setContentsMargins(0, 0, 0, 0);
+}
+
+ResponsiveTileLayout *ResponsiveTileLayout::capped(int maxTileWidth, int spacing, QWidget *parent)
+{
+    auto *layout = new ResponsiveTileLayout(0, 1, parent);
+    layout->m_maxTileWidth = maxTileWidth;
+    layout->m_spacing = spacing;
+    layout->m_hintWidth = maxTileWidth;
+    return layout;
+}
+
+int ResponsiveTileLayout::columns(int width) const
+{
+    return m_maxTileWidth > 0 ? tile_grid::cappedColumns(width, m_maxTileWidth, m_spacing)
+                              : tile_grid::columns(width, m_minTileWidth, m_maxColumns);
 }
 
 ResponsiveTileLayout::~ResponsiveTileLayout()
@@ -44,7 +64,7 @@ QSize ResponsiveTileLayout::sizeHint() const
 {
     if (m_items.isEmpty())
         return {0, 0};
-    return {m_minTileWidth, heightForWidth(m_minTileWidth)};
+    return {m_hintWidth, heightForWidth(m_hintWidth)};
 }
 
 QSize ResponsiveTileLayout::minimumSize() const { return {0, 0}; }
@@ -61,8 +81,9 @@ int ResponsiveTileLayout::place(const QRect &rect, bool apply) const
 {
     if (m_items.isEmpty())
         return 0;
-    const int cols = tile_grid::columns(rect.width(), m_minTileWidth, m_maxColumns);
-    const double w = cols == 1 ? rect.width() : tile_grid::tileWidth(rect.width(), cols);
+    const int cols = columns(rect.width());
+    const double w = cols == 1 ? rect.width() : tile_grid::tileWidth(rect.width(), cols, m_spacing);
+    const int fixedHeight = m_aspect > 0 ? int(std::lround(w / m_aspect)) : -1;
     const QWidget *owner = parentWidget();
     const Qt::LayoutDirection dir = owner ? owner->layoutDirection() : Qt::LeftToRight;
     int y = rect.y();
@@ -71,20 +92,22 @@ int ResponsiveTileLayout::place(const QRect &rect, bool apply) const
     for (QLayoutItem *item : m_items) {
         if (item->isEmpty())
             continue;
-        const int x0 = int(std::lround(rect.x() + col * (w + tile_grid::kSpacing)));
-        const int x1 = int(std::lround(rect.x() + col * (w + tile_grid::kSpacing) + w));
-        const int h = item->hasHeightForWidth() ? item->heightForWidth(x1 - x0) : item->sizeHint().height();
+        const int x0 = int(std::lround(rect.x() + col * (w + m_spacing)));
+        const int x1 = int(std::lround(rect.x() + col * (w + m_spacing) + w));
+        const int h = fixedHeight >= 0           ? fixedHeight
+                      : item->hasHeightForWidth() ? item->heightForWidth(x1 - x0)
+                                                  : item->sizeHint().height();
         if (apply)
             item->setGeometry(QStyle::visualRect(dir, rect, QRect(x0, y, x1 - x0, h)));
         rowHeight = std::max(rowHeight, h);
         if (++col == cols) {
             col = 0;
-            y += rowHeight + tile_grid::kSpacing;
+            y += rowHeight + m_spacing;
             rowHeight = 0;
         }
     }
     if (col == 0)
-        y -= tile_grid::kSpacing;
+        y -= m_spacing;
     else
         y += rowHeight;
     return y - rect.y();

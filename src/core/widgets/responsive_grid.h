@@ -1,20 +1,34 @@
 #pragma once
-// Cards in as many equal columns as the width allows: columns = width / minimum tile width,
-// clamped to 1..maximum, 12 pixels apart; tiles keep their own height and flow in reading order.
+// Tiles in equal columns, in reading order (mirrored right to left). The columns come from one of
+// two rules: as many as tiles of a minimum width fit (clamped to 1..maximum, 12 pixels apart), or
+// the fewest that keep every tile within a maximum width. Tiles keep their own height unless the
+// layout gives them an aspect ratio. Hidden tiles take no place.
 #include <QLayout>
 #include <QList>
 #include <QWidget>
 
 namespace tile_grid {
 inline constexpr int kSpacing = 12;
+// width / minTileWidth, clamped to 1..maxColumns.
 int columns(int width, int minTileWidth, int maxColumns = 4);
-double tileWidth(int width, int columns);
+// The fewest columns that keep every tile at most `maxTileWidth` wide, `spacing` apart.
+int cappedColumns(int width, int maxTileWidth, int spacing);
+double tileWidth(int width, int columns, int spacing = kSpacing);
 } // namespace tile_grid
 
 class ResponsiveTileLayout : public QLayout {
 public:
+    // Columns by minimum tile width, 12 apart.
     explicit ResponsiveTileLayout(int minTileWidth, int maxColumns = 4, QWidget *parent = nullptr);
+    // Columns by maximum tile width, `spacing` apart.
+    static ResponsiveTileLayout *capped(int maxTileWidth, int spacing, QWidget *parent = nullptr);
     ~ResponsiveTileLayout() override;
+
+    // Every tile `aspect` times as wide as high instead of its own height (0: own height).
+    void setAspect(double aspect) { m_aspect = aspect; }
+    // The preferred width the layout asks for (by default the tile width it was made with).
+    void setHintWidth(int width) { m_hintWidth = width; }
+    int columns(int width) const;
 
     void addItem(QLayoutItem *item) override;
     int count() const override { return int(m_items.size()); }
@@ -31,8 +45,12 @@ private:
     int place(const QRect &rect, bool apply) const;
 
     QList<QLayoutItem *> m_items;
-    int m_minTileWidth;
-    int m_maxColumns;
+    int m_minTileWidth = 0;
+    int m_maxColumns = 4;
+    int m_maxTileWidth = 0; // > 0: columns by maximum tile width
+    int m_spacing = tile_grid::kSpacing;
+    double m_aspect = 0;
+    int m_hintWidth = 0;
 };
 
 class ResponsiveTileGrid : public QWidget {

@@ -31,6 +31,7 @@ StateView::StateView(QWidget *parent)
     m_stack->addWidget(m_empty);
     m_stack->addWidget(m_contentSlot);
     connect(m_error, &ErrorState::retryRequested, this, &StateView::reloadRequested);
+    m_empty->installEventFilter(this);
     // The keys reload from anywhere on the page, not only from inside the content.
     for (const QKeySequence &keys : {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}) {
         auto *shortcut = new QShortcut(keys, this);
@@ -83,23 +84,52 @@ void StateView::setEmpty(const QString &iconName, const QString &text, const QSt
 
 void StateView::setRetryText(const QString &text) { m_error->setRetryText(text); }
 
+void StateView::setErrorTitle(const QString &title) { m_error->setTitle(title); }
+
+void StateView::setKeepsContentWhileReloading(bool keep)
+{
+    m_keepWhileReloading = keep;
+    sync();
+}
+
+void StateView::setContentEmpty(bool empty)
+{
+    if (empty == m_contentEmpty)
+        return;
+    m_contentEmpty = empty;
+    sync();
+}
+
+void StateView::setKeyboardReloadEnabled(bool enabled)
+{
+    for (QShortcut *s : findChildren<QShortcut *>(Qt::FindDirectChildrenOnly))
+        s->setEnabled(enabled);
+}
+
 bool StateView::eventFilter(QObject *watched, QEvent *event)
 {
-    // Pulling a list view that scrolls itself: upward wheel movement while already at the top.
-    if (event->type() == QEvent::Wheel && m_content
-        && watched == static_cast<QAbstractScrollArea *>(m_content)->viewport()) {
-        auto *scroll = static_cast<QAbstractScrollArea *>(m_content);
-        const auto *wheel = static_cast<QWheelEvent *>(event);
-        const int dy = wheel->angleDelta().y();
-        if (dy > 0 && scroll->verticalScrollBar()->value() == scroll->verticalScrollBar()->minimum()) {
-            m_pullAccum += dy;
-            if (m_pullAccum >= PullToRefreshArea::wheelThreshold) {
+    // Pulling a list view that scrolls itself (upward wheel movement while already at the top), or
+    // the empty view, which has nothing to scroll.
+    if (event->type() == QEvent::Wheel) {
+        auto *scroll = qobject_cast<QAbstractScrollArea *>(m_content);
+        const bool onList = scroll && watched == scroll->viewport();
+        if (onList || watched == m_empty) {
+            // A trackpad reports pixels, a mouse wheel notches; each has its own distance.
+            const auto *wheel = static_cast<QWheelEvent *>(event);
+            const bool pixels = !wheel->pixelDelta().isNull();
+            const int dy = pixels ? wheel->pixelDelta().y() : wheel->angleDelta().y();
+            const int threshold = pixels ? PullToRefreshArea::pixelThreshold : PullToRefreshArea::wheelThreshold;
+            const bool atTop = !onList || scroll->verticalScrollBar()->value() == scroll->verticalScrollBar()->minimum();
+            if (dy > 0 && atTop) {
+                m_pullAccum += dy;
+                if (m_pullAccum >= threshold) {
+                    m_pullAccum = 0;
+                    if (!m_state || !m_state->isLoading())
+                        Q_EMIT reloadRequested();
+                }
+            } else {
                 m_pullAccum = 0;
-                if (!m_state || !m_state->isLoading())
-                    Q_EMIT reloadRequested();
             }
-        } else {
-            m_pullAccum = 0;
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -108,12 +138,20 @@ bool StateView::eventFilter(QObject *watched, QEvent *event)
 void StateView::sync()
 {
     if (!m_state) {
-        display(Shown::content);
+        display(m_contentEmpty ? Shown::empty : Shown::content);
         return;
     }
     switch (m_state->phase()) {
     case LoadState::Phase::idle:
+        display(Shown::loading);
+        break;
     case LoadState::Phase::loading:
+        if (m_keepWhileReloading && m_state->hasLoaded()
+            && (m_shown == Shown::content || m_shown == Shown::empty)) {
+            if (m_refreshArea && m_shown == Shown::content)
+                m_refreshArea->setRefreshing(true);
+            break;
+        }
         display(Shown::loading);
         break;
     case LoadState::Phase::failed:
@@ -124,7 +162,7 @@ void StateView::sync()
         display(Shown::empty);
         break;
     case LoadState::Phase::ready:
-        display(Shown::content);
+        display(m_contentEmpty ? Shown::empty : Shown::content);
         break;
     }
     if (m_refreshArea && !m_state->isLoading())

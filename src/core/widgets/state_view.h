@@ -1,8 +1,8 @@
 #pragma once
 // The body of a loading screen. Follows a LoadState and shows, in this order of precedence, a
 // centred progress ring, the error text with a "Retry" button, the empty state, or the content.
-// Retry, pulling the content down past its top, F5 and Ctrl+R all emit reloadRequested(); the
-// screen starts its load again from there.
+// Retry, pulling the content (or the empty view) down past its top, F5 and Ctrl+R all emit
+// reloadRequested(); the screen starts its load again from there.
 //
 //     auto *view = new StateView(this);
 //     view->bind(&provider->loadState());
@@ -39,6 +39,18 @@ public:
     void setEmpty(const QString &iconName, const QString &text, const QString &explanation = {});
     // The error view's message is the state's error; its title line and button text can be set.
     void setRetryText(const QString &text);
+    void setErrorTitle(const QString &title);
+
+    // Once a load has applied data, a later load keeps what was showing (the content or the empty
+    // state) instead of the ring: the pull-to-refresh indicator of setScrollableContent spins, or
+    // the page shows progress of its own (a web page's bar). A list that reloads on every event
+    // stays still this way. Off by default: every load shows the ring.
+    void setKeepsContentWhileReloading(bool keep);
+    // The screen's own reason for having nothing to show (a filter that matches nothing): while
+    // the state is ready, the empty view stands in for the content.
+    void setContentEmpty(bool empty);
+    // F5 and Ctrl+R; off when an enclosing view offers the same keys for the whole page.
+    void setKeyboardReloadEnabled(bool enabled);
 
     LoadingState *loadingView() const { return m_loading; }
     ErrorState *errorView() const { return m_error; }
@@ -68,4 +80,6 @@ private:
     PullToRefreshArea *m_refreshArea = nullptr;
     Shown m_shown = Shown::loading;
     int m_pullAccum = 0;
+    bool m_keepWhileReloading = false;
+    bool m_contentEmpty = false;
 };

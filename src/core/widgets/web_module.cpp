@@ -1,6 +1,7 @@
 #include "core/widgets/web_module.h"
 
 #include "core/logging/log_categories.h"
+#include "core/state/session_scope.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -72,6 +73,13 @@ Module *module(QString *error)
     if (!l.tried) {
         l.tried = true;
         load(l);
+        // The web profile's cookie store holds the signed-in user's session cookie: it goes when
+        // the user does, so the next user's pages never send it.
+        if (l.module)
+            SessionScope::addEndHook([] {
+                if (Module *m = slot().module)
+                    m->clearCookies();
+            });
     }
     if (error)
         *error = l.error;

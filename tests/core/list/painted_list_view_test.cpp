@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -171,6 +172,43 @@ TEST(PaintedListView, ScreenReadersSeeEachRowWithNameRoleAndState)
     ASSERT_NE(list->focusChild(), nullptr);
     EXPECT_EQ(list->focusChild()->text(QAccessible::Name), QStringLiteral("Message number 2"));
     EXPECT_TRUE(list->focusChild()->state().selected);
+}
+
+TEST(PaintedListView, ADelegateOwnedByTheViewDiesWithIt)
+{
+    // The delegate is the view's child, so Qt deletes it after the view's own destructor ran.
+    auto *view = new PaintedListView;
+    TestMessageModel model(PageDirection::Append);
+    model.replaceRows(testMessages(0, 5), false);
+    view->setRowDelegate(new TextRowDelegate(view));
+    view->setModel(&model);
+    view->resize(300, 200);
+    view->show();
+    QCoreApplication::processEvents();
+    delete view; // crashed in the delegate's destroyed() handler before
+    SUCCEED();
+}
+
+TEST(PaintedListView, WidgetsPlacedOnTheListAreChildrenForAScreenReader)
+{
+    Fixture f(PageDirection::Append);
+    f.model.replaceRows(testMessages(0, 10), false);
+    f.view.setModel(&f.model);
+    auto *jump = new QPushButton(QStringLiteral("Jump to the newest messages"), &f.view);
+    jump->setGeometry(10, 10, 200, 30);
+    f.show();
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&f.view);
+    ASSERT_EQ(list->childCount(), 11) << "ten rows, then the button";
+    QAccessibleInterface *button = list->child(10);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(QAccessible::Name), jump->text());
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    EXPECT_EQ(list->indexOfChild(button), 10);
+    EXPECT_EQ(button->parent()->object(), &f.view);
+    const QPoint centre = jump->mapToGlobal(jump->rect().center());
+    EXPECT_EQ(list->childAt(centre.x(), centre.y()), button) << "the button lies over the rows";
+    jump->hide();
+    EXPECT_TRUE(list->child(10)->state().invisible);
 }
 
 TEST(PaintedListView, KeyboardMovesTheCurrentRowAndKeepsItInView)

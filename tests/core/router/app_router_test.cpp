@@ -3,7 +3,7 @@
 #include "core/config/app_config.h"
 #include "core/router/app_router.h"
 #include "core/services/storage_service.h"
-#include "features/auth/providers/auth_provider.h"
+#include "core/session/auth_provider.h"
 
 #include <QCoroTask>
 #include <QHash>

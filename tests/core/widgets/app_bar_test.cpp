@@ -1,4 +1,8 @@
+#include "app/app_pages.h"
 #include "core/localization/app_localizations.h"
+#include "core/router/app_router.h"
+#include "core/router/router.h"
+#include "core/state/provider_registry.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
@@ -7,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoroTask>
 #include <QFontInfo>
 #include <QLabel>
 #include <QSignalSpy>
@@ -217,6 +222,39 @@ TEST(JoiningScripts, LetterSpacingIsOnlyForScriptsWhoseLettersDoNotJoin)
     for (const auto &c : cases)
         EXPECT_EQ(AppFonts::hasJoiningScript(QString::fromUtf16(c.text)), c.joins)
             << QString::fromUtf16(c.text).toStdString();
+}
+
+// A back arrow nobody handles goes back through the router; a screen's own handler (a guard, a
+// confirmation) replaces that, so the page stays until the handler decides.
+TEST(AppBar, BackGoesBackThroughTheRouterUnlessTheScreenHandlesIt)
+{
+    ProviderRegistry registry;
+    ProviderRegistry::setGlobal(&registry);
+    Router router(
+        app_pages::routeTable(), [] { return SessionView{true, Role::student}; }, AppRouter::kInitialLocation);
+    registry.place<Router>(&router);
+    const struct {
+        const char *name;
+        bool ownHandler;
+        const char *after;
+    } cases[] = {{"default", false, "/more"}, {"own handler", true, "/more/bookmarks"}};
+    for (const auto &c : cases) {
+        router.go(u"/more");
+        QCoro::connect(router.push(QStringLiteral("/more/bookmarks")), &router, [](const QVariant &) {});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return router.location() == QLatin1String("/more/bookmarks"); })) << c.name;
+        AppBar bar(QStringLiteral("Bookmarks"));
+        bar.setLeading(AppBar::Leading::Back);
+        int handled = 0;
+        if (c.ownHandler)
+            QObject::connect(&bar, &AppBar::leadingClicked, &bar, [&] { ++handled; });
+        bar.resize(800, 56);
+        bar.show();
+        QTest::mouseClick(bar.leadingButton(), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(router.location(), QLatin1String(c.after)) << c.name;
+        EXPECT_EQ(handled, c.ownHandler ? 1 : 0) << c.name;
+    }
+    ProviderRegistry::setGlobal(nullptr);
 }
 
 } // namespace

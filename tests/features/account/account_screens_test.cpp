@@ -8,7 +8,6 @@
 #include "core/widgets/snackbar.h"
 #include "core/widgets/state_view.h"
 #include "core/widgets/text_field.h"
-#include "features/educational/screens/edu_profile_screen.h"
 #include "features/profile/providers/profile_provider.h"
 #include "features/profile/screens/profile_screen.h"
 #include "features/requests/screens/connection_requests_screen.h"
@@ -251,18 +250,6 @@ TEST(ConnectionRequestsScreen, WaitingHistoryAndAnswers)
     s.answer(R"({"success":false,"message":"Down"})", 500);
     await(screen.load());
     EXPECT_EQ(screen.stateView()->shown(), StateView::Shown::error);
-}
-
-TEST(EduProfileScreen, SchoolWithoutOrganisationShowsItsFullName)
-{
-    SignedInSession s;
-    ASSERT_TRUE(s.signIn(R"({"user_id":4,"role":"school","first_name":"School","last_name":"Office",)"
-                         R"("username":"school","email":"o@x","organization_name":"","phone_number":"+996"})",
-                         "educational"));
-    EduProfileScreen screen;
-    EXPECT_EQ(screen.displayName(), QStringLiteral("School Office"));
-    EXPECT_EQ(screen.rowTexts(), (QStringList{"Username", "school", "Email", "o@x", "Phone", "+996"}));
-    EXPECT_TRUE(screen.logoutButton()->isEnabled());
 }
 
 } // namespace

@@ -97,31 +97,28 @@ TEST(ExamData, AttemptCards)
     const struct {
         const char *attempt;
         AttemptKind kind;
-        quint32 color;
         const char *subtitle;
         bool opensExam;
     } rows[] = {
         {R"({"attempt_uuid": "a", "status": "in_progress", "course_name": "Algebra"})", AttemptKind::inProgress,
-         0xFFFF9800, "Algebra · in progress", true},
+         "Algebra · in progress", true},
         {R"({"attempt_uuid": "a", "status": "graded", "passed": 1, "correct_count": 8, "total_questions": 10,
              "score_percent": 79.5, "course_name": "Algebra"})",
-         AttemptKind::passed, 0xFF4CAF50, "Algebra · 8/10 · 80%", false},
+         AttemptKind::passed, "Algebra · 8/10 · 80%", false},
         {R"({"attempt_uuid": "a", "status": "graded", "passed": "true", "correct_count": 3, "total_questions": 10,
              "score_percent": "30.4"})",
-         AttemptKind::failed, 0xFFF44336, " · 3/10 · 30%", false},
+         AttemptKind::failed, " · 3/10 · 30%", false},
         {R"({"attempt_uuid": "a", "status": "graded", "passed": false, "correct_count": 3, "total_questions": 10})",
-         AttemptKind::failed, 0xFFF44336, " · 3/10 · ", false},
+         AttemptKind::failed, " · 3/10 · ", false},
         {R"({"attempt_uuid": "a", "status": "graded", "passed": true, "score_percent": "n/a"})", AttemptKind::passed,
-         0xFF4CAF50, " · ?/? · ", false},
-        {R"({"attempt_uuid": "a", "status": "submitted", "course_name": "Geo"})", AttemptKind::pending, 0xFF9E9E9E,
-         "Geo · grading…", false},
-        {R"({"status": "grading"})", AttemptKind::pending, 0xFF9E9E9E, " · grading…", false},
+         " · ?/? · ", false},
+        {R"({"attempt_uuid": "a", "status": "submitted", "course_name": "Geo"})", AttemptKind::pending, "Geo · grading…", false},
+        {R"({"status": "grading"})", AttemptKind::pending, " · grading…", false},
     };
     for (const auto &r : rows) {
         const AttemptCardInfo info
             = attemptCard(obj(r.attempt), QStringLiteral("in progress"), QStringLiteral("grading…"));
         EXPECT_EQ(info.kind, r.kind) << r.attempt;
-        EXPECT_EQ(info.color, r.color) << r.attempt;
         EXPECT_EQ(info.subtitle, QString::fromUtf8(r.subtitle)) << r.attempt;
         EXPECT_EQ(info.opensExam, r.opensExam) << r.attempt;
     }

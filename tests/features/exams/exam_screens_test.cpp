@@ -24,7 +24,7 @@
 #include "features/exams/screens/my_exams_screen.h"
 #include "features/exams/widgets/attempt_card.h"
 #include "features/exams/widgets/exam_question_card.h"
-#include "features/exams/widgets/pill_chip.h"
+#include "core/widgets/pill_chip.h"
 #include "support/async.h"
 #include "support/dev_server.h"
 

@@ -1,16 +1,17 @@
 // The learning home against the dev server: sign in, the home shows the seeded topics, the course
 // grid and a course, the catalogue finds a topic by text and opens it; the 5,000-topic switch.
+#include "core/state/session_scope.h"
 #include "core/widgets/text_field.h"
 #include "features/courses/providers/courses_provider.h"
 #include "features/courses/screens/course_detail_screen.h"
 #include "features/courses/widgets/node_row.h"
 #include "features/dashboard/providers/dashboard_provider.h"
 #include "features/dashboard/screens/dashboard_screen.h"
-#include "features/dashboard/widgets/section_card.h"
+#include "core/widgets/section_card.h"
 #include "features/dashboard/widgets/topic_card.h"
-#include "features/topics/providers/topics_provider.h"
-#include "features/topics/screens/topic_browser_screen.h"
-#include "features/topics/widgets/catalogue_grid.h"
+#include "features/catalogue/providers/topics_provider.h"
+#include "features/catalogue/screens/topic_browser_screen.h"
+#include "features/catalogue/widgets/catalogue_grid.h"
 #include "home_app.h"
 
 #include <QTest>
@@ -39,7 +40,7 @@ TEST_F(HomeEndToEnd, SignInBrowseSearchAndOpenATopic)
     HomeApp h(server->origin(), QStringLiteral("en"), QStringLiteral("light"), {1280, 820});
     ASSERT_TRUE(h.signIn(QStringLiteral("student"), QStringLiteral("student123")));
     ASSERT_TRUE(waitUntil([] {
-        auto *d = DashboardProvider::shared();
+        auto *d = provider<DashboardProvider>();
         return d && d->summary() && !d->isLoading();
     }));
     auto *home = h.find<DashboardScreen>();
@@ -62,7 +63,7 @@ TEST_F(HomeEndToEnd, SignInBrowseSearchAndOpenATopic)
     // The catalogue: search, then open the one match.
     h.app->router()->go(u"/browse-topics");
     ASSERT_TRUE(waitUntil([&] {
-        auto *t = TopicsProvider::shared();
+        auto *t = provider<TopicsProvider>();
         return t && t->allTopics().size() == 60 && !t->isLoading();
     }));
     auto *browser = h.find<TopicBrowserScreen>();
@@ -85,11 +86,11 @@ TEST_F(HomeEndToEnd, CataloguesOfFiveThousandTopics)
     h.app->router()->go(u"/browse-topics");
     ASSERT_TRUE(waitUntil(
         [] {
-            auto *t = TopicsProvider::shared();
+            auto *t = provider<TopicsProvider>();
             return t && t->allTopics().size() == 5000;
         },
         20000));
-    EXPECT_EQ(TopicsProvider::shared()->availableGrades().size(), 11);
+    EXPECT_EQ(provider<TopicsProvider>()->availableGrades().size(), 11);
     server->admin(QStringLiteral("catalog"), R"({"size": 0})");
 }
 

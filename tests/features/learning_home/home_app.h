@@ -1,6 +1,7 @@
 #pragma once
 // The whole program against the dev server, for the learning home's end-to-end checks and
 // screenshots: a fresh start with its own preferences, signed in as a seeded account.
+#include "core/state/session_scope.h"
 #include "app/root_window.h"
 #include "app/velmora_app.h"
 #include "core/config/app_config.h"
@@ -8,7 +9,7 @@
 #include "core/router/router.h"
 #include "core/services/api_service.h"
 #include "core/services/storage_service.h"
-#include "features/auth/providers/auth_provider.h"
+#include "core/session/auth_provider.h"
 #include "features/dashboard/providers/dashboard_provider.h"
 #include "features/splash/screens/splash_screen.h"
 #include "support/async.h"
@@ -75,7 +76,7 @@ public:
         if (!language.isEmpty() && app->auth()->user() && app->auth()->user()->languageCode != language) {
             await(app->auth()->updateLanguage(language));
             // The home may already have loaded in the old language on its way in.
-            if (auto *home = DashboardProvider::shared())
+            if (auto *home = provider<DashboardProvider>())
                 await(home->refresh());
         }
         app->router()->go(app->auth()->roleHome());

@@ -1,15 +1,16 @@
 // Pictures of the learning home for docs/screenshots. Runs only when VELMORA_HOME_SCREENSHOTS names
 // the folder to write to (it is not a check, and it needs a few seconds):
 //   VELMORA_HOME_SCREENSHOTS=docs/screenshots build/tests/tst_features_learning_home --gtest_filter='HomeScreenshots.*'
+#include "core/state/session_scope.h"
 #include "core/widgets/modal_overlay.h"
 #include "core/widgets/pull_to_refresh_area.h"
 #include "features/courses/screens/course_detail_screen.h"
 #include "features/dashboard/providers/dashboard_provider.h"
 #include "features/dashboard/screens/dashboard_screen.h"
-#include "features/topics/providers/topics_provider.h"
-#include "features/topics/screens/topic_browser_screen.h"
-#include "features/topics/widgets/catalogue_grid.h"
-#include "features/topics/widgets/choice_sheet.h"
+#include "features/catalogue/providers/topics_provider.h"
+#include "features/catalogue/screens/topic_browser_screen.h"
+#include "features/catalogue/widgets/catalogue_grid.h"
+#include "features/catalogue/widgets/choice_sheet.h"
 #include "home_app.h"
 
 #include <QDir>
@@ -30,7 +31,7 @@ void save(HomeApp &h, const char *name)
 
 bool dashboardReady()
 {
-    auto *d = DashboardProvider::shared();
+    auto *d = provider<DashboardProvider>();
     return d && !d->isLoading() && d->summary() && !d->isLoadingAnalysis() && d->progressAnalysis();
 }
 
@@ -96,10 +97,10 @@ TEST_F(HomeScreenshots, CoursesAndCatalogue)
     }
     h.app->router()->go(u"/browse-topics");
     ASSERT_TRUE(waitUntil([] {
-        auto *t = TopicsProvider::shared();
+        auto *t = provider<TopicsProvider>();
         return t && !t->isLoading() && !t->allTopics().isEmpty();
     }));
-    TopicsProvider::shared()->setFilters({.difficulty = 2});
+    provider<TopicsProvider>()->setFilters({.difficulty = 2});
     save(h, "catalogue_filtered");
     auto *browser = h.find<TopicBrowserScreen>();
     ASSERT_NE(browser, nullptr);
@@ -107,7 +108,7 @@ TEST_F(HomeScreenshots, CoursesAndCatalogue)
     save(h, "catalogue_grade_sheet");
     if (browser->openSheet())
         browser->openSheet()->done(0);
-    TopicsProvider::shared()->clearFilters();
+    provider<TopicsProvider>()->clearFilters();
     h.app->window()->resize(420, 820);
     save(h, "catalogue_narrow");
 }

@@ -3,10 +3,10 @@
 #include "core/config/app_config.h"
 #include "core/services/api_service.h"
 #include "core/services/storage_service.h"
-#include "features/auth/providers/auth_provider.h"
+#include "core/session/auth_provider.h"
 #include "features/courses/providers/courses_provider.h"
 #include "features/dashboard/providers/dashboard_provider.h"
-#include "features/topics/providers/topics_provider.h"
+#include "features/catalogue/providers/topics_provider.h"
 #include "support/async.h"
 #include "support/fake_server.h"
 

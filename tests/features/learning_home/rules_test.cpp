@@ -1,9 +1,10 @@
 // The display rules of the home, the courses and the catalogue, as tables.
 #include "core/localization/app_localizations.h"
+#include "core/models/display_rules.h"
+#include "core/widgets/status_colors.h"
+#include "core/widgets/topic_tile.h"
 #include "features/courses/widgets/course_visuals.h"
 #include "features/dashboard/screens/dashboard_screen.h"
-#include "features/dashboard/widgets/dashboard_rules.h"
-#include "features/dashboard/widgets/topic_tile.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,15 @@
 
 namespace {
 
-using namespace dashboard_rules;
+using namespace display_rules;
+using namespace status_colors;
+
+// The status colours of the light theme, the one the tests run in.
+constexpr QRgb kGreen = 0xFF10B981;
+constexpr QRgb kAmber = 0xFFF59E0B;
+constexpr QRgb kRed = 0xFFEF4444;
+constexpr QRgb kOrange = 0xFFF66838;
+constexpr QRgb kGrey = 0xFF64748B;
 
 TEST(CourseColour, ParsesSixAndEightDigitCodesElseTheDefault)
 {

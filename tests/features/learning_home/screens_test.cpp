@@ -3,20 +3,20 @@
 #include "core/config/app_config.h"
 #include "core/services/api_service.h"
 #include "core/services/storage_service.h"
-#include "core/state/provider_registry.h"
+#include "core/state/session_scope.h"
 #include "core/widgets/error_state.h"
 #include "core/widgets/filled_button.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/text_field.h"
-#include "features/auth/providers/auth_provider.h"
+#include "core/session/auth_provider.h"
 #include "features/dashboard/providers/dashboard_provider.h"
 #include "features/dashboard/screens/dashboard_screen.h"
 #include "features/dashboard/widgets/progress_analysis_card.h"
-#include "features/dashboard/widgets/section_card.h"
-#include "features/topics/providers/topics_provider.h"
-#include "features/topics/screens/topic_browser_screen.h"
-#include "features/topics/widgets/catalogue_grid.h"
-#include "features/topics/widgets/filter_pill.h"
+#include "core/widgets/section_card.h"
+#include "features/catalogue/providers/topics_provider.h"
+#include "features/catalogue/screens/topic_browser_screen.h"
+#include "features/catalogue/widgets/catalogue_grid.h"
+#include "features/catalogue/widgets/filter_pill.h"
 #include "home_app.h"
 #include "support/fake_server.h"
 
@@ -91,7 +91,7 @@ TEST_F(Screens, DashboardShowsAtMostSixOrThreeTilesAndSixSessions)
     DashboardScreen screen;
     screen.resize(700, 800);
     screen.show();
-    DashboardProvider *p = DashboardProvider::shared();
+    DashboardProvider *p = provider<DashboardProvider>();
     ASSERT_TRUE(waitUntil([&] { return p->summary() && p->progressAnalysis(); }));
     EXPECT_EQ(screen.shownBody(), DashboardScreen::Body::cards);
     EXPECT_EQ(screen.continueSection()->tileCount(), 6);
@@ -113,7 +113,7 @@ TEST_F(Screens, DashboardErrorShowsTheTextAndRetryLoadsAgain)
     DashboardScreen screen;
     screen.resize(900, 800);
     screen.show();
-    DashboardProvider *p = DashboardProvider::shared();
+    DashboardProvider *p = provider<DashboardProvider>();
     ASSERT_TRUE(waitUntil([&] { return p->error().has_value(); }));
     EXPECT_EQ(screen.shownBody(), DashboardScreen::Body::error);
     EXPECT_TRUE(screen.errorView()->message().contains(QStringLiteral("title")));
@@ -135,7 +135,7 @@ TEST_F(Screens, AnalysisRefreshCannotBePressedTwiceWhileLoading)
     DashboardScreen screen;
     screen.resize(900, 800);
     screen.show();
-    DashboardProvider *p = DashboardProvider::shared();
+    DashboardProvider *p = provider<DashboardProvider>();
     ASSERT_TRUE(waitUntil([&] { return p->progressAnalysis().has_value() && !p->isLoadingAnalysis(); }));
     EXPECT_EQ(screen.analysisCard()->badgeText(), "Cached");
 
@@ -162,8 +162,8 @@ protected:
         screen->resize(1000, 800);
         screen->show();
         ASSERT_TRUE(waitUntil([&] {
-            return TopicsProvider::shared() && !TopicsProvider::shared()->isLoading()
-                && TopicsProvider::shared()->loadState().phase() != LoadState::Phase::loading
+            return provider<TopicsProvider>() && !provider<TopicsProvider>()->isLoading()
+                && provider<TopicsProvider>()->loadState().phase() != LoadState::Phase::loading
                 && !server.requests().isEmpty();
         }));
         QCoreApplication::processEvents();
@@ -175,7 +175,7 @@ TEST_F(CatalogueScreen, ClearKeepsTheTypedTextAndTheNextEditSearchesAgain)
 {
     open(R"({"5": [{"node_id": 1, "title": "Algebra basics", "category": "Algebra"},
                    {"node_id": 2, "title": "Fractions", "category": "Numbers", "difficulty_level": 2}]})");
-    TopicsProvider *p = TopicsProvider::shared();
+    TopicsProvider *p = provider<TopicsProvider>();
     EXPECT_EQ(screen->shownBody(), TopicBrowserScreen::Body::results);
     EXPECT_FALSE(screen->clearChip()->isVisibleTo(screen.get()));
     EXPECT_TRUE(screen->categoryChip()->isVisibleTo(screen.get()));
@@ -208,7 +208,7 @@ TEST_F(CatalogueScreen, NoCategoryChipWithoutCategoriesAndAnErrorWithRetry)
 
     server.clear();
     answer(500, R"({"message": "Catalogue offline"})");
-    TopicsProvider *p = TopicsProvider::shared();
+    TopicsProvider *p = provider<TopicsProvider>();
     await(p->loadAllTopics());
     EXPECT_EQ(screen->shownBody(), TopicBrowserScreen::Body::error);
     EXPECT_EQ(screen->errorView()->message(), "Catalogue offline");

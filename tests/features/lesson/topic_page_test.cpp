@@ -1,5 +1,5 @@
 // The lesson page builder and the content answer's checks.
-#include "features/topics/screens/topic_page.h"
+#include "features/lesson/screens/topic_page.h"
 
 #include <gtest/gtest.h>
 

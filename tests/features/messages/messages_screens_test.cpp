@@ -1,6 +1,7 @@
 // The messaging screens inside the real program against the dev server: what the user does and
 // sees. With VELMORA_MESSAGES_SHOTS=<dir> the scenes are also saved as PNG files (light and dark,
 // wide and narrow, Persian).
+#include "core/state/session_scope.h"
 #include "app/root_window.h"
 #include "app/velmora_app.h"
 #include "core/config/app_config.h"
@@ -17,7 +18,7 @@
 #include "core/widgets/modal_overlay.h"
 #include "core/widgets/snackbar.h"
 #include "core/widgets/text_field.h"
-#include "features/auth/providers/auth_provider.h"
+#include "core/session/auth_provider.h"
 #include "features/messages/providers/chat_provider.h"
 #include "features/messages/providers/chat_rules.h"
 #include "features/messages/providers/message_list_model.h"
@@ -35,7 +36,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QListView>
+#include "core/widgets/list/painted_list_view.h"
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -92,7 +93,7 @@ public:
     {
         return app->window()->findChild<W *>();
     }
-    ChatProvider *chat() const { return chatProvider(); }
+    ChatProvider *chat() const { return provider<ChatProvider>(); }
 
     // Opens /messages and waits for the list.
     MessagesScreen *messages()
@@ -166,7 +167,7 @@ TEST_F(MessagesScreens, ListShowsUnreadPresenceAndTickets)
     s.signIn();
     MessagesScreen *screen = s.messages();
     ASSERT_TRUE(screen);
-    QListView *list = screen->listView();
+    PaintedListView *list = screen->listView();
     ASSERT_EQ(list->model()->rowCount(), 5);
     const QString first = list->model()->index(0, 0).data(Qt::AccessibleTextRole).toString();
     EXPECT_TRUE(first.contains(QStringLiteral("2 unread"))) << first.toStdString();

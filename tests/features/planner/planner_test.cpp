@@ -5,7 +5,9 @@
 #include "core/state/load_state.h"
 #include "core/widgets/modal_overlay.h"
 #include "core/widgets/snackbar.h"
-#include "features/exams/widgets/pill_chip.h"
+#include "core/widgets/pill_chip.h"
+#include "core/widgets/question/question_card.h"
+#include "core/widgets/question/question_counter.h"
 #include "features/planner/providers/plan_data.h"
 #include "features/planner/screens/assigned_test_screen.h"
 #include "features/planner/screens/planner_screen.h"
@@ -102,19 +104,19 @@ TEST(PlanData, CardKindsTitlesAndScoreChips)
         const char *item;
         bool test, learning, done;
         qint64 score;
-        quint32 color;
+        ScoreTone tone;
     } rows[] = {
-        {R"({"item_type": "both"})", true, true, false, 0, 0xFFFF9800},
-        {R"({})", false, true, false, 0, 0xFFFF9800},
+        {R"({"item_type": "both"})", true, true, false, 0, ScoreTone::low},
+        {R"({})", false, true, false, 0, ScoreTone::low},
         {R"({"item_type": "test", "test_status": "completed", "score_percent": 59.5})", true, false, true, 60,
-         0xFF4CAF50},
+         ScoreTone::good},
         {R"({"item_type": "test", "test_status": "completed", "score_percent": 59.4})", true, false, true, 59,
-         0xFFFF9800},
+         ScoreTone::low},
         {R"({"item_type": "test", "test_status": "completed", "score_percent": "87.5"})", true, false, true, 88,
-         0xFF4CAF50},
+         ScoreTone::good},
         {R"({"item_type": "test", "test_status": "completed", "score_percent": "n/a"})", true, false, true, 0,
-         0xFFFF9800},
-        {R"({"item_type": 7})", false, false, false, 0, 0xFFFF9800},
+         ScoreTone::low},
+        {R"({"item_type": 7})", false, false, false, 0, ScoreTone::low},
     };
     for (const auto &r : rows) {
         const PlanCardInfo info = planCard(obj(r.item));
@@ -122,7 +124,7 @@ TEST(PlanData, CardKindsTitlesAndScoreChips)
         EXPECT_EQ(info.isLearning, r.learning) << r.item;
         EXPECT_EQ(info.testDone, r.done) << r.item;
         EXPECT_EQ(info.score, r.score) << r.item;
-        EXPECT_EQ(info.scoreColor, r.color) << r.item;
+        EXPECT_EQ(info.scoreTone, r.tone) << r.item;
     }
     EXPECT_EQ(planCard(obj(R"({"teacher_first": " Farida", "teacher_last": null})")).teacher, QStringLiteral("Farida"));
 
@@ -289,6 +291,39 @@ TEST_F(PlannerScreens, AssignedTestGathersChecksAndCompletes)
     EXPECT_EQ(server.requests().last().body, QByteArrayLiteral(R"({"correct":5,"total":10})"));
     EXPECT_EQ(screen.resultScoreText(), QStringLiteral("50%"));
     EXPECT_EQ(*reviewed, screen.wrongQuestionIds());
+}
+
+TEST_F(PlannerScreens, AssignedTestIsAnsweredFromTheKeyboardOnTheSharedQuestionCard)
+{
+    server.enqueue(FakeServer::json(200, R"({"success": true, "node_ids": [3]})"));
+    server.enqueue(FakeServer::json(200, questionsOf(3, "s3", 2)));
+    AssignedTestScreen screen(8);
+    screen.resize(800, 700);
+    screen.show();
+    ASSERT_TRUE(waitUntil([&] { return !screen.isLoading(); }));
+    QuestionCard *card = screen.questionCard();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->counter()->text(), QStringLiteral("Question 1"));
+    ASSERT_EQ(card->options().size(), 2);
+
+    // Space on the focused option chooses it; Enter checks the answer.
+    card->option(1)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(card->option(1), Qt::Key_Space);
+    EXPECT_EQ(screen.selectedAnswerIndex(), 1);
+    server.clear();
+    server.enqueue(FakeServer::json(200, R"({"success": true, "data": {"is_correct": false, "correct_answer": "right"}})"));
+    QTest::keyClick(card->option(1), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return screen.isAnswered(); }));
+    EXPECT_TRUE(card->option(1)->isMarkedWrong());
+    EXPECT_TRUE(card->option(1)->isLocked());
+    EXPECT_EQ(screen.verdictText(), QStringLiteral("Not quite."));
+
+    // Enter again goes on to the next question, counted in the same style.
+    QTest::keyClick(&screen, Qt::Key_Return);
+    ASSERT_EQ(screen.currentIndex(), 1);
+    ASSERT_NE(screen.questionCard(), nullptr);
+    EXPECT_EQ(screen.questionCard()->counter()->text(), QStringLiteral("Question 2"));
+    EXPECT_EQ(screen.questionCard()->checkedOption(), -1);
 }
 
 TEST_F(PlannerScreens, AssignedTestErrorsEndInTheErrorView)

@@ -2,10 +2,10 @@
 // one opened; and the tutor's formatted answers.
 #include "core/widgets/card.h"
 #include "core/widgets/filled_button.h"
-#include "features/topics/screens/ai_tutor_screen.h"
-#include "features/topics/screens/tests_screen.h"
-#include "features/topics/widgets/tutor_conversation_model.h"
-#include "practice_support.h"
+#include "features/tutor/screens/ai_tutor_screen.h"
+#include "features/practice/screens/tests_screen.h"
+#include "features/tutor/widgets/tutor_conversation_model.h"
+#include "support/screen_harness.h"
 #include "support/async.h"
 #include "support/dev_server.h"
 

@@ -7,11 +7,11 @@
 #include "core/widgets/card.h"
 #include "core/widgets/filled_button.h"
 #include "features/bookmarks/screens/bookmarks_screen.h"
-#include "features/topics/screens/ai_tutor_screen.h"
-#include "features/topics/screens/tests_screen.h"
-#include "features/topics/widgets/tutor_conversation_view.h"
-#include "features/topics/widgets/weak_nodes_review.h"
-#include "practice_support.h"
+#include "features/tutor/screens/ai_tutor_screen.h"
+#include "features/practice/screens/tests_screen.h"
+#include "features/tutor/widgets/tutor_conversation_view.h"
+#include "features/practice/widgets/weak_nodes_review.h"
+#include "support/screen_harness.h"
 #include "support/fake_server.h"
 
 #include <QApplication>

@@ -4,11 +4,11 @@
 #include "core/state/detached.h"
 #include "core/widgets/filled_button.h"
 #include "core/widgets/text_button.h"
-#include "features/topics/screens/tests_screen.h"
-#include "features/topics/widgets/practice_answer_field.h"
-#include "features/topics/widgets/practice_answer_option.h"
-#include "features/topics/widgets/practice_feedback_panel.h"
-#include "practice_support.h"
+#include "features/practice/screens/tests_screen.h"
+#include "core/widgets/question/answer_field.h"
+#include "core/widgets/question/answer_option.h"
+#include "features/practice/widgets/practice_feedback_panel.h"
+#include "support/screen_harness.h"
 #include "support/fake_server.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
 // The weak-topic review sheet: silent failures, the cut-off at eight, inert entries, and opening a
 // topic over the caller.
 #include "core/widgets/card.h"
-#include "features/topics/widgets/weak_nodes_review.h"
-#include "practice_support.h"
+#include "features/practice/widgets/weak_nodes_review.h"
+#include "support/screen_harness.h"
 #include "support/async.h"
 #include "support/fake_server.h"
 

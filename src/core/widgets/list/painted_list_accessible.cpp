@@ -40,11 +40,30 @@ void PaintedListAccessible::installFactory()
 
 PaintedListView *PaintedListAccessible::view() const { return static_cast<PaintedListView *>(widget()); }
 
-int PaintedListAccessible::childCount() const
+int PaintedListAccessible::rowCount() const
 {
     const QAbstractItemModel *model = view()->model();
     return model ? model->rowCount(view()->rootIndex()) : 0;
 }
+
+QList<QWidget *> PaintedListAccessible::placedWidgets() const
+{
+    QList<QWidget *> out;
+    const auto collect = [&out](QWidget *parent, const QWidget *skip) {
+        for (QObject *o : parent->children()) {
+            auto *w = qobject_cast<QWidget *>(o);
+            // The scroll area's own parts: the viewport and the scroll bars' containers.
+            if (!w || w == skip || w->isWindow() || w->objectName().startsWith(QLatin1String("qt_scrollarea")))
+                continue;
+            out.append(w);
+        }
+    };
+    collect(view(), view()->viewport());
+    collect(view()->viewport(), nullptr);
+    return out;
+}
+
+int PaintedListAccessible::childCount() const { return rowCount() + int(placedWidgets().size()); }
 
 void PaintedListAccessible::purge() const
 {
@@ -60,7 +79,12 @@ void PaintedListAccessible::purge() const
 
 QAccessibleInterface *PaintedListAccessible::child(int index) const
 {
-    if (index < 0 || index >= childCount())
+    const int rows = rowCount();
+    if (index >= rows) {
+        const QList<QWidget *> placed = placedWidgets();
+        return index - rows < placed.size() ? QAccessible::queryAccessibleInterface(placed[index - rows]) : nullptr;
+    }
+    if (index < 0)
         return nullptr;
     const QModelIndex modelIndex = view()->model()->index(index, 0, view()->rootIndex());
     const QPersistentModelIndex key(modelIndex);
@@ -75,12 +99,18 @@ QAccessibleInterface *PaintedListAccessible::child(int index) const
 
 int PaintedListAccessible::indexOfChild(const QAccessibleInterface *child) const
 {
-    const auto *row = dynamic_cast<const PaintedRowAccessible *>(child);
-    return row && row->isValid() ? row->index().row() : -1;
+    if (const auto *row = dynamic_cast<const PaintedRowAccessible *>(child))
+        return row->isValid() ? row->index().row() : -1;
+    auto *w = child ? qobject_cast<QWidget *>(child->object()) : nullptr;
+    const qsizetype placed = w ? placedWidgets().indexOf(w) : -1;
+    return placed < 0 ? -1 : rowCount() + int(placed);
 }
 
 QAccessibleInterface *PaintedListAccessible::childAt(int x, int y) const
 {
+    for (QWidget *w : placedWidgets())
+        if (w->isVisible() && w->rect().contains(w->mapFromGlobal(QPoint(x, y))))
+            return QAccessible::queryAccessibleInterface(w);
     const QPoint local = view()->viewport()->mapFromGlobal(QPoint(x, y));
     const QModelIndex index = view()->indexAt(local);
     return index.isValid() ? child(index.row()) : nullptr;

@@ -1,6 +1,7 @@
 #pragma once
-// Screen-reader view of a PaintedListView: a list whose children are the model's rows. Private to
-// the list folder; the view installs the factory.
+// Screen-reader view of a PaintedListView: a list whose children are the model's rows, followed by
+// the widgets placed on the list (a "jump to the newest" button), which a screen reader would not
+// find otherwise. Private to the list folder; the view installs the factory.
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QPersistentModelIndex>
@@ -24,6 +25,9 @@ public:
 private:
     PaintedListView *view() const;
     void purge() const;
+    int rowCount() const;
+    // Widgets laid over the list or its viewport, in creation order (scroll bars excluded).
+    QList<QWidget *> placedWidgets() const;
 
     mutable QHash<QPersistentModelIndex, QAccessible::Id> m_rows;
 };

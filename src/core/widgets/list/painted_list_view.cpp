@@ -36,7 +36,12 @@ PaintedListView::PaintedListView(QWidget *parent) : QAbstractItemView(parent)
     connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, this, [this] { remeasureAll(); });
 }
 
-PaintedListView::~PaintedListView() = default;
+PaintedListView::~PaintedListView()
+{
+    // A delegate that is this view's child dies after this body; it must not call back into a view
+    // that is half gone.
+    disconnect(m_delegateGone);
+}
 
 void PaintedListView::setRowDelegate(PaintedRowDelegate *delegate)
 {

@@ -4,7 +4,7 @@
 
 #include "core/localization/app_localizations.h"
 #include "core/router/router.h"
-#include "core/state/provider_registry.h"
+#include "core/state/session_scope.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
 #include "core/widgets/brand_logo.h"
@@ -12,11 +12,11 @@
 #include "core/widgets/styled_label.h"
 #include "core/widgets/text_button.h"
 #include "core/widgets/text_field.h"
-#include "features/auth/providers/auth_provider.h"
+#include "core/session/auth_provider.h"
 #include "features/auth/screens/auth_validators.h"
 #include "features/auth/widgets/auth_extras.h"
 #include "features/auth/widgets/auth_page_frame.h"
-#include "features/settings/providers/settings_provider.h"
+#include "core/settings/settings_provider.h"
 
 #include <QCoroTask>
 #include <QHBoxLayout>
@@ -78,7 +78,7 @@ LoginScreen::LoginScreen(QWidget *parent)
 
     m_submit->setMinimumHeight(48);
     connect(m_submit, &QAbstractButton::clicked, this, &LoginScreen::submit);
-    form->addSpacing(4);
+    form->addSpacing(AppTheme::current().spacing.xs);
     form->addWidget(m_submit);
 
     m_noAccount->setPaletteColor(&ThemePalette::mutedText);
@@ -92,7 +92,7 @@ LoginScreen::LoginScreen(QWidget *parent)
     if (m_auth)
         connect(m_auth, &Notifier::changed, this, &LoginScreen::syncSession);
     if (auto *settings = provider<SettingsProvider>())
-        connect(settings, &Notifier::changed, this, &LoginScreen::retranslate);
+        connect(settings, &SettingsProvider::languageChanged, this, &LoginScreen::retranslate);
     retranslate();
     syncSession();
     m_username->lineEdit()->setFocus();

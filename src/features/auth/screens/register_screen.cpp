@@ -4,7 +4,7 @@
 
 #include "core/localization/app_localizations.h"
 #include "core/router/router.h"
-#include "core/state/provider_registry.h"
+#include "core/state/session_scope.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icon.h"
@@ -14,10 +14,10 @@
 #include "core/widgets/styled_label.h"
 #include "core/widgets/text_button.h"
 #include "core/widgets/text_field.h"
-#include "features/auth/providers/auth_provider.h"
+#include "core/session/auth_provider.h"
 #include "features/auth/screens/auth_validators.h"
 #include "features/auth/widgets/auth_page_frame.h"
-#include "features/settings/providers/settings_provider.h"
+#include "core/settings/settings_provider.h"
 
 #include <QCoroTask>
 #include <QHBoxLayout>
@@ -48,9 +48,10 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(AppColors::accent));
+        p.setBrush(AppTheme::current().palette.secondary);
         p.drawRoundedRect(QRectF(rect()), 16, 16);
-        MaterialIcon::paint(p, QRectF(rect()), QStringLiteral("person_add"), MaterialIcon::Style::Filled, 30, Qt::white,
+        MaterialIcon::paint(p, QRectF(rect()), QStringLiteral("person_add"), MaterialIcon::Style::Filled, 30,
+                            AppTheme::current().palette.onSecondary,
                             isRightToLeft());
     }
 };
@@ -89,7 +90,7 @@ RegisterScreen::RegisterScreen(QWidget *parent)
     m_firstName->setPrefixIcon(QStringLiteral("badge"));
     m_firstName->setValidator(keyed(auth_validators::firstName));
     auto *names = new QHBoxLayout;
-    names->setSpacing(12);
+    names->setSpacing(AppTheme::current().spacing.md);
     names->addWidget(m_firstName, 1);
     names->addWidget(m_lastName, 1);
     form->addLayout(names);
@@ -129,7 +130,7 @@ RegisterScreen::RegisterScreen(QWidget *parent)
 
     m_submit->setMinimumHeight(48);
     connect(m_submit, &QAbstractButton::clicked, this, &RegisterScreen::submit);
-    form->addSpacing(4);
+    form->addSpacing(AppTheme::current().spacing.xs);
     form->addWidget(m_submit);
 
     m_haveAccount->setPaletteColor(&ThemePalette::mutedText);
@@ -138,7 +139,7 @@ RegisterScreen::RegisterScreen(QWidget *parent)
     if (m_auth)
         connect(m_auth, &Notifier::changed, this, &RegisterScreen::syncSession);
     if (auto *settings = provider<SettingsProvider>())
-        connect(settings, &Notifier::changed, this, &RegisterScreen::retranslate);
+        connect(settings, &SettingsProvider::languageChanged, this, &RegisterScreen::retranslate);
     retranslate();
     m_grade->setCurrentIndex(4); // grade 5
     syncSession();

@@ -1,12 +1,12 @@
 #include "features/auth/widgets/auth_extras.h"
 #include "core/state/detached.h"
 
-#include "core/state/provider_registry.h"
+#include "core/state/session_scope.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icon.h"
 #include "core/theme/theme_notifier.h"
 #include "core/widgets/kit_paint.h"
-#include "features/settings/providers/settings_provider.h"
+#include "core/settings/settings_provider.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -60,7 +60,7 @@ AuthLanguagePicker::AuthLanguagePicker(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QAbstractButton::clicked, this, &AuthLanguagePicker::openMenu);
     if (m_settings)
-        connect(m_settings, &Notifier::changed, this, &AuthLanguagePicker::sync);
+        connect(m_settings, &SettingsProvider::languageChanged, this, &AuthLanguagePicker::sync);
     KitPaint::followTheme(this);
     sync();
 }
@@ -107,7 +107,7 @@ void AuthLanguagePicker::openMenu()
     const QString current = m_settings ? m_settings->languageCode() : QStringLiteral("en");
     const QColor primary = AppTheme::current().palette.primary;
     QPixmap empty(18, 18);
-    empty.fill(Qt::transparent);
+    empty.fill(AppTheme::current().colors.transparent);
     for (const QString &code : menuCodes()) {
         // Every entry keeps a slot of the same width for the check mark so the names line up.
         const QIcon icon = code == current
@@ -133,7 +133,7 @@ void AuthLanguagePicker::paintEvent(QPaintEvent *)
     const bool rtl = isRightToLeft();
     auto visual = [&](QRect logical) { return QStyle::visualRect(layoutDirection(), rect(), logical); };
     MaterialIcon::paint(p, visual(QRect(12, 9, 18, 18)), QStringLiteral("language"), MaterialIcon::Style::Filled, 18,
-                        t.palette.primary, rtl);
+                        t.colors.brandForeground, rtl);
     p.setFont(t.text.labelLarge.font());
     p.setPen(t.palette.onSurface);
     const QRect textRect = visual(QRect(36, 0, width() - 36 - 30, height()));

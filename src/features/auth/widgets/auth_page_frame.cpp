@@ -1,7 +1,8 @@
 #include "features/auth/widgets/auth_page_frame.h"
+#include "core/theme/app_theme.h"
 
 #include "core/router/router.h"
-#include "core/state/provider_registry.h"
+#include "core/state/session_scope.h"
 #include "core/theme/app_colors.h"
 #include "core/widgets/card.h"
 #include "core/widgets/icon_label.h"
@@ -42,9 +43,9 @@ AuthPageFrame::AuthPageFrame(int maxCardWidth, QWidget *parent)
     m_card->setOuterMargins(QMargins(6, 6, 6, 6));
     auto *body = new QVBoxLayout(m_card);
     body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(12);
+    body->setSpacing(AppTheme::current().spacing.md);
     auto *top = new QHBoxLayout;
-    top->setSpacing(8);
+    top->setSpacing(AppTheme::current().spacing.sm);
     top->addStretch(1);
     top->addWidget(new AuthThemeToggle);
     top->addWidget(new AuthLanguagePicker);
@@ -56,7 +57,7 @@ AuthPageFrame::AuthPageFrame(int maxCardWidth, QWidget *parent)
 void AuthPageFrame::addSwitchRow(QWidget *question, QAbstractButton *link, const QString &location)
 {
     auto *row = new QHBoxLayout;
-    row->setSpacing(2);
+    row->setSpacing(AppTheme::current().spacing.xxs);
     row->addStretch(1);
     row->addWidget(question);
     row->addWidget(link);
@@ -68,24 +69,24 @@ void AuthPageFrame::addSwitchRow(QWidget *question, QAbstractButton *link, const
     });
 }
 
-void AuthPageFrame::paintEvent(QPaintEvent *) { QPainter(this).fillRect(rect(), QColor(AppColors::brand)); }
+void AuthPageFrame::paintEvent(QPaintEvent *) { QPainter(this).fillRect(rect(), AppTheme::current().colors.heroStart); }
 
 AuthErrorBox::AuthErrorBox(bool bordered, bool withIcon, QWidget *parent)
     : QWidget(parent), m_bordered(bordered), m_label(new QLabel)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
-    row->setSpacing(8);
+    row->setSpacing(AppTheme::current().spacing.sm);
     if (withIcon) {
         auto *icon = new IconLabel(QStringLiteral("error_outline"), 20);
-        icon->setColor(QColor(AppColors::failure));
+        icon->setColor(AppTheme::current().palette.error);
         row->addWidget(icon, 0, Qt::AlignTop);
     }
     m_label->setWordWrap(true);
     m_label->setTextFormat(Qt::PlainText);
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QPalette pal = m_label->palette();
-    pal.setColor(QPalette::WindowText, QColor(AppColors::failure));
+    pal.setColor(QPalette::WindowText, AppTheme::current().palette.error);
     m_label->setPalette(pal);
     row->addWidget(m_label, 1);
     setAccessibleName(QStringLiteral("Error"));
@@ -105,7 +106,7 @@ void AuthErrorBox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor red(AppColors::failure);
+    const QColor red = AppTheme::current().palette.error;
     p.setBrush(AppColors::withAlpha(red, 0.10));
     p.setPen(m_bordered ? QPen(AppColors::withAlpha(red, 0.30), 1) : QPen(Qt::NoPen));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);

@@ -1,14 +1,12 @@
 #include "features/bookmarks/screens/bookmarks_screen.h"
 
-#include "core/config/app_config.h"
 #include "core/localization/app_localizations.h"
-#include "core/router/app_router.h"
 #include "core/router/router.h"
 #include "core/router/routes.h"
-#include "core/services/api_service.h"
+#include "core/settings/settings_provider.h"
 #include "core/state/detached.h"
 #include "core/state/load_state.h"
-#include "core/state/provider_registry.h"
+#include "core/state/session_scope.h"
 #include "core/widgets/app_bar.h"
 #include "core/widgets/card.h"
 #include "core/widgets/empty_state.h"
@@ -18,8 +16,6 @@
 #include "core/widgets/snackbar.h"
 #include "core/widgets/state_view.h"
 #include "core/widgets/styled_label.h"
-#include "features/settings/providers/settings_provider.h"
-#include "features/topics/widgets/topic_link_text.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -30,45 +26,17 @@ namespace {
 
 constexpr int kMaxListWidth = 640;
 
-const vjson::Object &asObject(const vjson::Value &value)
-{
-    static const vjson::Object empty;
-    return value.is_object() ? value.get_object() : empty;
-}
-
 } // namespace
 
 BookmarksScreen::CardText BookmarksScreen::cardText(const vjson::Value &bookmark)
 {
-    const vjson::Object &o = asObject(bookmark);
-    CardText t;
-    const vjson::Value *title = vjson::find(o, "node_title");
-    t.title = title ? vjson::textForm(*title) : QStringLiteral("Topic");
-    t.subtitle = topic_link::subtitle(vjson::find(o, "category"), vjson::find(o, "grade_level"),
-                                      AppLocalizations::current().grade());
-    t.notes = topic_link::textOf(vjson::find(o, "notes"));
-    return t;
-}
-
-QList<vjson::Value> BookmarksScreen::readList(const vjson::Value &answer)
-{
-    QList<vjson::Value> list;
-    const vjson::Value *data = answer.is_object() ? vjson::find(answer.get_object(), "data") : nullptr;
-    if (!data)
-        return list;
-    const vjson::Array *array = data->if_array();
-    if (!array)
-        throw vjson::JsonError(std::string("data must be an array, not ") + vjson::typeName(*data));
-    list.reserve(qsizetype(array->size()));
-    for (const vjson::Value &v : *array)
-        list.append(v);
-    return list;
+    return bookmark_answers::cardText(bookmark, AppLocalizations::current().grade());
 }
 
 BookmarksScreen::BookmarksScreen(QWidget *parent)
     : QWidget(parent),
       m_header(new AppBar),
-      m_state(new LoadState(this)),
+      m_data(new BookmarksData(this)),
       m_view(new StateView),
       m_contentStack(new QStackedLayout),
       m_listPage(new QWidget),
@@ -79,15 +47,6 @@ BookmarksScreen::BookmarksScreen(QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     m_header->setLeading(AppBar::Leading::Back);
-    connect(m_header, &AppBar::leadingClicked, this, [] {
-        Router *router = provider<Router>();
-        if (!router)
-            return;
-        if (router->canPop())
-            router->pop();
-        else
-            router->go(routes::more());
-    });
     outer->addWidget(m_header);
     auto *background = new PageBackground;
     auto *bg = new QVBoxLayout(background);
@@ -114,59 +73,33 @@ BookmarksScreen::BookmarksScreen(QWidget *parent)
     row->addStretch(1);
     m_contentStack->addWidget(m_listPage);
     m_contentStack->addWidget(m_empty);
-    m_view->bind(m_state);
+    m_view->bind(&m_data->loadState());
+    connect(m_data, &Notifier::changed, this, &BookmarksScreen::rebuildList);
     m_view->setScrollableContent(content);
     connect(m_view, &StateView::reloadRequested, this,
             [this] { startDetached(load(), this, QStringLiteral("Loading bookmarks")); });
     if (auto *settings = provider<SettingsProvider>())
-        connect(settings, &Notifier::changed, this, &BookmarksScreen::retranslate);
+        connect(settings, &SettingsProvider::languageChanged, this, &BookmarksScreen::retranslate);
     retranslate();
     startDetached(load(), this, QStringLiteral("Loading bookmarks"));
 }
 
 BookmarksScreen::~BookmarksScreen() = default;
 
-QCoro::Task<void> BookmarksScreen::load()
-{
-    QPointer<BookmarksScreen> self(this);
-    auto apply = [self](vjson::Value answer) {
-        QList<vjson::Value> list = readList(answer);
-        if (!self)
-            return false;
-        self->m_items.clear();
-        for (vjson::Value &v : list)
-            self->m_items.append({self->m_nextKey++, std::move(v)});
-        self->rebuildList();
-        return true; // the empty state is part of the content
-    };
-    // Named, not a temporary of the awaited expression: g++ 12 destroys such temporaries twice.
-    QCoro::Task<bool> loading = m_state->run(apiService().get(AppConfig::bookmarksUrl()), std::move(apply));
-    co_await std::move(loading);
-}
+const QList<BookmarksScreen::Item> &BookmarksScreen::items() const { return m_data->items(); }
+LoadState *BookmarksScreen::loadState() const { return &m_data->loadState(); }
+
+QCoro::Task<void> BookmarksScreen::load() { co_await m_data->load(); }
 
 QCoro::Task<void> BookmarksScreen::remove(quint64 itemKey)
 {
-    const auto at = std::find_if(m_items.begin(), m_items.end(), [itemKey](const Item &i) { return i.key == itemKey; });
-    if (at == m_items.end())
-        co_return;
-    const std::optional<qint64> id = topic_link::integerFromValue(vjson::find(asObject(at->value), "bookmark_id"));
-    if (!id)
-        co_return;
-    Item item = *at;
-    m_items.erase(at);
-    rebuildList();
     QPointer<BookmarksScreen> self(this);
-    try {
-        co_await apiService().del(AppConfig::bookmarkUrl(*id));
-    } catch (const std::exception &e) {
-        if (!self || !isVisible())
-            co_return;
-        // Back in the list, at its end: its old place may have changed meanwhile.
-        m_items.append(std::move(item));
-        rebuildList();
-        Snackbar::show(this,
-                       AppLocalizations::current().get(u"bookmark_remove_error") + QStringLiteral(": ") + errorText(e));
-    }
+    const std::optional<BookmarksData::Refusal> refused = co_await m_data->remove(itemKey);
+    if (!refused || !self || !isVisible())
+        co_return;
+    m_data->putBack(refused->item);
+    Snackbar::show(this,
+                   AppLocalizations::current().get(u"bookmark_remove_error") + QStringLiteral(": ") + refused->error);
 }
 
 void BookmarksScreen::open(qint64 nodeId)
@@ -194,9 +127,9 @@ void BookmarksScreen::rebuildList()
         delete child;
     }
     const AppLocalizations &texts = AppLocalizations::current();
-    for (const Item &item : std::as_const(m_items)) {
+    for (const Item &item : m_data->items()) {
         const CardText text = cardText(item.value);
-        const std::optional<qint64> nodeId = topic_link::integerFromValue(vjson::find(asObject(item.value), "node_id"));
+        const std::optional<qint64> nodeId = item.nodeId;
         auto *card = new Card;
         card->setObjectName(QStringLiteral("bookmark%1").arg(item.key));
         card->setOuterMargins(QMargins(0, 4, 0, 4));
@@ -244,5 +177,5 @@ void BookmarksScreen::rebuildList()
         }
         m_list->addWidget(card);
     }
-    m_contentStack->setCurrentWidget(m_items.isEmpty() ? static_cast<QWidget *>(m_empty) : m_listPage);
+    m_contentStack->setCurrentWidget(m_data->items().isEmpty() ? static_cast<QWidget *>(m_empty) : m_listPage);
 }

@@ -3,6 +3,7 @@
 // removed. Removal shows at once; a removal the server refuses puts the bookmark back at the end of
 // the list and says why.
 #include "core/json/json.h"
+#include "features/bookmarks/providers/bookmarks_data.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -21,28 +22,18 @@ public:
     explicit BookmarksScreen(QWidget *parent = nullptr);
     ~BookmarksScreen() override;
 
-    // One bookmark as received, with a key of this screen's own (bookmarks carry no reliable one).
-    struct Item {
-        quint64 key = 0;
-        vjson::Value value;
-    };
+    using Item = Bookmark;
 
     QCoro::Task<void> load();
     QCoro::Task<void> remove(quint64 itemKey);
 
-    const QList<Item> &items() const { return m_items; }
-    LoadState *loadState() const { return m_state; }
+    const QList<Item> &items() const;
+    LoadState *loadState() const;
     StateView *stateView() const { return m_view; }
 
-    // What a card shows for a bookmark object.
-    struct CardText {
-        QString title; // "node_title", else "Topic" (the same in every language)
-        QString subtitle; // "category • Grade n", or empty
-        QString notes; // empty when none
-    };
+    // What a card shows for a bookmark object, in the interface language.
+    using CardText = bookmark_answers::CardText;
     static CardText cardText(const vjson::Value &bookmark);
-    // Reads the list answer: "data" as a list, an absent or null one as empty; throws otherwise.
-    static QList<vjson::Value> readList(const vjson::Value &answer);
 
 private:
     void rebuildList();
@@ -50,12 +41,10 @@ private:
     void open(qint64 nodeId);
 
     AppBar *m_header;
-    LoadState *m_state;
+    BookmarksData *m_data;
     StateView *m_view;
     QStackedLayout *m_contentStack;
     QWidget *m_listPage;
     QVBoxLayout *m_list;
     EmptyState *m_empty;
-    QList<Item> m_items;
-    quint64 m_nextKey = 1;
 };

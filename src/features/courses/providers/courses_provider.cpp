@@ -2,8 +2,8 @@
 
 #include "core/config/app_config.h"
 #include "core/services/api_service.h"
-#include "features/auth/providers/auth_provider.h"
-#include "features/dashboard/providers/session_provider.h"
+#include "core/session/auth_provider.h"
+#include "core/state/session_scope.h"
 
 using namespace vjson;
 
@@ -15,7 +15,13 @@ QueryParams languageOf(const User &user) { return {{QStringLiteral("language"), 
 
 CoursesProvider::CoursesProvider(AuthProvider &auth, QObject *parent) : Notifier(parent), m_auth(&auth) {}
 
-CoursesProvider *CoursesProvider::shared() { return sessionProvider<CoursesProvider>(); }
+std::optional<QString> CoursesProvider::error() const
+{
+    for (const LoadState *state : {&m_detailsState, &m_coursesState, &m_nodesState})
+        if (state->phase() == LoadState::Phase::failed)
+            return state->error();
+    return std::nullopt;
+}
 
 QCoro::Task<void> CoursesProvider::loadCourses()
 {
@@ -24,8 +30,6 @@ QCoro::Task<void> CoursesProvider::loadCourses()
     const QueryParams query = languageOf(*m_auth->user());
     const LatestGuard::Ticket ticket = m_coursesGuard.next();
     const LatestGuard::Ticket viewTicket = m_coursesState.begin();
-    m_loadingCourses = true;
-    m_error.reset();
     notifyListeners();
 
     QPointer<CoursesProvider> self(this);
@@ -42,10 +46,7 @@ QCoro::Task<void> CoursesProvider::loadCourses()
     if (courses) {
         m_courses = std::move(*courses);
         ++m_coursesRevision;
-    } else {
-        m_error = failure;
     }
-    m_loadingCourses = false;
     if (failure)
         m_coursesState.fail(viewTicket, *failure);
     else
@@ -59,8 +60,7 @@ QCoro::Task<void> CoursesProvider::loadCourseDetails(qint64 courseId)
         co_return;
     const QueryParams query = languageOf(*m_auth->user());
     const LatestGuard::Ticket ticket = m_detailsGuard.next();
-    m_loadingDetails = true;
-    m_error.reset();
+    const LatestGuard::Ticket viewTicket = m_detailsState.begin();
     notifyListeners();
 
     QPointer<CoursesProvider> self(this);
@@ -73,17 +73,21 @@ QCoro::Task<void> CoursesProvider::loadCourseDetails(qint64 courseId)
             if (self && m_detailsGuard.isCurrent(ticket))
                 m_currentCourse = std::move(course);
         }
-        if (self && m_detailsGuard.isCurrent(ticket))
+        if (self && m_detailsGuard.isCurrent(ticket)) {
             co_await loadCourseNodes(courseId);
+            // The page shows a failure of its nodes as its own.
+            if (self && m_nodesState.phase() == LoadState::Phase::failed)
+                failure = m_nodesState.error();
+        }
     } catch (const std::exception &e) {
         failure = errorText(e);
     }
     if (!self || !m_detailsGuard.isCurrent(ticket))
         co_return;
-    // A failure of the nodes (recorded by loadCourseNodes) stays too.
     if (failure)
-        m_error = failure;
-    m_loadingDetails = false;
+        m_detailsState.fail(viewTicket, *failure);
+    else
+        m_detailsState.finish(viewTicket, m_currentCourse && m_currentCourse->courseId == courseId);
     notifyListeners();
 }
 
@@ -93,7 +97,7 @@ QCoro::Task<void> CoursesProvider::loadCourseNodes(qint64 courseId)
         co_return;
     const QueryParams query = languageOf(*m_auth->user());
     const LatestGuard::Ticket ticket = m_nodesGuard.next();
-    m_loadingNodes = true;
+    const LatestGuard::Ticket viewTicket = m_nodesState.begin();
     notifyListeners();
 
     QPointer<CoursesProvider> self(this);
@@ -110,9 +114,10 @@ QCoro::Task<void> CoursesProvider::loadCourseNodes(qint64 courseId)
     if (nodes) {
         m_courseNodes = std::move(*nodes);
         ++m_nodesRevision;
-    } else {
-        m_error = failure;
     }
-    m_loadingNodes = false;
+    if (failure)
+        m_nodesState.fail(viewTicket, *failure);
+    else
+        m_nodesState.finish(viewTicket, !m_courseNodes.isEmpty());
     notifyListeners();
 }

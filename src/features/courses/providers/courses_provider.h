@@ -17,23 +17,30 @@ class CoursesProvider : public Notifier {
 public:
     explicit CoursesProvider(AuthProvider &auth, QObject *parent = nullptr);
 
-    static CoursesProvider *shared();
+    // Belongs to the signed-in user: lives in the session scope (provider<T>()).
+    static constexpr bool kPerUser = true;
 
     const QList<Course> &courses() const { return m_courses; }
     // The course last loaded by loadCourseDetails; never cleared, so the previous one shows until
     // the next has arrived.
     const std::optional<Course> &currentCourse() const { return m_currentCourse; }
     const QList<CourseNode> &courseNodes() const { return m_courseNodes; }
-    // True while loadCourses or loadCourseDetails runs.
-    bool isLoading() const { return m_loadingCourses || m_loadingDetails; }
-    bool isLoadingNodes() const { return m_loadingNodes; }
-    const std::optional<QString> &error() const { return m_error; }
+    // Reads of the three load states: loadCourses or loadCourseDetails runs; loadCourseNodes runs;
+    // the text of a failed load (the course page's first, then the list's, then the nodes').
+    bool isLoading() const { return m_coursesState.isLoading() || m_detailsState.isLoading(); }
+    bool isLoadingNodes() const { return m_nodesState.isLoading(); }
+    std::optional<QString> error() const;
     // Grow by one whenever courses or courseNodes is replaced.
     quint64 coursesRevision() const { return m_coursesRevision; }
     quint64 nodesRevision() const { return m_nodesRevision; }
 
     // loadCourses as a LoadState, for the course grid's StateView (empty list: the empty state).
     LoadState &coursesState() { return m_coursesState; }
+    // loadCourseDetails with the nodes it loads after the course, for the course page: ready when
+    // the course asked for is held (a failure of its nodes fails it too), else empty.
+    LoadState &detailsState() { return m_detailsState; }
+    // loadCourseNodes alone, for the list of topics inside the course page (empty: no topics).
+    LoadState &nodesState() { return m_nodesState; }
 
     QCoro::Task<void> loadCourses();
     QCoro::Task<void> loadCourseDetails(qint64 courseId);
@@ -44,13 +51,11 @@ private:
     QList<Course> m_courses;
     std::optional<Course> m_currentCourse;
     QList<CourseNode> m_courseNodes;
-    bool m_loadingCourses = false;
-    bool m_loadingDetails = false;
-    bool m_loadingNodes = false;
-    std::optional<QString> m_error;
     quint64 m_coursesRevision = 0;
     quint64 m_nodesRevision = 0;
     LoadState m_coursesState;
+    LoadState m_detailsState;
+    LoadState m_nodesState;
     // Overlapping loads of one kind: the one started last decides.
     LatestGuard m_coursesGuard;
     LatestGuard m_detailsGuard;

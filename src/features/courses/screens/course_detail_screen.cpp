@@ -4,25 +4,23 @@
 #include "core/router/router.h"
 #include "core/router/routes.h"
 #include "core/state/detached.h"
-#include "core/state/provider_registry.h"
+#include "core/state/session_scope.h"
 #include "core/theme/app_colors.h"
-#include "core/widgets/empty_state.h"
-#include "core/widgets/error_state.h"
 #include "core/widgets/icon_label.h"
 #include "core/widgets/loading_state.h"
 #include "core/widgets/page_background.h"
+#include "core/widgets/state_view.h"
 #include "core/widgets/styled_label.h"
 #include "features/courses/providers/courses_provider.h"
 #include "features/courses/widgets/course_header.h"
 #include "features/courses/widgets/course_visuals.h"
 #include "features/courses/widgets/node_row.h"
-#include "features/dashboard/widgets/section_card.h"
-#include "features/settings/providers/settings_provider.h"
+#include "core/widgets/section_card.h"
+#include "core/settings/settings_provider.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -37,16 +35,14 @@ void go(const QString &location)
 } // namespace
 
 CourseDetailScreen::CourseDetailScreen(qint64 courseId, QWidget *parent)
-    : QWidget(parent), m_courseId(courseId), m_provider(CoursesProvider::shared())
+    : QWidget(parent), m_courseId(courseId), m_provider(provider<CoursesProvider>())
 {
-    m_body = new QStackedLayout(this);
-    m_loading = new LoadingState;
-    m_error = new ErrorState(QString(), AppLocalizations::current().get(u"retry"));
-    auto *missingHost = new PageBackground;
-    auto *missingLayout = new QVBoxLayout(missingHost);
-    m_missing = new StyledLabel(&TextStyles::titleMedium);
-    m_missing->setAlignment(Qt::AlignCenter);
-    missingLayout->addWidget(m_missing, 1, Qt::AlignCenter);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_body = new StateView;
+    // A reload of the course shown keeps it on screen; another course waits behind the ring.
+    m_body->setKeepsContentWhileReloading(true);
+    outer->addWidget(m_body);
 
     m_page = new QWidget;
     m_scroll = new QScrollArea(m_page);
@@ -86,19 +82,15 @@ CourseDetailScreen::CourseDetailScreen(qint64 courseId, QWidget *parent)
     m_heading = new StyledLabel(&TextStyles::titleLarge);
     column->addWidget(m_heading);
 
-    auto *nodesHost = new QWidget;
-    m_nodes = new QStackedLayout(nodesHost);
-    m_nodesLoading = new LoadingState;
-    m_nodesLoading->setMinimumHeight(160);
-    m_nodesEmpty = new EmptyState(QStringLiteral("topic"), QString());
+    m_nodes = new StateView;
+    m_nodes->setKeyboardReloadEnabled(false); // the page's keys reload the whole course
+    m_nodes->loadingView()->setMinimumHeight(160);
     m_rowsHost = new QWidget;
     m_rows = new QVBoxLayout(m_rowsHost);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(8);
-    m_nodes->addWidget(m_nodesLoading);
-    m_nodes->addWidget(m_nodesEmpty);
-    m_nodes->addWidget(m_rowsHost);
-    column->addWidget(nodesHost);
+    m_nodes->setContent(m_rowsHost);
+    column->addWidget(m_nodes);
     m_scroll->setWidget(content);
 
     m_header = new CourseHeader(m_page);
@@ -107,16 +99,17 @@ CourseDetailScreen::CourseDetailScreen(qint64 courseId, QWidget *parent)
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_header, &CourseHeader::setScrollOffset);
     connect(m_header, &CourseHeader::backRequested, this, [] { go(routes::courses()); });
 
-    m_body->addWidget(m_loading);
-    m_body->addWidget(m_error);
-    m_body->addWidget(missingHost);
-    m_body->addWidget(m_page);
+    m_body->setContent(m_page);
 
-    connect(m_error, &ErrorState::retryRequested, this, &CourseDetailScreen::load);
-    if (m_provider)
+    connect(m_body, &StateView::reloadRequested, this, &CourseDetailScreen::load);
+    connect(m_nodes, &StateView::reloadRequested, this, &CourseDetailScreen::load);
+    if (m_provider) {
+        m_body->bind(&m_provider->detailsState());
+        m_nodes->bind(&m_provider->nodesState());
         connect(m_provider, &Notifier::changed, this, &CourseDetailScreen::sync);
+    }
     if (auto *settings = provider<SettingsProvider>())
-        connect(settings, &Notifier::changed, this, &CourseDetailScreen::retranslate);
+        connect(settings, &SettingsProvider::languageChanged, this, &CourseDetailScreen::retranslate);
     retranslate();
     sync();
 }
@@ -155,31 +148,29 @@ bool CourseDetailScreen::showsOwnCourse() const
 
 CourseDetailScreen::Body CourseDetailScreen::shownBody() const
 {
-    QWidget *w = m_body->currentWidget();
-    if (w == m_loading)
+    switch (m_body->shown()) {
+    case StateView::Shown::loading:
         return Body::loading;
-    if (w == m_error)
+    case StateView::Shown::error:
         return Body::error;
-    return w == m_page ? Body::page : Body::missing;
+    case StateView::Shown::empty:
+        return Body::missing;
+    case StateView::Shown::content:
+        break;
+    }
+    return Body::page;
 }
+
+ErrorState *CourseDetailScreen::errorView() const { return m_body->errorView(); }
 
 void CourseDetailScreen::sync()
 {
     if (!m_provider)
         return;
-    if (m_provider->isLoading() && !showsOwnCourse()) {
-        m_body->setCurrentWidget(m_loading);
+    // The provider may still hold a course of an earlier visit: that one is never shown here.
+    m_body->setContentEmpty(!showsOwnCourse());
+    if (!showsOwnCourse())
         return;
-    }
-    if (m_provider->error()) {
-        m_error->setMessage(*m_provider->error());
-        m_body->setCurrentWidget(m_error);
-        return;
-    }
-    if (!showsOwnCourse()) {
-        m_body->setCurrentIndex(2);
-        return;
-    }
     const Course &course = *m_provider->currentCourse();
     m_color = QColor::fromRgba(course_visuals::parseColor(course.colorCode));
     const QColor text = m_color.alpha() < 128 ? AppTheme::current().palette.primary : m_color;
@@ -191,15 +182,8 @@ void CourseDetailScreen::sync()
     m_countText->setColorOverride(text);
     m_countText->setText(QString::number(course.nodeCount) + QLatin1Char(' ')
                          + AppLocalizations::current().get(u"nodes_count"));
-    if (m_provider->isLoadingNodes()) {
-        m_nodes->setCurrentWidget(m_nodesLoading);
-    } else {
-        if (m_provider->nodesRevision() != m_shownNodes)
-            rebuildRows();
-        m_nodes->setCurrentWidget(m_provider->courseNodes().isEmpty() ? static_cast<QWidget *>(m_nodesEmpty)
-                                                                      : m_rowsHost);
-    }
-    m_body->setCurrentWidget(m_page);
+    if (!m_provider->isLoadingNodes() && m_provider->nodesRevision() != m_shownNodes)
+        rebuildRows();
 }
 
 void CourseDetailScreen::rebuildRows()
@@ -230,10 +214,10 @@ QList<NodeRow *> CourseDetailScreen::rows() const
 void CourseDetailScreen::retranslate()
 {
     const AppLocalizations &t = AppLocalizations::current();
-    m_missing->setText(t.get(u"error"));
+    m_body->setEmpty(QString(), t.get(u"error"));
+    m_body->setRetryText(t.get(u"retry"));
     m_heading->setText(t.get(u"course_nodes"));
-    m_nodesEmpty->setText(t.get(u"no_nodes_in_course"));
-    m_error->setRetryText(t.get(u"retry"));
+    m_nodes->setEmpty(QStringLiteral("topic"), t.get(u"no_nodes_in_course"));
     for (NodeRow *row : rows())
         row->retranslate();
     sync();

@@ -7,15 +7,12 @@
 class CourseHeader;
 class CoursesProvider;
 class ErrorState;
-class LoadingState;
 class NodeRow;
-class QLabel;
 class QScrollArea;
-class QStackedLayout;
 class QVBoxLayout;
+class StateView;
 class StyledLabel;
 class TintedBox;
-class EmptyState;
 
 class CourseDetailScreen : public QWidget {
     Q_OBJECT
@@ -27,7 +24,7 @@ public:
     Body shownBody() const;
     CourseHeader *header() const { return m_header; }
     QList<NodeRow *> rows() const;
-    ErrorState *errorView() const { return m_error; }
+    ErrorState *errorView() const;
     QScrollArea *scrollArea() const { return m_scroll; }
 
 protected:
@@ -43,10 +40,8 @@ private:
 
     qint64 m_courseId;
     QPointer<CoursesProvider> m_provider;
-    QStackedLayout *m_body;
-    LoadingState *m_loading;
-    ErrorState *m_error;
-    StyledLabel *m_missing;
+    // The course (loading, its error, "missing" when the answer held no course of this id).
+    StateView *m_body;
     QWidget *m_page;
     QScrollArea *m_scroll;
     CourseHeader *m_header;
@@ -55,9 +50,8 @@ private:
     class IconLabel *m_countIcon;
     StyledLabel *m_countText;
     StyledLabel *m_heading;
-    QStackedLayout *m_nodes;
-    QWidget *m_nodesLoading;
-    EmptyState *m_nodesEmpty;
+    // Its topics, loaded after the course.
+    StateView *m_nodes;
     QWidget *m_rowsHost;
     QVBoxLayout *m_rows;
     quint64 m_shownNodes = 0;

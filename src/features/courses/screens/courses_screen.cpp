@@ -4,13 +4,14 @@
 #include "core/router/router.h"
 #include "core/router/routes.h"
 #include "core/state/detached.h"
-#include "core/state/provider_registry.h"
+#include "core/state/session_scope.h"
 #include "core/widgets/app_bar.h"
 #include "core/widgets/page_background.h"
+#include "core/widgets/responsive_grid.h"
 #include "core/widgets/state_view.h"
 #include "features/courses/providers/courses_provider.h"
 #include "features/courses/widgets/course_card.h"
-#include "features/settings/providers/settings_provider.h"
+#include "core/settings/settings_provider.h"
 
 #include <QHBoxLayout>
 #include <QTimer>
@@ -24,7 +25,7 @@ constexpr double kAspect = 0.85;
 } // namespace
 
 CoursesScreen::CoursesScreen(QWidget *parent)
-    : QWidget(parent), m_provider(CoursesProvider::shared()), m_header(new AppBar), m_state(new StateView)
+    : QWidget(parent), m_provider(provider<CoursesProvider>()), m_header(new AppBar), m_state(new StateView)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -40,7 +41,10 @@ CoursesScreen::CoursesScreen(QWidget *parent)
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     m_grid->setSizePolicy(policy);
-    m_gridLayout = new ExtentGridLayout(kMaxTileWidth, kSpacing, kAspect, m_grid);
+    auto *grid = ResponsiveTileLayout::capped(kMaxTileWidth, kSpacing, m_grid);
+    grid->setAspect(kAspect);
+    grid->setHintWidth(2 * kMaxTileWidth);
+    m_gridLayout = grid;
     centre->addStretch(0);
     centre->addWidget(m_grid, 1, Qt::AlignTop);
     centre->addStretch(0);
@@ -52,7 +56,7 @@ CoursesScreen::CoursesScreen(QWidget *parent)
     if (m_provider)
         connect(m_provider, &Notifier::changed, this, &CoursesScreen::rebuild);
     if (auto *settings = provider<SettingsProvider>())
-        connect(settings, &Notifier::changed, this, &CoursesScreen::retranslate);
+        connect(settings, &SettingsProvider::languageChanged, this, &CoursesScreen::retranslate);
     retranslate();
     rebuild();
 }

@@ -7,7 +7,7 @@
 #include "core/widgets/interaction_tracker.h"
 #include "core/widgets/kit_paint.h"
 #include "features/courses/widgets/course_visuals.h"
-#include "features/dashboard/widgets/elided_lines.h"
+#include "core/widgets/elided_lines.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -75,7 +75,7 @@ void CourseCard::paintEvent(QPaintEvent *)
     p.setBrush(m_color);
     p.drawRoundedRect(QRectF(iconBox), 14, 14);
     MaterialIcon::paint(p, QRectF(iconBox), course_visuals::cardIcon(m_course.iconName()), MaterialIcon::Style::Filled,
-                        28, Qt::white, rtl);
+                        28, AppTheme::current().colors.onBrand, rtl);
 
     const Qt::Alignment align = Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
     int y = inner.top() + kIconBox + 14;
@@ -117,54 +117,4 @@ void CourseCard::keyPressEvent(QKeyEvent *event)
         return;
     }
     QAbstractButton::keyPressEvent(event);
-}
-
-ExtentGridLayout::ExtentGridLayout(int maxExtent, int spacing, double aspect, QWidget *parent)
-    : QLayout(parent), m_maxExtent(maxExtent), m_spacing(spacing), m_aspect(aspect)
-{
-    setContentsMargins(0, 0, 0, 0);
-}
-
-ExtentGridLayout::~ExtentGridLayout()
-{
-    while (QLayoutItem *item = takeAt(0))
-        delete item;
-}
-
-QLayoutItem *ExtentGridLayout::takeAt(int index)
-{
-    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
-}
-
-int ExtentGridLayout::columns(int width, int maxExtent, int spacing)
-{
-    // As few columns as keep every tile within the extent.
-    return qMax(1, int(std::ceil(double(width + spacing) / double(maxExtent + spacing))));
-}
-
-void ExtentGridLayout::setGeometry(const QRect &rect)
-{
-    QLayout::setGeometry(rect);
-    place(rect, true);
-}
-
-int ExtentGridLayout::place(const QRect &rect, bool apply) const
-{
-    if (m_items.isEmpty())
-        return 0;
-    const int cols = columns(rect.width(), m_maxExtent, m_spacing);
-    const double w = double(rect.width() - (cols - 1) * m_spacing) / cols;
-    const int h = int(std::lround(w / m_aspect));
-    const QWidget *owner = parentWidget();
-    const Qt::LayoutDirection dir = owner ? owner->layoutDirection() : Qt::LeftToRight;
-    for (int i = 0; i < m_items.size(); ++i) {
-        const int row = i / cols, col = i % cols;
-        const int x0 = int(std::lround(rect.x() + col * (w + m_spacing)));
-        const int x1 = int(std::lround(rect.x() + col * (w + m_spacing) + w));
-        if (apply)
-            m_items[i]->setGeometry(
-                QStyle::visualRect(dir, rect, QRect(x0, rect.y() + row * (h + m_spacing), x1 - x0, h)));
-    }
-    const int rows = int((m_items.size() + cols - 1) / cols);
-    return rows * h + (rows - 1) * m_spacing;
 }

@@ -18,7 +18,7 @@ constexpr int kCaptionGap = 200;
 CourseHeader::CourseHeader(QWidget *parent)
     : QWidget(parent), m_back(new IconButton(QStringLiteral("arrow_back"), QStringLiteral("Back"), this))
 {
-    m_back->setIconColor(Qt::white);
+    m_back->setIconColor(AppTheme::current().colors.onBrand);
     setFixedHeight(kExpanded);
     connect(m_back, &QAbstractButton::clicked, this, &CourseHeader::backRequested);
 }
@@ -65,7 +65,7 @@ void CourseHeader::paintEvent(QPaintEvent *)
     const qreal pixel = 22 - 4 * t;
     QFont font = TextStyle{QColor(), int(std::lround(pixel)), 700}.font();
     p.setFont(font);
-    p.setPen(Qt::white);
+    p.setPen(AppTheme::current().colors.onBrand);
     const qreal left = 16 + (56 - 16) * t;
     const qreal right = width() - (t > 0.5 ? kCaptionGap : 16);
     const qreal baseline = (height() - 18) * (1 - t) + (kCollapsed / 2.0) * t;

@@ -1,13 +1,18 @@
 #include "features/courses/widgets/course_visuals.h"
+#include "core/theme/app_theme.h"
 
-#include "features/dashboard/widgets/dashboard_rules.h"
+#include "core/widgets/status_colors.h"
 
 namespace course_visuals {
+
+namespace {
+QRgb defaultColor() { return AppTheme::current().colors.courseDefault.rgba(); }
+} // namespace
 
 QRgb parseColor(const QString &colorCode)
 {
     if (colorCode.isEmpty())
-        return kDefaultColor;
+        return defaultColor();
     QString hex = colorCode;
     const qsizetype hash = hex.indexOf(QLatin1Char('#'));
     if (hash >= 0)
@@ -18,17 +23,17 @@ QRgb parseColor(const QString &colorCode)
         hex.chop(1);
     hex.prepend(QStringLiteral("FF"));
     if (hex.size() > 16)
-        return kDefaultColor; // more than 64 bits
+        return defaultColor(); // more than 64 bits
     bool ok = false;
     const quint64 value = hex.toULongLong(&ok, 16);
     if (!ok)
-        return kDefaultColor;
+        return defaultColor();
     for (QChar c : std::as_const(hex)) {
         const char16_t u = c.unicode();
         if (!((u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F')))
-            return kDefaultColor;
+            return defaultColor();
     }
-    return QRgb(value & 0xFFFFFFFFu);
+    return static_cast<QRgb>(value); // the low 32 bits
 }
 
 QString cardIcon(const QString &name)
@@ -70,6 +75,6 @@ QString headerIcon(const QString &name)
     return QStringLiteral("school");
 }
 
-QColor difficultyColor(qint64 level) { return dashboard_rules::difficultyColor(level); }
+QColor difficultyColor(qint64 level) { return status_colors::difficultyColor(level); }
 
 } // namespace course_visuals

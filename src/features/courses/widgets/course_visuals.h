@@ -6,11 +6,10 @@
 
 namespace course_visuals {
 
-inline constexpr QRgb kDefaultColor = 0xFF0F4376;
-
-// "" gives the default; otherwise the first "#" is removed, "FF" put in front and the text read as
-// hexadecimal, keeping the low 32 bits as ARGB ("#0f4376" gives 0xFF0F4376, "#800f4376" gives
-// 0x800F4376). Text that is not hexadecimal gives the default.
+// "" gives the default (the theme's courseDefault); otherwise the first hash sign is removed, "FF"
+// put in front and the text read as hexadecimal, keeping the low 32 bits as ARGB (so a six-digit
+// code is opaque and an eight-digit one keeps its alpha). Text that is not hexadecimal gives the
+// default.
 QRgb parseColor(const QString &colorCode);
 
 // Material icon names for a course's icon name (its icon class without "fa-").

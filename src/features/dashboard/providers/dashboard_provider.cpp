@@ -3,8 +3,8 @@
 #include "core/config/app_config.h"
 #include "core/services/api_service.h"
 #include "core/state/detached.h"
-#include "features/auth/providers/auth_provider.h"
-#include "features/dashboard/providers/session_provider.h"
+#include "core/session/auth_provider.h"
+#include "core/state/session_scope.h"
 
 using namespace vjson;
 
@@ -21,7 +21,11 @@ const Object &objectAnswer(const Value &answer, const char *what)
 
 DashboardProvider::DashboardProvider(AuthProvider &auth, QObject *parent) : Notifier(parent), m_auth(&auth) {}
 
-DashboardProvider *DashboardProvider::shared() { return sessionProvider<DashboardProvider>(); }
+
+std::optional<QString> DashboardProvider::error() const
+{
+    return m_load.phase() == LoadState::Phase::failed ? std::optional(m_load.error()) : std::nullopt;
+}
 
 QCoro::Task<void> DashboardProvider::loadDashboard()
 {
@@ -30,8 +34,6 @@ QCoro::Task<void> DashboardProvider::loadDashboard()
     const qint64 userId = m_auth->user()->id;
     const LatestGuard::Ticket ticket = m_summaryGuard.next();
     const LatestGuard::Ticket viewTicket = m_load.begin();
-    m_isLoading = true;
-    m_error.reset();
     notifyListeners();
 
     QPointer<DashboardProvider> self(this);
@@ -49,14 +51,12 @@ QCoro::Task<void> DashboardProvider::loadDashboard()
         m_summary = std::move(summary);
         ++m_summaryRevision;
     }
-    m_error = failure;
-    m_isLoading = false;
     if (failure)
         m_load.fail(viewTicket, *failure);
     else
         m_load.finish(viewTicket, true);
     notifyListeners();
-    if (!m_error)
+    if (!failure)
         startDetached(loadProgressAnalysis(), this, QStringLiteral("Progress analysis"));
 }
 
@@ -66,7 +66,7 @@ QCoro::Task<void> DashboardProvider::loadProgressAnalysis(bool forceRefresh)
         co_return;
     const qint64 userId = m_auth->user()->id;
     const LatestGuard::Ticket ticket = m_analysisGuard.next();
-    m_isLoadingAnalysis = true;
+    const LatestGuard::Ticket viewTicket = m_analysisLoad.begin();
     notifyListeners();
 
     QPointer<DashboardProvider> self(this);
@@ -78,13 +78,17 @@ QCoro::Task<void> DashboardProvider::loadProgressAnalysis(bool forceRefresh)
         const Value answer = co_await apiService().get(AppConfig::progressAnalysisUrl(userId), query);
         analysis = ProgressAnalysis::fromJson(objectAnswer(answer, "progress analysis"));
     } catch (const std::exception &) {
-        // The card keeps the previous analysis; nothing is reported.
+        // The card keeps the previous analysis; nothing is reported. The text is not kept: nothing
+        // shows it, and reading the exception here corrupted the stack under g++ 12.
     }
     if (!self || !m_analysisGuard.isCurrent(ticket))
         co_return;
-    if (analysis)
+    if (analysis) {
         m_analysis = std::move(analysis);
-    m_isLoadingAnalysis = false;
+        m_analysisLoad.finish(viewTicket, true);
+    } else {
+        m_analysisLoad.fail(viewTicket, QString());
+    }
     notifyListeners();
 }
 
@@ -94,7 +98,6 @@ void DashboardProvider::setSummary(DashboardSummary summary)
 {
     m_summary = std::move(summary);
     ++m_summaryRevision;
-    m_error.reset();
     m_load.finish(m_load.begin(), true);
     notifyListeners();
 }

@@ -17,15 +17,17 @@ class DashboardProvider : public Notifier {
 public:
     explicit DashboardProvider(AuthProvider &auth, QObject *parent = nullptr);
 
-    // The program's one instance (created with the session state on first use).
-    static DashboardProvider *shared();
+    // Belongs to the signed-in user: lives in the session scope (provider<T>()).
+    static constexpr bool kPerUser = true;
 
     AuthProvider *auth() const { return m_auth; }
     const std::optional<DashboardSummary> &summary() const { return m_summary; }
     const std::optional<ProgressAnalysis> &progressAnalysis() const { return m_analysis; }
-    bool isLoading() const { return m_isLoading; }
-    bool isLoadingAnalysis() const { return m_isLoadingAnalysis; }
-    const std::optional<QString> &error() const { return m_error; }
+    // Reads of the two loads' states: the summary load runs, or failed with this text; the
+    // analysis load runs.
+    bool isLoading() const { return m_load.isLoading(); }
+    bool isLoadingAnalysis() const { return m_analysisLoad.isLoading(); }
+    std::optional<QString> error() const;
     // Grows by one with every summary stored, so that a screen redraws its lists only when they changed.
     quint64 summaryRevision() const { return m_summaryRevision; }
 
@@ -49,11 +51,10 @@ private:
     QPointer<AuthProvider> m_auth;
     std::optional<DashboardSummary> m_summary;
     std::optional<ProgressAnalysis> m_analysis;
-    bool m_isLoading = false;
-    bool m_isLoadingAnalysis = false;
-    std::optional<QString> m_error;
     quint64 m_summaryRevision = 0;
     LoadState m_load;
+    // Its failures are not shown: the card keeps the previous analysis.
+    LoadState m_analysisLoad;
     // Overlapping loads: the answer of the load started last decides, an older one is dropped.
     LatestGuard m_summaryGuard;
     LatestGuard m_analysisGuard;

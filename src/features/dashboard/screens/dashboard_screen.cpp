@@ -4,25 +4,24 @@
 #include "core/router/router.h"
 #include "core/router/routes.h"
 #include "core/state/detached.h"
-#include "core/state/provider_registry.h"
-#include "core/widgets/error_state.h"
+#include "core/state/session_scope.h"
 #include "core/widgets/loading_state.h"
 #include "core/widgets/page_background.h"
 #include "core/widgets/pull_to_refresh_area.h"
-#include "features/auth/providers/auth_provider.h"
+#include "core/widgets/state_view.h"
+#include "core/session/auth_provider.h"
 #include "features/dashboard/providers/dashboard_provider.h"
 #include "features/dashboard/widgets/dashboard_header.h"
-#include "features/dashboard/widgets/dashboard_rules.h"
+#include "core/widgets/status_colors.h"
 #include "features/dashboard/widgets/progress_analysis_card.h"
-#include "features/dashboard/widgets/section_card.h"
+#include "core/widgets/section_card.h"
 #include "features/dashboard/widgets/test_session_card.h"
 #include "features/dashboard/widgets/topic_card.h"
-#include "features/settings/providers/settings_provider.h"
+#include "core/settings/settings_provider.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QScrollBar>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -38,7 +37,7 @@ void go(const QString &location)
 
 } // namespace
 
-DashboardScreen::DashboardScreen(QWidget *parent) : QWidget(parent), m_provider(DashboardProvider::shared())
+DashboardScreen::DashboardScreen(QWidget *parent) : QWidget(parent), m_provider(provider<DashboardProvider>())
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -55,12 +54,9 @@ DashboardScreen::DashboardScreen(QWidget *parent) : QWidget(parent), m_provider(
     m_header = new DashboardHeader;
     pageColumn->addWidget(m_header);
 
-    auto *bodyHost = new QWidget;
-    m_body = new QStackedLayout(bodyHost);
-    m_loading = new LoadingState;
-    m_error = new ErrorState(QString(), AppLocalizations::current().get(u"retry"));
-    m_body->addWidget(m_loading);
-    m_body->addWidget(m_error);
+    // The whole page scrolls and reloads: the state view sits in it and leaves the keys to it.
+    m_body = new StateView;
+    m_body->setKeyboardReloadEnabled(false);
 
     // The cards, centred and at most kMaxContentWidth wide.
     m_cards = new QWidget;
@@ -75,23 +71,23 @@ DashboardScreen::DashboardScreen(QWidget *parent) : QWidget(parent), m_provider(
     centre->addStretch(0);
     centre->addWidget(columnHost, 1);
     centre->addStretch(0);
-    m_continue = new SectionCard(QStringLiteral("play_arrow"), QColor::fromRgba(dashboard_rules::kBrand),
+    m_continue = new SectionCard(QStringLiteral("play_arrow"), status_colors::brand(),
                                  QStringLiteral("play_arrow"));
-    m_ready = new SectionCard(QStringLiteral("rocket_launch"), QColor::fromRgba(dashboard_rules::kGreen),
+    m_ready = new SectionCard(QStringLiteral("rocket_launch"), status_colors::green(),
                               QStringLiteral("rocket_launch"));
-    m_review = new SectionCard(QStringLiteral("refresh"), QColor::fromRgba(dashboard_rules::kAmber),
+    m_review = new SectionCard(QStringLiteral("refresh"), status_colors::amber(),
                                QStringLiteral("refresh"));
     m_analysis = new ProgressAnalysisCard;
     m_analysis->setOuterMargins(QMargins(0, 0, 0, 0));
-    m_tests = new SectionCard(QStringLiteral("bar_chart"), QColor::fromRgba(dashboard_rules::kBlue),
+    m_tests = new SectionCard(QStringLiteral("bar_chart"), status_colors::blue(),
                               QStringLiteral("quiz"));
     for (QWidget *w :
          {static_cast<QWidget *>(m_continue), static_cast<QWidget *>(m_ready), static_cast<QWidget *>(m_review),
           static_cast<QWidget *>(m_analysis), static_cast<QWidget *>(m_tests)})
         column->addWidget(w);
     column->addStretch(1);
-    m_body->addWidget(m_cards);
-    pageColumn->addWidget(bodyHost, 1);
+    m_body->setContent(m_cards);
+    pageColumn->addWidget(m_body, 1);
     m_scroll->setWidget(page);
 
     connect(m_header, &DashboardHeader::browseRequested, this, [] { go(routes::browseTopics()); });
@@ -103,7 +99,7 @@ DashboardScreen::DashboardScreen(QWidget *parent) : QWidget(parent), m_provider(
         m_loadStarted = true;
         startDetached(m_provider->loadDashboard(), m_provider, QStringLiteral("Dashboard"));
     });
-    connect(m_error, &ErrorState::retryRequested, this, [this] {
+    connect(m_body, &StateView::reloadRequested, this, [this] {
         if (m_provider)
             startDetached(m_provider->loadDashboard(), m_provider, QStringLiteral("Dashboard"));
     });
@@ -126,12 +122,14 @@ DashboardScreen::DashboardScreen(QWidget *parent) : QWidget(parent), m_provider(
             startDetached(m_provider->loadProgressAnalysis(true), m_provider, QStringLiteral("Progress analysis"));
     });
 
-    if (m_provider)
+    if (m_provider) {
+        m_body->bind(&m_provider->loadState());
         connect(m_provider, &Notifier::changed, this, &DashboardScreen::sync);
+    }
     if (auto *auth = provider<AuthProvider>())
         connect(auth, &Notifier::changed, this, &DashboardScreen::retranslate);
     if (auto *settings = provider<SettingsProvider>())
-        connect(settings, &Notifier::changed, this, &DashboardScreen::retranslate);
+        connect(settings, &SettingsProvider::languageChanged, this, &DashboardScreen::retranslate);
     retranslate();
     sync();
 }
@@ -142,25 +140,27 @@ int DashboardScreen::currentLimit() const { return topicLimit(window()->width())
 
 DashboardScreen::Body DashboardScreen::shownBody() const
 {
-    if (m_body->currentWidget() == m_loading)
+    switch (m_body->shown()) {
+    case StateView::Shown::loading:
         return Body::loading;
-    return m_body->currentWidget() == m_error ? Body::error : Body::cards;
+    case StateView::Shown::error:
+        return Body::error;
+    case StateView::Shown::empty:
+    case StateView::Shown::content:
+        break;
+    }
+    return Body::cards;
 }
+
+ErrorState *DashboardScreen::errorView() const { return m_body->errorView(); }
 
 void DashboardScreen::sync()
 {
     if (!m_provider)
         return;
-    if (m_provider->isLoading()) {
-        m_body->setCurrentWidget(m_loading);
-    } else if (m_provider->error()) {
-        m_error->setMessage(*m_provider->error());
-        m_body->setCurrentWidget(m_error);
-    } else {
-        if (m_provider->summaryRevision() != m_shownRevision || currentLimit() != m_shownLimit)
-            rebuildLists();
-        m_body->setCurrentWidget(m_cards);
-    }
+    if (!m_provider->isLoading() && !m_provider->error()
+        && (m_provider->summaryRevision() != m_shownRevision || currentLimit() != m_shownLimit))
+        rebuildLists();
     m_analysis->setAnalysis(m_provider->progressAnalysis(), m_provider->isLoadingAnalysis());
 }
 
@@ -196,7 +196,7 @@ void DashboardScreen::retranslate()
     else
         m_header->setUser(QString(), QStringLiteral("-"));
     m_header->retranslate();
-    m_error->setRetryText(t.get(u"retry"));
+    m_body->setRetryText(t.get(u"retry"));
     m_continue->setTexts(t.get(u"continue_learning"), t.get(u"current_topics_subtitle"), t.get(u"no_topics_progress"));
     m_ready->setTexts(t.get(u"ready_to_start"), t.get(u"ready_topics_subtitle"), t.get(u"no_ready_topics"));
     m_review->setTexts(t.get(u"review_practice"), t.get(u"review_topics_subtitle"), t.get(u"no_review_topics"));
@@ -217,7 +217,7 @@ void DashboardScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // The loading ring fills what the band leaves of the page.
-    m_loading->setMinimumHeight(qMax(200, m_scroll->viewport()->height() - m_header->sizeHint().height()));
+    m_body->loadingView()->setMinimumHeight(qMax(200, m_scroll->viewport()->height() - m_header->sizeHint().height()));
     if (m_provider && m_shownLimit != 0 && currentLimit() != m_shownLimit)
         rebuildLists();
 }

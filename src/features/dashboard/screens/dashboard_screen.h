@@ -8,11 +8,10 @@
 class DashboardProvider;
 class DashboardHeader;
 class ErrorState;
-class LoadingState;
 class ProgressAnalysisCard;
 class PullToRefreshArea;
-class QStackedLayout;
 class SectionCard;
+class StateView;
 
 class DashboardScreen : public QWidget {
     Q_OBJECT
@@ -29,7 +28,7 @@ public:
     SectionCard *reviewSection() const { return m_review; }
     SectionCard *testsSection() const { return m_tests; }
     ProgressAnalysisCard *analysisCard() const { return m_analysis; }
-    ErrorState *errorView() const { return m_error; }
+    ErrorState *errorView() const;
     PullToRefreshArea *scrollArea() const { return m_scroll; }
     enum class Body { loading, error, cards };
     Body shownBody() const;
@@ -47,9 +46,8 @@ private:
     QPointer<DashboardProvider> m_provider;
     PullToRefreshArea *m_scroll;
     DashboardHeader *m_header;
-    QStackedLayout *m_body;
-    LoadingState *m_loading;
-    ErrorState *m_error;
+    // Under the band: the summary's state, then the cards.
+    StateView *m_body;
     QWidget *m_cards;
     SectionCard *m_continue;
     SectionCard *m_ready;

@@ -23,9 +23,9 @@ public:
         row->setContentsMargins(10, 6, 12, 6);
         row->setSpacing(6);
         auto *icon = new IconLabel(iconName, 16);
-        icon->setColor(Qt::white);
+        icon->setColor(AppTheme::current().colors.onBrand);
         m_text = new StyledLabel(&TextStyles::labelLarge);
-        m_text->setColorOverride(Qt::white);
+        m_text->setColorOverride(AppTheme::current().colors.onBrand);
         row->addWidget(icon);
         row->addWidget(m_text);
     }
@@ -43,7 +43,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, 38));
+        p.setBrush(AppTheme::current().colors.onBrandDecoration);
         p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
     }
 
@@ -57,19 +57,19 @@ DashboardHeader::DashboardHeader(QWidget *parent) : QWidget(parent)
     column->setContentsMargins(24, 44, 24, 24);
     column->setSpacing(6);
     m_welcome = new StyledLabel(&TextStyles::headlineSmall);
-    m_welcome->setColorOverride(Qt::white);
+    m_welcome->setColorOverride(AppTheme::current().colors.onBrand);
     QFont bold = m_welcome->font();
     bold.setWeight(QFont::Bold);
     m_welcome->setFont(bold);
     m_subtitle = new StyledLabel(&TextStyles::bodyLarge);
-    m_subtitle->setColorOverride(QColor(255, 255, 255, 220));
+    m_subtitle->setColorOverride(AppTheme::current().colors.onBrandSecondary);
     m_subtitle->setWordWrap(true);
     column->addWidget(m_welcome);
     column->addWidget(m_subtitle);
 
     auto *chips = new QHBoxLayout;
     chips->setContentsMargins(0, 8, 0, 8);
-    chips->setSpacing(8);
+    chips->setSpacing(AppTheme::current().spacing.sm);
     m_name = new InfoChip(QStringLiteral("person"));
     m_grade = new InfoChip(QStringLiteral("school"));
     chips->addWidget(m_name);
@@ -78,13 +78,13 @@ DashboardHeader::DashboardHeader(QWidget *parent) : QWidget(parent)
     column->addLayout(chips);
 
     auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
+    buttons->setSpacing(AppTheme::current().spacing.md);
     m_browse = new FilledButton;
     m_browse->setIconName(QStringLiteral("explore"));
-    m_browse->setAccentColor(QColor::fromRgba(AppColors::accent), Qt::white);
+    m_browse->setAccentColor(AppTheme::current().palette.secondary, AppTheme::current().palette.onSecondary);
     m_courses = new OutlinedButton;
     m_courses->setIconName(QStringLiteral("library_books"));
-    m_courses->setAccentColor(Qt::white);
+    m_courses->setAccentColor(AppTheme::current().colors.onBrand);
     m_browse->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_courses->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     buttons->addWidget(m_browse, 1);
@@ -122,9 +122,8 @@ void DashboardHeader::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     QLinearGradient band(rect().topLeft(), rect().bottomRight());
-    const bool dark = AppTheme::isDark();
-    band.setColorAt(0, QColor::fromRgba(dark ? 0xFF0B2F55 : AppColors::brand));
-    band.setColorAt(1, QColor::fromRgba(dark ? 0xFF12406E : AppColors::brandLight));
+    band.setColorAt(0, AppTheme::current().colors.heroStart);
+    band.setColorAt(1, AppTheme::current().colors.heroEnd);
     p.fillRect(rect(), band);
     if (!m_painted) {
         m_painted = true;

@@ -1,4 +1,5 @@
 #include "features/dashboard/widgets/progress_analysis_card.h"
+#include "core/theme/app_theme.h"
 
 #include "core/localization/app_localizations.h"
 #include "core/theme/app_colors.h"
@@ -7,8 +8,8 @@
 #include "core/widgets/icon_button.h"
 #include "core/widgets/icon_label.h"
 #include "core/widgets/styled_label.h"
-#include "features/dashboard/widgets/dashboard_rules.h"
-#include "features/dashboard/widgets/section_card.h"
+#include "core/widgets/status_colors.h"
+#include "core/widgets/section_card.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,10 +34,10 @@ ProgressAnalysisCard::ProgressAnalysisCard(QWidget *parent) : Card(parent)
     column->setSpacing(14);
 
     auto *heading = new QHBoxLayout;
-    heading->setSpacing(12);
-    heading->addWidget(new SectionIcon(QStringLiteral("psychology"), QColor::fromRgba(0xFF8B5CF6)), 0, Qt::AlignTop);
+    heading->setSpacing(AppTheme::current().spacing.md);
+    heading->addWidget(new SectionIcon(QStringLiteral("psychology"), AppTheme::current().colors.insight), 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
+    titles->setSpacing(AppTheme::current().spacing.xxs);
     m_title = new StyledLabel(&TextStyles::titleMedium);
     m_subtitle = new StyledLabel(&TextStyles::bodySmall);
     m_subtitle->setPaletteColor(&ThemePalette::mutedText);
@@ -75,7 +76,7 @@ ProgressAnalysisCard::ProgressAnalysisCard(QWidget *parent) : Card(parent)
     m_badge = new TintedBox;
     auto *badgeRow = new QHBoxLayout(m_badge);
     badgeRow->setContentsMargins(8, 4, 10, 4);
-    badgeRow->setSpacing(4);
+    badgeRow->setSpacing(AppTheme::current().spacing.xs);
     m_badgeIcon = new IconLabel(QStringLiteral("cached"), 16);
     m_badgeText = new StyledLabel(&TextStyles::labelMedium);
     badgeRow->addWidget(m_badgeIcon);
@@ -116,7 +117,7 @@ QString ProgressAnalysisCard::badgeText() const { return m_cached ? QStringLiter
 
 void ProgressAnalysisCard::applyBadge()
 {
-    const QColor color = QColor::fromRgba(m_cached ? dashboard_rules::kAmber : dashboard_rules::kGreen);
+    const QColor color = m_cached ? status_colors::amber() : status_colors::green();
     m_badgeIcon->setIconName(m_cached ? QStringLiteral("cached") : QStringLiteral("auto_awesome"));
     m_badgeIcon->setColor(color);
     m_badgeText->setText(badgeText());

@@ -4,7 +4,8 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icon.h"
 #include "core/widgets/kit_paint.h"
-#include "features/dashboard/widgets/dashboard_rules.h"
+#include "core/models/display_rules.h"
+#include "core/widgets/status_colors.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -31,10 +32,10 @@ TestSessionCard::TestSessionCard(TestSession session, QWidget *parent) : QWidget
 
 QString TestSessionCard::scoreText() const
 {
-    return QString::number(dashboard_rules::safeRound(m_session.scorePercentage)) + QLatin1Char('%');
+    return QString::number(display_rules::safeRound(m_session.scorePercentage)) + QLatin1Char('%');
 }
 
-QString TestSessionCard::dateText() const { return dashboard_rules::formatDate(m_session.completedAt); }
+QString TestSessionCard::dateText() const { return display_rules::formatDate(m_session.completedAt); }
 
 void TestSessionCard::retranslate()
 {
@@ -58,7 +59,7 @@ void TestSessionCard::paintEvent(QPaintEvent *)
     p.drawRoundedRect(tile, kRadius, kRadius);
 
     const QRectF inner = QRectF(rect()).adjusted(kPadding, kPadding, -kPadding, -kPadding);
-    const QColor scoreColor = dashboard_rules::scoreColor(m_session.scorePercentage);
+    const QColor scoreColor = status_colors::scoreColor(m_session.scorePercentage);
     const QRectF box
         = mirrored(inner, QRectF(inner.left(), inner.center().y() - kScoreBox / 2.0, kScoreBox, kScoreBox), rtl);
     p.setPen(Qt::NoPen);
@@ -95,7 +96,7 @@ void TestSessionCard::paintEvent(QPaintEvent *)
         p.drawText(mirrored(inner, QRectF(x, rowY, w, 20), rtl), align, fm.elidedText(text, Qt::ElideRight, w));
         x += w + 14;
     };
-    item(QStringLiteral("check_circle"), QColor::fromRgba(dashboard_rules::kGreen),
+    item(QStringLiteral("check_circle"), status_colors::green(),
          QStringLiteral("%1/%2").arg(m_session.correctAnswers).arg(m_session.totalQuestions));
     item(QStringLiteral("calendar_today"), theme.palette.mutedText, dateText());
 

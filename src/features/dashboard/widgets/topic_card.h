@@ -1,7 +1,7 @@
 #pragma once
 // One topic as a tappable tile (see topic_tile.h for what it shows). A button for the keyboard and
 // screen readers: Enter or Space taps it, and its accessible name reads the whole tile.
-#include "features/dashboard/widgets/topic_tile.h"
+#include "core/widgets/topic_tile.h"
 
 #include <QAbstractButton>
 

@@ -8,8 +8,6 @@
 #include <QPointer>
 #include <QString>
 
-class CoursesProvider;
-
 struct CourseChoice {
     qint64 courseId = 0;
     QString courseName;
@@ -25,15 +23,16 @@ public:
     virtual QCoro::Task<void> loadCourses() = 0;
 };
 
-// The application's shared course state (an empty list when there is none).
+// The signed-in user's courses, as the courses feature exports them (an empty list when there is
+// none). `courses` is the list's notifier (course_list::notifier()).
 class SharedCourseSource : public CourseSource {
     Q_OBJECT
 public:
-    explicit SharedCourseSource(CoursesProvider *courses, QObject *parent = nullptr);
+    explicit SharedCourseSource(Notifier *courses, QObject *parent = nullptr);
     QList<CourseChoice> courseChoices() const override;
     bool isLoading() const override;
     QCoro::Task<void> loadCourses() override;
 
 private:
-    QPointer<CoursesProvider> m_courses;
+    QPointer<Notifier> m_courses;
 };

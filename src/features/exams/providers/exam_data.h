@@ -3,6 +3,7 @@
 // with the display rules of the exam list, the exam screen and the results screen. Nothing here
 // touches widgets, so the rules are tested (and fuzzed) on their own.
 #include "core/json/json.h"
+#include "core/json/json_fields.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -15,30 +16,16 @@
 
 namespace exam_data {
 
-// The object under `key`, or an empty object when the key is absent or holds something else.
-const vjson::Object &objectAt(const vjson::Object &o, std::string_view key);
-// The list under `key`; empty when absent or null. `strict`: any other kind throws a clear error.
-vjson::Array arrayAt(const vjson::Object &o, std::string_view key, bool strict);
-// The response's `data` object (an empty one when absent or of another kind).
-const vjson::Object &dataOf(const vjson::Value &response);
-
-// The text form of a value, "" for an absent value.
-QString text(const vjson::Object &o, std::string_view key);
-// The text form read as a decimal integer; nullopt when absent or not an integer ("12" -> 12).
-std::optional<qint64> integer(const vjson::Value *value);
-inline std::optional<qint64> integer(const vjson::Object &o, std::string_view key)
-{
-    return integer(vjson::find(o, key));
-}
-// The text form read as a number; nullopt when absent or not a number.
-std::optional<double> number(const vjson::Value *value);
-// Rounded to the nearest integer, halves away from zero; 0 when absent or not a number.
-qint64 roundedPercent(const vjson::Value *value);
-// true or the number 1.
-bool isTrueOrOne(const vjson::Value *value);
-
-// A value inserted into a text: a string unchanged, anything else by its text form.
-QString inserted(const vjson::Value *value, const QString &whenAbsent = QStringLiteral("0"));
+// The general readers, under this namespace too so that the exam rules read as before.
+using json_fields::objectAt;
+using json_fields::arrayAt;
+using json_fields::dataOf;
+using json_fields::text;
+using json_fields::integer;
+using json_fields::number;
+using json_fields::roundedPercent;
+using json_fields::isTrueOrOne;
+using json_fields::inserted;
 
 // ---- Attempt list ------------------------------------------------------------------------------
 
@@ -47,7 +34,7 @@ enum class AttemptKind { inProgress, passed, failed, pending };
 struct AttemptCardInfo {
     AttemptKind kind;
     QString iconName;
-    quint32 color;
+    // colour: from the kind (attempt_card: in progress orange, passed green, failed red, pending grey)
     QString title; // exam_title, else "Exam"
     QString subtitle; // course · state
     QString uuid; // empty: the card does nothing

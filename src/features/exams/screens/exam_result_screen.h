@@ -2,14 +2,13 @@
 // The outcome of one exam attempt: a header with the score and PASSED or NOT PASSED, then each
 // question with the student's answer, the model answer and the AI's feedback. While open answers
 // are still being graded it says so and lists nothing; the refresh button loads again.
-#include "core/json/json.h"
 #include "core/widgets/page_background.h"
 
 #include <QCoroTask>
 
-class LoadState;
+class ExamResultData;
 class AppBar;
-class QStackedLayout;
+class StateView;
 class QVBoxLayout;
 class QScrollArea;
 class StyledLabel;
@@ -20,8 +19,8 @@ public:
     explicit ExamResultScreen(QString uuid, QWidget *parent = nullptr);
 
     void reload();
-    bool isLoading() const { return m_isLoading; }
-    QString error() const { return m_error; }
+    bool isLoading() const;
+    QString error() const;
     bool isBeingGraded() const;
     // Item cards shown now (none while grading).
     int shownItemCount() const { return m_shownItems; }
@@ -29,6 +28,7 @@ public:
     QString scoreText() const;
     QString verdictText() const;
     QWidget *content() const { return m_contentHost; }
+    StateView *stateView() const { return m_view; }
 
 Q_SIGNALS:
     void loaded();
@@ -36,20 +36,13 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> load();
     void rebuild();
-    void showState();
 
-    QString m_uuid;
+    ExamResultData *m_data;
     AppBar *m_header;
-    QStackedLayout *m_stack;
-    StyledLabel *m_errorLabel;
+    StateView *m_view;
     QScrollArea *m_scroll;
     QWidget *m_contentHost = nullptr;
     StyledLabel *m_score = nullptr;
     StyledLabel *m_verdict = nullptr;
-    bool m_isLoading = true;
-    QString m_error;
-    vjson::Object m_attempt;
-    vjson::Array m_items;
     int m_shownItems = 0;
-    quint64 m_loadTicket = 0;
 };

@@ -1,31 +1,29 @@
 #include "features/exams/screens/exam_take_screen.h"
+#include "core/theme/app_theme.h"
 
-#include "core/config/app_config.h"
 #include "core/localization/app_localizations.h"
 #include "core/router/app_router.h"
 #include "core/router/routes.h"
-#include "core/services/api_service.h"
+#include "core/settings/settings_provider.h"
 #include "core/state/detached.h"
-#include "core/state/provider_registry.h"
+#include "core/state/session_scope.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/theme_notifier.h"
 #include "core/widgets/app_bar.h"
+#include "core/widgets/centered_column.h"
 #include "core/widgets/dialog.h"
 #include "core/widgets/filled_button.h"
-#include "core/widgets/loading_state.h"
+#include "core/widgets/pill_chip.h"
 #include "core/widgets/snackbar.h"
-#include "core/widgets/styled_label.h"
+#include "core/widgets/state_view.h"
 #include "features/exams/providers/exam_countdown.h"
-#include "features/exams/widgets/centered_column.h"
+#include "features/exams/providers/exams_provider.h"
 #include "features/exams/widgets/exam_question_card.h"
-#include "features/exams/widgets/pill_chip.h"
-#include "features/settings/providers/settings_provider.h"
 
 #include <QDateTime>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -36,17 +34,14 @@ namespace {
 // the event loop once the first frame is up.
 constexpr int kBuildAheadPx = 800;
 constexpr int kIdleChunk = 6;
-constexpr QRgb kUrgentText = 0xFFD32F2F;
-constexpr QRgb kUrgentTint = 0xFFF44336;
 } // namespace
 
 ExamTakeScreen::ExamTakeScreen(QString uuid, QWidget *parent)
     : PageBackground(parent),
-      m_uuid(std::move(uuid)),
+      m_data(new ExamAttemptData(std::move(uuid), this)),
       m_header(new AppBar),
       m_clock(new PillChip),
-      m_stack(new QStackedLayout),
-      m_errorLabel(new StyledLabel(&TextStyles::bodyLarge)),
+      m_view(new StateView),
       m_scroll(new QScrollArea),
       m_submit(new FilledButton),
       m_countdown(new ExamCountdown(this))
@@ -61,20 +56,20 @@ ExamTakeScreen::ExamTakeScreen(QString uuid, QWidget *parent)
     m_clock->hide();
     m_header->addActionWidget(m_clock);
     page->addWidget(m_header);
-    page->addLayout(m_stack, 1);
+    page->addWidget(m_view, 1);
 
-    m_stack->addWidget(new LoadingState);
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    m_errorLabel->setWordWrap(true);
-    m_errorLabel->setTextFormat(Qt::PlainText);
-    m_errorLabel->setContentsMargins(24, 24, 24, 24);
-    m_stack->addWidget(m_errorLabel);
     m_column = installCenteredColumn(m_scroll, 760);
     m_submit->setIconName(QStringLiteral("send"));
-    m_column->addSpacing(8);
+    m_column->addSpacing(AppTheme::current().spacing.sm);
     m_column->addWidget(m_submit);
     m_column->addStretch(1);
-    m_stack->addWidget(m_scroll);
+    m_view->setContent(m_scroll);
+    m_view->bind(&m_data->loadState());
+    // Only a failed load is tried again: a running attempt is never reloaded under the student.
+    connect(m_view, &StateView::reloadRequested, this, [this] {
+        if (m_data->loadState().phase() == LoadState::Phase::failed && !m_data->uuid().isEmpty())
+            startDetached(load(), this, QStringLiteral("Loading the exam"));
+    });
     connect(m_submit, &QAbstractButton::clicked, this, &ExamTakeScreen::requestSubmit);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &ExamTakeScreen::buildMore);
 
@@ -87,7 +82,7 @@ ExamTakeScreen::ExamTakeScreen(QString uuid, QWidget *parent)
             [this] { startDetached(submit(true), this, QStringLiteral("Automatic exam submission")); });
     connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, this, &ExamTakeScreen::refreshClock);
     if (auto *settings = provider<SettingsProvider>())
-        connect(settings, &Notifier::changed, this, &ExamTakeScreen::retranslate);
+        connect(settings, &SettingsProvider::languageChanged, this, &ExamTakeScreen::retranslate);
 
     retranslate();
     showState();
@@ -97,53 +92,50 @@ ExamTakeScreen::ExamTakeScreen(QString uuid, QWidget *parent)
 ExamTakeScreen::ExamTakeScreen(QString uuid, vjson::Object decodedData, QWidget *parent)
     : ExamTakeScreen(QString(), parent)
 {
-    m_uuid = std::move(uuid);
-    applyLoaded(std::move(decodedData));
+    m_data->setUuid(std::move(uuid));
+    m_data->apply(decodedData);
+    applyLoaded();
 }
 
 ExamTakeScreen::~ExamTakeScreen() = default;
 
+bool ExamTakeScreen::isLoading() const
+{
+    const LoadState::Phase phase = m_data->loadState().phase();
+    return phase == LoadState::Phase::idle || phase == LoadState::Phase::loading;
+}
+
+QString ExamTakeScreen::error() const { return m_data->loadState().error(); }
+int ExamTakeScreen::questionCount() const { return m_data->questionCount(); }
+const exam_data::ExamAnswers &ExamTakeScreen::answers() const { return m_data->answers(); }
+
 QCoro::Task<void> ExamTakeScreen::load()
 {
-    if (m_uuid.isEmpty())
+    if (m_data->uuid().isEmpty())
         co_return; // shown from decoded data
     QPointer<ExamTakeScreen> self(this);
-    try {
-        const vjson::Value answer = co_await apiService().get(AppConfig::examAttemptUrl(m_uuid));
-        if (!self)
-            co_return;
-        const vjson::Object &data = dataOf(answer);
-        if (text(objectAt(data, "attempt"), "status") != u"in_progress") {
-            openResults();
-            co_return;
-        }
-        applyLoaded(data);
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        m_error = errorText(e);
-        m_isLoading = false;
+    const ExamAttemptData::Outcome outcome = co_await m_data->load();
+    if (!self)
+        co_return;
+    switch (outcome) {
+    case ExamAttemptData::Outcome::finished:
+        openResults();
+        break;
+    case ExamAttemptData::Outcome::running:
+        applyLoaded();
+        break;
+    case ExamAttemptData::Outcome::failed:
         showState();
+        break;
+    case ExamAttemptData::Outcome::gone:
+        break;
     }
 }
 
-void ExamTakeScreen::applyLoaded(vjson::Object data)
+void ExamTakeScreen::applyLoaded()
 {
-    // Reads that can fail come first, so a bad answer changes nothing.
-    vjson::Array questions = arrayAt(data, "questions", true);
-    const vjson::Array stored = arrayAt(data, "answers", true);
-    m_answers.restore(stored);
-    m_attempt = objectAt(data, "attempt");
-    m_questions = std::move(questions);
-    for (const vjson::Value &q : m_questions) {
-        if (!q.is_object())
-            continue;
-        if (const vjson::Value *id = vjson::find(q.get_object(), "question_id"))
-            m_questionIds.insert(vjson::textForm(*id));
-    }
-    const qint64 remaining = remainingSeconds(m_attempt, QDateTime::currentDateTime());
+    const qint64 remaining = m_data->remainingSeconds(QDateTime::currentDateTime());
     m_loadedAtMs = m_countdown->now();
-    m_isLoading = false;
     retranslate();
     showState();
     buildMore();
@@ -154,10 +146,10 @@ void ExamTakeScreen::applyLoaded(vjson::Object data)
     auto *idle = new QTimer(this);
     idle->setInterval(0);
     connect(idle, &QTimer::timeout, this, [this, idle] {
-        const int target = std::min(int(m_questions.size()), builtCount() + kIdleChunk);
+        const int target = std::min(questionCount(), builtCount() + kIdleChunk);
         while (builtCount() < target)
             buildCard(builtCount());
-        if (builtCount() >= int(m_questions.size()))
+        if (builtCount() >= questionCount())
             idle->deleteLater();
     });
     idle->start();
@@ -165,15 +157,8 @@ void ExamTakeScreen::applyLoaded(vjson::Object data)
 
 void ExamTakeScreen::showState()
 {
-    m_clock->setVisible(!m_isLoading && m_error.isEmpty());
-    if (m_isLoading) {
-        m_stack->setCurrentIndex(0);
-    } else if (!m_error.isEmpty()) {
-        m_errorLabel->setText(m_error);
-        m_stack->setCurrentIndex(1);
-    } else {
-        m_stack->setCurrentIndex(2);
-    }
+    // The state view follows the load by itself; the clock shows only beside a running attempt.
+    m_clock->setVisible(!isLoading() && error().isEmpty());
 }
 
 ExamQuestionCard *ExamTakeScreen::card(int index) const
@@ -183,9 +168,9 @@ ExamQuestionCard *ExamTakeScreen::card(int index) const
 
 ExamQuestionCard *ExamTakeScreen::buildCard(int index)
 {
-    const vjson::Value &q = m_questions[std::size_t(index)];
+    const vjson::Value &q = m_data->questions()[std::size_t(index)];
     static const vjson::Object empty;
-    auto *c = new ExamQuestionCard(q.is_object() ? q.get_object() : empty, index + 1, m_answers);
+    auto *c = new ExamQuestionCard(q.is_object() ? q.get_object() : empty, index + 1, m_data->answers());
     c->setOuterMargins(QMargins(0, 0, 0, 0));
     connect(c, &ExamQuestionCard::optionChosen, this, [this, index](int option) { selectChoice(index, option); });
     connect(c, &ExamQuestionCard::textEdited, this,
@@ -198,7 +183,7 @@ ExamQuestionCard *ExamTakeScreen::buildCard(int index)
 
 void ExamTakeScreen::buildMore()
 {
-    if (m_isLoading || !m_error.isEmpty())
+    if (isLoading() || !error().isEmpty())
         return;
     const int width = std::max(200, std::min(760, m_scroll->viewport()->width() - 32));
     int builtHeight = 0;
@@ -206,7 +191,7 @@ void ExamTakeScreen::buildMore()
         builtHeight
             += (c->hasHeightForWidth() ? c->heightForWidth(width) : c->sizeHint().height()) + m_column->spacing();
     const int needed = m_scroll->verticalScrollBar()->value() + m_scroll->viewport()->height() + kBuildAheadPx;
-    while (builtCount() < int(m_questions.size()) && builtHeight < needed) {
+    while (builtCount() < questionCount() && builtHeight < needed) {
         ExamQuestionCard *c = buildCard(builtCount());
         builtHeight
             += (c->hasHeightForWidth() ? c->heightForWidth(width) : c->sizeHint().height()) + m_column->spacing();
@@ -215,7 +200,7 @@ void ExamTakeScreen::buildMore()
 
 void ExamTakeScreen::buildAll()
 {
-    while (builtCount() < int(m_questions.size()))
+    while (builtCount() < questionCount())
         buildCard(builtCount());
 }
 
@@ -233,37 +218,17 @@ void ExamTakeScreen::showEvent(QShowEvent *event)
 
 void ExamTakeScreen::selectChoice(int questionIndex, int optionIndex)
 {
-    if (questionIndex < 0 || questionIndex >= int(m_questions.size())
-        || !m_questions[std::size_t(questionIndex)].is_object())
-        return;
-    const vjson::Object &q = m_questions[std::size_t(questionIndex)].get_object();
-    const vjson::Array options = arrayAt(q, "answers", false);
-    if (optionIndex < 0 || std::size_t(optionIndex) >= options.size() || !options[std::size_t(optionIndex)].is_object())
-        return;
-    const vjson::Object &option = options[std::size_t(optionIndex)].get_object();
-    const vjson::Value *qid = q.if_contains("question_id");
-    const vjson::Value questionId = qid ? *qid : vjson::Value(nullptr);
-    const vjson::Value *text = option.if_contains("answer_text");
-    const vjson::Value *id = option.if_contains("answer_id");
-    m_answers.put(answerKey(questionId, nullptr),
-                  {questionId, nullptr, text ? *text : vjson::Value(nullptr), id ? *id : vjson::Value(nullptr)});
-    refreshSubmitButton();
+    if (m_data->choose(questionIndex, optionIndex))
+        refreshSubmitButton();
 }
 
 void ExamTakeScreen::setText(int questionIndex, const QString &fieldId, const QString &text)
 {
-    if (questionIndex < 0 || questionIndex >= int(m_questions.size())
-        || !m_questions[std::size_t(questionIndex)].is_object())
-        return;
-    const vjson::Object &q = m_questions[std::size_t(questionIndex)].get_object();
-    const vjson::Value *qid = q.if_contains("question_id");
-    const vjson::Value questionId = qid ? *qid : vjson::Value(nullptr);
-    const vjson::Value field = fieldId.isEmpty() ? vjson::Value(nullptr) : vjson::Value(vjson::fromQString(fieldId));
     // No redraw here: the count in the submit button catches up on the next tick.
-    m_answers.put(answerKey(questionId, &field), {questionId, field, vjson::Value(vjson::fromQString(text)), nullptr});
+    m_data->setText(questionIndex, fieldId, text);
 }
 
-int ExamTakeScreen::answeredCount() const { return m_answers.answeredCount(&m_questionIds); }
+int ExamTakeScreen::answeredCount() const { return m_data->answeredCount(); }
 
 QString ExamTakeScreen::clockText() const { return exam_data::clockText(m_countdown->remainingSeconds()); }
 
@@ -281,9 +246,10 @@ void ExamTakeScreen::refreshClock()
     auto tint = [](QColor c, qreal share) {
         return QColor::fromRgbF(1 - (1 - c.redF()) * share, 1 - (1 - c.greenF()) * share, 1 - (1 - c.blueF()) * share);
     };
-    const QColor primary = AppColors::brand;
+    const NamedColors &colors = AppTheme::current().colors;
+    const QColor primary = colors.timer;
     if (clockIsUrgent(remaining))
-        m_clock->setColors(QColor::fromRgba(kUrgentText), tint(QColor::fromRgba(kUrgentTint), 0.16));
+        m_clock->setColors(colors.timerUrgent, tint(colors.timerUrgentTint, 0.16));
     else
         m_clock->setColors(primary, tint(primary, 0.12));
 }
@@ -291,10 +257,10 @@ void ExamTakeScreen::refreshClock()
 void ExamTakeScreen::refreshSubmitButton()
 {
     const AppLocalizations &texts = AppLocalizations::current();
-    const QString label = m_isSubmitting ? texts.get(u"submitting")
-                                         : texts.format(u"submit_exam_count",
-                                                        {{u"answered", QString::number(answeredCount())},
-                                                         {u"total", QString::number(m_questions.size())}});
+    const QString label = m_isSubmitting
+        ? texts.get(u"submitting")
+        : texts.format(u"submit_exam_count",
+                       {{u"answered", QString::number(answeredCount())}, {u"total", QString::number(questionCount())}});
     if (label != m_submit->text()) {
         m_submit->setText(label);
         m_submit->setAccessibleName(label);
@@ -304,8 +270,8 @@ void ExamTakeScreen::refreshSubmitButton()
 
 void ExamTakeScreen::retranslate()
 {
-    const vjson::Value *title = vjson::find(m_attempt, "exam_title");
-    m_header->setTitle(title ? vjson::textForm(*title) : AppLocalizations::current().get(u"exam"));
+    const std::optional<QString> &title = m_data->title();
+    m_header->setTitle(title ? *title : AppLocalizations::current().get(u"exam"));
     for (ExamQuestionCard *c : std::as_const(m_cards))
         c->retranslate();
     refreshSubmitButton();
@@ -322,7 +288,7 @@ QCoro::Task<void> ExamTakeScreen::submit(bool automatic)
     if (!automatic) {
         if (m_submitDialog && !m_submitDialog->isFinished())
             co_return;
-        const int unanswered = int(m_questions.size()) - answeredCount();
+        const int unanswered = questionCount() - answeredCount();
         const QString body = unanswered < 1
             ? texts.get(u"confirm_submit_all")
             : texts.format(u"confirm_submit_unanswered", {{u"n", QString::number(unanswered)}});
@@ -347,14 +313,11 @@ QCoro::Task<void> ExamTakeScreen::submit(bool automatic)
     m_isSubmitting = true;
     m_countdown->stop();
     refreshSubmitButton();
-    vjson::Object body;
-    body["answers"] = m_answers.toJson();
+    std::optional<qint64> timeSpent;
     if (m_loadedAtMs >= 0)
-        body["time_spent_seconds"] = std::max<qint64>(0, (m_countdown->now() - m_loadedAtMs) / 1000);
-    else
-        body["time_spent_seconds"] = nullptr;
+        timeSpent = std::max<qint64>(0, (m_countdown->now() - m_loadedAtMs) / 1000);
     try {
-        co_await apiService().post(AppConfig::examSubmitUrl(m_uuid), vjson::Value(std::move(body)));
+        co_await m_data->submit(timeSpent);
         if (!self)
             co_return;
         m_submitted = true;
@@ -379,7 +342,7 @@ void ExamTakeScreen::openResults()
         m_leaveDialog->done(-1);
     Router *router = provider<Router>();
     if (router && router->current().name == RouteName::examTake)
-        router->replace(routes::examResults(m_uuid));
+        router->replace(routes::examResults(m_data->uuid()));
 }
 
 QCoro::Task<bool> ExamTakeScreen::confirmLeave()

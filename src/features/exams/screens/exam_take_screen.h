@@ -13,15 +13,15 @@
 #include <QSet>
 
 class Dialog;
+class ExamAttemptData;
 class ExamCountdown;
 class ExamQuestionCard;
 class FilledButton;
 class AppBar;
 class PillChip;
 class QScrollArea;
-class QStackedLayout;
 class QVBoxLayout;
-class StyledLabel;
+class StateView;
 
 class ExamTakeScreen : public PageBackground, public LeaveGuard {
     Q_OBJECT
@@ -39,20 +39,21 @@ public:
     QString clockText() const;
     PillChip *clockChip() const { return m_clock; }
     FilledButton *submitButton() const { return m_submit; }
-    bool isLoading() const { return m_isLoading; }
+    bool isLoading() const;
     bool isSubmitting() const { return m_isSubmitting; }
-    QString error() const { return m_error; }
-    int questionCount() const { return int(m_questions.size()); }
+    QString error() const;
+    int questionCount() const;
     int answeredCount() const;
     // Cards built so far (the list is built as it scrolls).
     int builtCount() const { return int(m_cards.size()); }
     ExamQuestionCard *card(int index) const;
     // Builds every card at once (keyboard users tabbing to the end, tests).
     void buildAll();
-    const exam_data::ExamAnswers &answers() const { return m_answers; }
+    const exam_data::ExamAnswers &answers() const;
     QPointer<Dialog> submitDialog() const { return m_submitDialog; }
     QPointer<Dialog> leaveDialog() const { return m_leaveDialog; }
     QScrollArea *scrollArea() const { return m_scroll; }
+    StateView *stateView() const { return m_view; }
 
     // The submit button's action: asks, then submits.
     void requestSubmit();
@@ -67,7 +68,7 @@ private:
     QCoro::Task<void> load();
     QCoro::Task<void> submit(bool automatic);
     QCoro::Task<void> leave();
-    void applyLoaded(vjson::Object data);
+    void applyLoaded();
     void showState();
     void buildMore();
     ExamQuestionCard *buildCard(int index);
@@ -79,24 +80,17 @@ private:
     void retranslate();
     void openResults();
 
-    QString m_uuid;
+    ExamAttemptData *m_data;
     AppBar *m_header;
     PillChip *m_clock;
-    QStackedLayout *m_stack;
-    StyledLabel *m_errorLabel;
+    StateView *m_view;
     QScrollArea *m_scroll;
     QVBoxLayout *m_column;
     FilledButton *m_submit;
     ExamCountdown *m_countdown;
 
-    bool m_isLoading = true;
     bool m_isSubmitting = false;
     bool m_submitted = false;
-    QString m_error;
-    vjson::Object m_attempt;
-    vjson::Array m_questions;
-    QSet<QString> m_questionIds;
-    exam_data::ExamAnswers m_answers;
     qint64 m_loadedAtMs = -1;
     QList<ExamQuestionCard *> m_cards;
     QPointer<Dialog> m_submitDialog;

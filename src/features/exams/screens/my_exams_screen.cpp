@@ -1,13 +1,14 @@
 #include "features/exams/screens/my_exams_screen.h"
+#include "core/theme/app_theme.h"
 
-#include "core/config/app_config.h"
 #include "core/localization/app_localizations.h"
 #include "core/router/router.h"
 #include "core/router/routes.h"
-#include "core/services/api_service.h"
+#include "core/settings/settings_provider.h"
 #include "core/state/detached.h"
-#include "core/state/provider_registry.h"
+#include "core/state/session_scope.h"
 #include "core/widgets/app_bar.h"
+#include "core/widgets/centered_column.h"
 #include "core/widgets/circular_progress.h"
 #include "core/widgets/dialog.h"
 #include "core/widgets/drop_down.h"
@@ -16,12 +17,11 @@
 #include "core/widgets/responsive_grid.h"
 #include "core/widgets/snackbar.h"
 #include "core/widgets/styled_label.h"
-#include "features/courses/providers/courses_provider.h"
+#include "features/courses/export/course_list.h"
 #include "features/exams/providers/course_source.h"
 #include "features/exams/providers/exam_data.h"
+#include "features/exams/providers/exams_provider.h"
 #include "features/exams/widgets/attempt_card.h"
-#include "features/exams/widgets/centered_column.h"
-#include "features/settings/providers/settings_provider.h"
 
 #include <QStackedLayout>
 #include <QTimer>
@@ -31,7 +31,6 @@ using namespace exam_data;
 
 namespace {
 constexpr int kTileWidth = 360;
-constexpr QRgb kErrorRed = 0xFFF44336;
 
 StyledLabel *sectionTitle()
 {
@@ -55,10 +54,11 @@ MyExamsScreen::MyExamsScreen(CourseSource *courses, QWidget *parent)
       m_attemptsTitle(sectionTitle()),
       m_attemptsError(new StyledLabel(&TextStyles::bodyMedium)),
       m_noAttempts(new StyledLabel(&TextStyles::bodyMedium)),
-      m_attemptGrid(new ResponsiveTileGrid(kTileWidth, 4))
+      m_attemptGrid(new ResponsiveTileGrid(kTileWidth, 4)),
+      m_data(new ExamListData(this))
 {
     if (!m_courses)
-        m_courses = new SharedCourseSource(CoursesProvider::shared(), this);
+        m_courses = new SharedCourseSource(course_list::notifier(), this);
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
@@ -68,7 +68,7 @@ MyExamsScreen::MyExamsScreen(CourseSource *courses, QWidget *parent)
     m_stack->addWidget(m_scroll);
 
     QVBoxLayout *column = installCenteredColumn(m_scroll, 1600);
-    column->setSpacing(12);
+    column->setSpacing(AppTheme::current().spacing.md);
     column->addWidget(m_availableTitle);
     m_selector->setPrefixIcon(QStringLiteral("school"));
     m_selector->setMaximumWidth(480);
@@ -79,7 +79,7 @@ MyExamsScreen::MyExamsScreen(CourseSource *courses, QWidget *parent)
     column->addWidget(m_noExams);
     column->addWidget(m_examGrid);
     column->addWidget(m_attemptsTitle);
-    m_attemptsError->setColorOverride(QColor::fromRgba(kErrorRed));
+    m_attemptsError->setColorOverride(AppTheme::current().colors.errorText);
     m_attemptsError->setWordWrap(true);
     m_attemptsError->setTextFormat(Qt::PlainText);
     column->addWidget(m_attemptsError);
@@ -89,13 +89,13 @@ MyExamsScreen::MyExamsScreen(CourseSource *courses, QWidget *parent)
     column->addStretch(1);
 
     connect(m_selector, &DropDown::currentIndexChanged, this, [this](int index) {
-        if (index >= 0 && index < m_selectorIds.size() && m_selectedCourseId != m_selectorIds[index])
+        if (index >= 0 && index < m_selectorIds.size() && m_data->selectedCourseId() != m_selectorIds[index])
             selectCourse(m_selectorIds[index]);
     });
     connect(m_scroll, &PullToRefreshArea::refreshRequested, this, &MyExamsScreen::reload);
     connect(m_courses, &Notifier::changed, this, &MyExamsScreen::syncCourses);
     if (auto *settings = provider<SettingsProvider>())
-        connect(settings, &Notifier::changed, this, &MyExamsScreen::retranslate);
+        connect(settings, &SettingsProvider::languageChanged, this, &MyExamsScreen::retranslate);
 
     retranslate();
     syncCourses();
@@ -126,7 +126,18 @@ void MyExamsScreen::retranslate()
     rebuildAttempts();
 }
 
-void MyExamsScreen::showState() { m_stack->setCurrentIndex(m_isLoading ? 0 : 1); }
+bool MyExamsScreen::isLoading() const
+{
+    const LoadState::Phase phase = m_data->attemptsState().phase();
+    return phase == LoadState::Phase::idle || phase == LoadState::Phase::loading;
+}
+bool MyExamsScreen::isLoadingExams() const { return m_data->examsState().isLoading(); }
+std::optional<qint64> MyExamsScreen::selectedCourseId() const { return m_data->selectedCourseId(); }
+const vjson::Array &MyExamsScreen::exams() const { return m_data->exams(); }
+const vjson::Array &MyExamsScreen::attempts() const { return m_data->attempts(); }
+QString MyExamsScreen::error() const { return m_data->attemptsState().error(); }
+
+void MyExamsScreen::showState() { m_stack->setCurrentIndex(isLoading() ? 0 : 1); }
 
 void MyExamsScreen::syncCourses()
 {
@@ -142,32 +153,20 @@ void MyExamsScreen::syncCourses()
     m_selectorIds = ids;
     const QSignalBlocker quiet(m_selector);
     m_selector->setItems(names);
-    m_selector->setCurrentIndex(m_selectedCourseId ? int(ids.indexOf(*m_selectedCourseId)) : -1);
+    const std::optional<qint64> selected = m_data->selectedCourseId();
+    m_selector->setCurrentIndex(selected ? int(ids.indexOf(*selected)) : -1);
 }
 
 void MyExamsScreen::reload() { startDetached(loadAttempts(), this, QStringLiteral("Loading exam attempts")); }
 
 QCoro::Task<void> MyExamsScreen::loadAttempts()
 {
-    const LatestGuard::Ticket ticket = m_attemptsGuard.next();
     QPointer<MyExamsScreen> self(this);
-    m_isLoading = true;
-    m_error.clear();
+    auto load = m_data->loadAttempts();
     showState();
-    try {
-        const vjson::Value answer = co_await apiService().get(AppConfig::myExamAttemptsUrl());
-        if (!self || !m_attemptsGuard.isCurrent(ticket))
-            co_return;
-        const vjson::Value *data = answer.is_object() ? vjson::find(answer.get_object(), "data") : nullptr;
-        if (data && !data->is_array())
-            throw vjson::JsonError(std::string("\"data\" must be a list, got ") + vjson::typeName(*data));
-        m_attempts = data ? data->get_array() : vjson::Array();
-    } catch (const std::exception &e) {
-        if (!self || !m_attemptsGuard.isCurrent(ticket))
-            co_return;
-        m_error = errorText(e);
-    }
-    m_isLoading = false;
+    const bool latest = co_await std::move(load);
+    if (!self || !latest)
+        co_return;
     m_scroll->setRefreshing(false);
     rebuildAttempts();
     showState();
@@ -181,48 +180,32 @@ void MyExamsScreen::selectCourse(qint64 courseId)
 
 QCoro::Task<void> MyExamsScreen::loadExams(qint64 courseId)
 {
-    // The course chosen last wins: an earlier course's answer arriving later is dropped.
-    const LatestGuard::Ticket ticket = m_examsGuard.next();
     QPointer<MyExamsScreen> self(this);
-    m_selectedCourseId = courseId;
-    m_isLoadingExams = true;
-    m_exams = {};
+    auto load = m_data->loadExams(courseId);
     if (const int index = int(m_selectorIds.indexOf(courseId)); index != m_selector->currentIndex()) {
         const QSignalBlocker quiet(m_selector);
         m_selector->setCurrentIndex(index);
     }
     rebuildExams();
-    try {
-        const vjson::Value answer = co_await apiService().get(AppConfig::examsByCourseUrl(courseId));
-        if (!self || !m_examsGuard.isCurrent(ticket))
-            co_return;
-        const vjson::Value *data = answer.is_object() ? vjson::find(answer.get_object(), "data") : nullptr;
-        if (data && !data->is_array())
-            throw vjson::JsonError(std::string("\"data\" must be a list, got ") + vjson::typeName(*data));
-        m_exams = data ? data->get_array() : vjson::Array();
-        m_isLoadingExams = false;
-    } catch (const std::exception &e) {
-        if (!self || !m_examsGuard.isCurrent(ticket))
-            co_return;
-        m_isLoadingExams = false;
-        Snackbar::show(this,
-                       AppLocalizations::current().get(u"load_exams_error") + QStringLiteral(": ") + errorText(e));
-    }
+    const std::optional<QString> failure = co_await std::move(load);
+    if (!self || m_data->examsState().isLoading())
+        co_return; // a later course's load is still on its way
+    if (failure)
+        Snackbar::show(this, AppLocalizations::current().get(u"load_exams_error") + QStringLiteral(": ") + *failure);
     rebuildExams();
     Q_EMIT examsLoaded();
 }
 
 void MyExamsScreen::rebuildExams()
 {
-    m_examProgress->setVisible(m_isLoadingExams);
-    m_noExams->setVisible(!m_isLoadingExams && m_selectedCourseId && m_exams.empty());
+    const bool loadingExams = isLoadingExams();
+    m_examProgress->setVisible(loadingExams);
+    m_noExams->setVisible(!loadingExams && m_data->selectedCourseId() && m_data->exams().empty());
     QList<QWidget *> tiles;
-    for (const vjson::Value &v : m_exams) {
-        if (!v.is_object())
-            continue;
-        auto *card = new ExamCard(v.get_object());
-        const vjson::Object exam = v.get_object();
-        connect(card, &ExamCard::startRequested, this, [this, exam] { startExam(exam); });
+    for (const exam_answers::ExamStartInfo &exam : m_data->examEntries()) {
+        auto *card = new ExamCard(exam);
+        connect(card, &ExamCard::startRequested, this,
+                [this, exam] { startDetached(start(exam), this, QStringLiteral("Starting an exam")); });
         tiles.append(card);
     }
     m_examGrid->setTiles(tiles);
@@ -230,14 +213,15 @@ void MyExamsScreen::rebuildExams()
 
 void MyExamsScreen::rebuildAttempts()
 {
-    m_attemptsError->setVisible(!m_error.isEmpty());
-    m_attemptsError->setText(m_error);
-    m_noAttempts->setVisible(m_attempts.empty() && m_error.isEmpty());
+    const QString error = this->error();
+    m_attemptsError->setVisible(!error.isEmpty());
+    m_attemptsError->setText(error);
+    m_noAttempts->setVisible(m_data->attempts().empty() && error.isEmpty());
+    const AppLocalizations &texts = AppLocalizations::current();
     QList<QWidget *> tiles;
-    for (const vjson::Value &v : m_attempts) {
-        if (!v.is_object())
-            continue;
-        auto *card = new AttemptCard(v.get_object());
+    for (const exam_data::AttemptCardInfo &info :
+         m_data->attemptCards(texts.get(u"in_progress"), texts.get(u"grading"))) {
+        auto *card = new AttemptCard(info);
         connect(card, &AttemptCard::openRequested, this, [this](const QString &location) {
             startDetached(open(location), this, QStringLiteral("Opening an attempt"));
         });
@@ -248,21 +232,19 @@ void MyExamsScreen::rebuildAttempts()
 
 void MyExamsScreen::startExam(const vjson::Object &exam)
 {
-    startDetached(start(exam), this, QStringLiteral("Starting an exam"));
+    startDetached(start(exam_answers::examStartInfo(exam)), this, QStringLiteral("Starting an exam"));
 }
 
-QCoro::Task<void> MyExamsScreen::start(vjson::Object exam)
+QCoro::Task<void> MyExamsScreen::start(exam_answers::ExamStartInfo info)
 {
     QPointer<MyExamsScreen> self(this);
     const AppLocalizations &texts = AppLocalizations::current();
-    const vjson::Value *title = vjson::find(exam, "title");
-    const QString dash = QStringLiteral("—");
-    const QString body = texts.format(u"exam_time_limit", {{u"n", inserted(vjson::find(exam, "total_minutes"), dash)}})
-        + u'\n' + texts.format(u"exam_questions_count", {{u"n", inserted(vjson::find(exam, "total_questions"), dash)}})
-        + u'\n' + texts.format(u"exam_passing_score", {{u"n", inserted(vjson::find(exam, "passing_score"), dash)}})
-        + QStringLiteral("\n\n") + texts.get(u"exam_ready");
+    const QString body = texts.format(u"exam_time_limit", {{u"n", info.totalMinutes}}) + u'\n'
+        + texts.format(u"exam_questions_count", {{u"n", info.totalQuestions}}) + u'\n'
+        + texts.format(u"exam_passing_score", {{u"n", info.passingScore}}) + QStringLiteral("\n\n")
+        + texts.get(u"exam_ready");
     // Named, not temporaries: g++ 12 destroys a conditional's temporary inside co_await twice.
-    const QString dialogTitle = title ? vjson::textForm(*title) : texts.get(u"exam");
+    const QString dialogTitle = info.title ? *info.title : texts.get(u"exam");
     const QString cancelText = texts.get(u"cancel");
     const QString startText = texts.get(u"start_exam");
     const bool go = co_await Dialog::confirm(this, dialogTitle, body, cancelText, startText);
@@ -270,12 +252,9 @@ QCoro::Task<void> MyExamsScreen::start(vjson::Object exam)
         co_return;
     QString uuid;
     try {
-        const vjson::Value answer
-            = co_await apiService().post(AppConfig::examStartUrl(examId(exam)), vjson::Value(vjson::Object()));
+        uuid = co_await ExamListData::startExam(info.examId);
         if (!self)
             co_return;
-        if (const vjson::Value *id = vjson::find(dataOf(answer), "attempt_uuid"))
-            uuid = vjson::textForm(*id);
     } catch (const std::exception &e) {
         if (self)
             Snackbar::show(this, texts.get(u"exam_start_error") + QStringLiteral(": ") + errorText(e));

@@ -2,13 +2,14 @@
 // The student's exams: pick a course to see its exams and start one, and see every attempt of
 // one's own, each leading back into the running exam or to its results.
 #include "core/json/json.h"
-#include "core/state/load_state.h"
 #include "core/widgets/page_background.h"
+#include "features/exams/providers/exams_provider.h"
 
 #include <QCoroTask>
 #include <QPointer>
 
 class CourseSource;
+class ExamListData;
 class DropDown;
 class AppBar;
 class PullToRefreshArea;
@@ -32,12 +33,12 @@ public:
     // Asks, then starts the exam and opens it.
     void startExam(const vjson::Object &exam);
 
-    bool isLoading() const { return m_isLoading; }
-    bool isLoadingExams() const { return m_isLoadingExams; }
-    std::optional<qint64> selectedCourseId() const { return m_selectedCourseId; }
-    const vjson::Array &exams() const { return m_exams; }
-    const vjson::Array &attempts() const { return m_attempts; }
-    QString error() const { return m_error; }
+    bool isLoading() const;
+    bool isLoadingExams() const;
+    std::optional<qint64> selectedCourseId() const;
+    const vjson::Array &exams() const;
+    const vjson::Array &attempts() const;
+    QString error() const;
     DropDown *courseSelector() const { return m_selector; }
     ResponsiveTileGrid *examGrid() const { return m_examGrid; }
     ResponsiveTileGrid *attemptGrid() const { return m_attemptGrid; }
@@ -49,7 +50,7 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> loadAttempts();
     QCoro::Task<void> loadExams(qint64 courseId);
-    QCoro::Task<void> start(vjson::Object exam);
+    QCoro::Task<void> start(exam_answers::ExamStartInfo exam);
     QCoro::Task<void> open(QString location);
     void syncCourses();
     void rebuildExams();
@@ -71,13 +72,6 @@ private:
     StyledLabel *m_noAttempts;
     ResponsiveTileGrid *m_attemptGrid;
 
-    vjson::Array m_attempts;
-    vjson::Array m_exams;
-    std::optional<qint64> m_selectedCourseId;
+    ExamListData *m_data;
     QList<qint64> m_selectorIds;
-    bool m_isLoading = true;
-    bool m_isLoadingExams = false;
-    QString m_error;
-    LatestGuard m_attemptsGuard;
-    LatestGuard m_examsGuard;
 };

@@ -1,4 +1,5 @@
 #include "features/exams/widgets/attempt_card.h"
+#include "core/theme/app_theme.h"
 
 #include "core/localization/app_localizations.h"
 #include "core/router/routes.h"
@@ -20,32 +21,41 @@ StyledLabel *wrapped(StyledLabel::Role role, const QString &text)
     l->setWordWrap(true);
     return l;
 }
-// Values an exam should always carry; a missing one shows as a dash rather than a made-up number.
-const QString kMissing = QStringLiteral("—");
+
+QColor attemptColor(AttemptKind kind)
+{
+    const NamedColors &c = AppTheme::current().colors;
+    switch (kind) {
+    case AttemptKind::inProgress:
+        return c.caution;
+    case AttemptKind::passed:
+        return c.correct;
+    case AttemptKind::failed:
+        return c.incorrect;
+    case AttemptKind::pending:
+        break;
+    }
+    return c.pending;
+}
 } // namespace
 
-QString examSummary(const vjson::Object &exam)
+QString examSummary(const exam_answers::ExamStartInfo &exam)
 {
     return AppLocalizations::current().format(
         u"exam_summary",
-        {{u"q", inserted(vjson::find(exam, "total_questions"), kMissing)},
-         {u"m", inserted(vjson::find(exam, "total_minutes"), kMissing)},
-         {u"p", inserted(vjson::find(exam, "passing_score"), kMissing)},
-         {u"a", inserted(vjson::find(exam, "my_attempts"), QStringLiteral("0"))}});
+        {{u"q", exam.totalQuestions}, {u"m", exam.totalMinutes}, {u"p", exam.passingScore}, {u"a", exam.myAttempts}});
 }
 
-AttemptCard::AttemptCard(const vjson::Object &attempt, QWidget *parent) : Card(parent)
+AttemptCard::AttemptCard(AttemptCardInfo info, QWidget *parent) : Card(parent), m_info(std::move(info))
 {
-    const AppLocalizations &texts = AppLocalizations::current();
-    m_info = attemptCard(attempt, texts.get(u"in_progress"), texts.get(u"grading"));
     setOuterMargins(QMargins(0, 0, 0, 0));
     auto *row = new QHBoxLayout(this);
-    row->setSpacing(12);
+    row->setSpacing(AppTheme::current().spacing.md);
     auto *icon = new IconLabel(m_info.iconName, 28);
-    icon->setColor(QColor::fromRgba(m_info.color));
+    icon->setColor(attemptColor(m_info.kind));
     row->addWidget(icon, 0, Qt::AlignVCenter);
     auto *texts2 = new QVBoxLayout;
-    texts2->setSpacing(2);
+    texts2->setSpacing(AppTheme::current().spacing.xxs);
     texts2->addWidget(wrapped(&TextStyles::titleSmall, m_info.title));
     auto *sub = wrapped(&TextStyles::bodySmall, m_info.subtitle);
     sub->setPaletteColor(&ThemePalette::mutedText);
@@ -62,19 +72,18 @@ AttemptCard::AttemptCard(const vjson::Object &attempt, QWidget *parent) : Card(p
     });
 }
 
-ExamCard::ExamCard(const vjson::Object &exam, QWidget *parent) : Card(parent)
+ExamCard::ExamCard(const exam_answers::ExamStartInfo &exam, QWidget *parent) : Card(parent)
 {
     const AppLocalizations &texts = AppLocalizations::current();
     setOuterMargins(QMargins(0, 0, 0, 0));
     auto *column = new QVBoxLayout(this);
-    column->setSpacing(8);
+    column->setSpacing(AppTheme::current().spacing.sm);
     auto *top = new QHBoxLayout;
-    top->setSpacing(12);
+    top->setSpacing(AppTheme::current().spacing.md);
     auto *icon = new IconLabel(QStringLiteral("assignment"), 28);
     icon->setPaletteColor(&ThemePalette::primary);
     top->addWidget(icon, 0, Qt::AlignTop);
-    const vjson::Value *title = vjson::find(exam, "title");
-    top->addWidget(wrapped(&TextStyles::titleSmall, title ? vjson::textForm(*title) : texts.get(u"exam")), 1);
+    top->addWidget(wrapped(&TextStyles::titleSmall, exam.title ? *exam.title : texts.get(u"exam")), 1);
     column->addLayout(top);
     m_summary = examSummary(exam);
     auto *summary = wrapped(&TextStyles::bodySmall, m_summary);

@@ -1,16 +1,16 @@
 #pragma once
 // One of the student's exam attempts: a status icon, the exam's title, the course and state, and a
 // chevron. Activating it opens the running exam or the attempt's results.
-#include "core/json/json.h"
 #include "core/widgets/card.h"
 #include "features/exams/providers/exam_data.h"
+#include "features/exams/providers/exams_provider.h"
 
 class QAbstractButton;
 
 class AttemptCard : public Card {
     Q_OBJECT
 public:
-    explicit AttemptCard(const vjson::Object &attempt, QWidget *parent = nullptr);
+    explicit AttemptCard(exam_data::AttemptCardInfo info, QWidget *parent = nullptr);
     const exam_data::AttemptCardInfo &info() const { return m_info; }
 
 Q_SIGNALS:
@@ -25,7 +25,7 @@ private:
 class ExamCard : public Card {
     Q_OBJECT
 public:
-    explicit ExamCard(const vjson::Object &exam, QWidget *parent = nullptr);
+    explicit ExamCard(const exam_answers::ExamStartInfo &exam, QWidget *parent = nullptr);
     QAbstractButton *startButton() const { return m_start; }
     QString summary() const { return m_summary; }
 

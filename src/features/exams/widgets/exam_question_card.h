@@ -1,24 +1,20 @@
 #pragma once
-// One question of a running exam: its number, its text through the math renderer, and the answer
-// area of its type (option rows, one field per template field, or an open answer box). The card
-// only reports what the student does; the screen stores the answers.
+// One question of a running exam on the shared question card: its number, its text, and the answer
+// area of its type (options, one field per template field, or an open answer box), filled with the
+// answers stored so far. The card only reports what the student does; the screen stores the answers.
 #include "core/json/json.h"
-#include "core/widgets/card.h"
+#include "core/widgets/question/question_card.h"
 
 #include <QList>
 
-class QButtonGroup;
-class QRadioButton;
-class MathText;
-class MultiLineField;
-class StyledLabel;
+class AnswerField;
 class TextField;
 
 namespace exam_data {
 class ExamAnswers;
 }
 
-class ExamQuestionCard : public Card {
+class ExamQuestionCard : public QuestionCard {
     Q_OBJECT
 public:
     // `number` counts from 1. Stored answers fill the card's initial choice and texts.
@@ -28,10 +24,9 @@ public:
     void retranslate();
 
     // For tests and keyboard checks.
-    QList<QRadioButton *> optionButtons() const { return m_options; }
+    QList<AnswerOption *> optionButtons() const { return options(); }
     QList<TextField *> fields() const { return m_fields; }
-    MultiLineField *openAnswer() const { return m_open; }
-    int checkedOption() const;
+    AnswerField *openAnswer() const { return m_open; }
 
 Q_SIGNALS:
     void optionChosen(int optionIndex);
@@ -39,12 +34,6 @@ Q_SIGNALS:
     void textEdited(const QString &fieldId, const QString &text);
 
 private:
-    int m_number;
-    StyledLabel *m_numberLabel;
-    MathText *m_text;
-    QButtonGroup *m_group = nullptr;
-    QList<QRadioButton *> m_options;
     QList<TextField *> m_fields;
-    QList<bool> m_fieldHasId;
-    MultiLineField *m_open = nullptr;
+    AnswerField *m_open = nullptr;
 };

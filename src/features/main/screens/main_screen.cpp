@@ -1,8 +1,8 @@
 #include "features/main/screens/main_screen.h"
 
 #include "core/localization/app_localizations.h"
-#include "core/state/provider_registry.h"
-#include "features/settings/providers/settings_provider.h"
+#include "core/state/session_scope.h"
+#include "core/settings/settings_provider.h"
 
 MainScreen::MainScreen(QWidget *parent)
     : AdaptiveScaffold(Destinations::studentPrimary(AppLocalizations::current()),
@@ -11,7 +11,7 @@ MainScreen::MainScreen(QWidget *parent)
 {
     // Labels follow the interface language; the page and the selection stay as they are.
     if (auto *settings = provider<SettingsProvider>())
-        connect(settings, &Notifier::changed, this, &MainScreen::retranslate);
+        connect(settings, &SettingsProvider::languageChanged, this, &MainScreen::retranslate);
 }
 
 void MainScreen::retranslate()
@@ -25,6 +25,6 @@ RoleShell::RoleShell(const QString &role, QWidget *parent)
 {
     // The role shells' labels are fixed English texts, but "Logout" in the menu follows the language.
     if (auto *settings = provider<SettingsProvider>())
-        connect(settings, &Notifier::changed, this,
+        connect(settings, &SettingsProvider::languageChanged, this,
                 [this, role] { setDestinations(Destinations::roleShell(role), {}); });
 }

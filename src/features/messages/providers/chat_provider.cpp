@@ -93,7 +93,7 @@ int ChatProvider::totalUnread() const
 
 bool ChatProvider::canLoadOlder() const
 {
-    return m_activeConversationId && !m_isLoadingMessages && !m_messages->isEmpty() && !m_olderInFlight && m_hasOlder
+    return m_activeConversationId && !isLoadingMessages() && !m_messages->isEmpty() && !m_olderInFlight && m_hasOlder
         && (!m_olderPause.isValid() || m_olderPause.hasExpired(kOlderRetryPauseMs));
 }
 
@@ -118,6 +118,12 @@ void ChatProvider::ensureSocket()
         return;
     m_listenersRegistered = true;
     registerListeners();
+}
+
+void ChatProvider::endSession()
+{
+    m_channelGrace.stop();
+    m_socket.disconnect();
 }
 
 void ChatProvider::registerListeners()
@@ -211,7 +217,7 @@ void ChatProvider::onChannelChanged()
     if (m_activeConversationId) {
         // The server forgot the rooms of the old connection.
         m_socket.joinConversation(*m_activeConversationId);
-        if (reconnected && !m_isLoadingMessages)
+        if (reconnected && !isLoadingMessages())
             startDetached(catchUp(*m_activeConversationId, m_generation), this, QStringLiteral("Catching up"));
     }
     if (reconnected)
@@ -260,7 +266,7 @@ QCoro::Task<void> ChatProvider::runConversationLoads()
         followUp = true;
         m_listRoundClock.start();
         m_listStarted = m_listAsked;
-        m_isLoading = true;
+        const LatestGuard::Ticket listTicket = m_listState.begin();
         m_error.reset();
         notifyListeners();
         ++m_conversationListRequests;
@@ -275,11 +281,12 @@ QCoro::Task<void> ChatProvider::runConversationLoads()
             co_return;
         if (failure) {
             m_error = failureText(failure);
+            m_listState.fail(listTicket, *m_error);
         } else {
             m_conversations = takeObjects(body, "conversations");
             ++m_conversationsRevision;
+            m_listState.finish(listTicket, !m_conversations.isEmpty());
         }
-        m_isLoading = false;
         m_listDone = m_listStarted;
         notifyListeners();
         Q_EMIT conversationListSettled();
@@ -296,7 +303,7 @@ QCoro::Task<void> ChatProvider::openConversation(qint64 id)
     m_activeConversationId = id;
     m_messages->clear();
     m_typingNames.clear();
-    m_isLoadingMessages = true;
+    const LatestGuard::Ticket messagesTicket = m_messagesState.begin();
     m_olderInFlight = false;
     m_hasOlder = true;
     m_olderPause.invalidate();
@@ -304,6 +311,7 @@ QCoro::Task<void> ChatProvider::openConversation(qint64 id)
 
     m_socket.joinConversation(id);
 
+    bool failed = false;
     try {
         // Both requests leave now; the answers are taken in order.
         QCoro::Task<vjson::Value> detailRequest = m_api.get(AppConfig::chatConversationUrl(id));
@@ -336,10 +344,15 @@ QCoro::Task<void> ChatProvider::openConversation(qint64 id)
         if (!guard || generation != m_generation)
             co_return;
         m_error = failureText(failure);
+        failed = true;
     }
     if (!guard || generation != m_generation)
         co_return;
-    m_isLoadingMessages = false;
+    // An empty conversation is still shown: its list, with the composer under it.
+    if (failed)
+        m_messagesState.fail(messagesTicket, *m_error);
+    else
+        m_messagesState.finish(messagesTicket, true);
     notifyListeners();
 }
 
@@ -577,7 +590,7 @@ void ChatProvider::closeConversation()
     m_conversation.reset();
     m_messages->clear();
     m_typingNames.clear();
-    m_isLoadingMessages = false;
+    m_messagesState.reset();
     notifyListeners();
 }
 
@@ -641,14 +654,4 @@ void ChatProvider::fail(const std::exception &e)
 {
     m_error = errorText(e);
     notifyListeners();
-}
-
-ChatProvider *chatProvider()
-{
-    ProviderRegistry *registry = ProviderRegistry::global();
-    if (!registry)
-        return nullptr;
-    if (!registry->contains<ChatProvider>())
-        registry->lazy<ChatProvider>([] { return new ChatProvider; });
-    return registry->get<ChatProvider>();
 }

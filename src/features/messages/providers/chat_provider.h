@@ -1,7 +1,7 @@
 #pragma once
 // The state of messaging: the user's conversations, the one open conversation with its messages,
 // who is typing in it, and the operations that change them. Talks to the server through ApiService
-// and listens to the live channel. One instance lives as long as the program (chatProvider()).
+// and listens to the live channel. One instance lives in each user's session scope.
 //
 // Where the plain rules would lose or repeat data, this state is stricter:
 // - loads of older messages run one at a time; a page that arrives after the conversation was
@@ -15,7 +15,7 @@
 // - after the channel comes back, the open conversation is joined again and its newest messages are
 //   fetched and merged, so messages sent during the outage appear.
 #include "core/json/json.h"
-#include "core/state/notifier.h"
+#include "core/state/load_state.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -40,19 +40,28 @@ public:
     explicit ChatProvider(QObject *parent = nullptr);
     ChatProvider(ApiService &api, ChatSocketService &socket, QObject *parent = nullptr);
     ~ChatProvider() override;
+    // Belongs to the signed-in user: lives in the session scope (provider<T>()).
+    static constexpr bool kPerUser = true;
 
     // ---- state ----
     const QList<vjson::Object> &conversations() const { return m_conversations; }
     // Bumped every time the conversation list is replaced, so views can skip unchanged lists.
     quint64 conversationsRevision() const { return m_conversationsRevision; }
-    bool isLoading() const { return m_isLoading; }
+    // The conversation list's load, for the list's StateView: empty when the list is; a failure
+    // keeps the last list.
+    LoadState &listState() { return m_listState; }
+    bool isLoading() const { return m_listState.isLoading(); }
+    // The last failure of any operation (a list load, a send, a new conversation).
     const std::optional<QString> &error() const { return m_error; }
     std::optional<qint64> activeConversationId() const { return m_activeConversationId; }
     const std::optional<vjson::Object> &conversation() const { return m_conversation; }
     const QList<vjson::Object> &messages() const;
     // The same messages as a list model for the conversation view; owned by this object.
     MessageListModel *messageModel() const { return m_messages; }
-    bool isLoadingMessages() const { return m_isLoadingMessages; }
+    // The open conversation's first page (with its details), for the conversation's StateView; back
+    // to idle when the conversation closes.
+    LoadState &messagesState() { return m_messagesState; }
+    bool isLoadingMessages() const { return m_messagesState.isLoading(); }
     QStringList typingNames() const { return m_typingNames; }
     // The unread messages of every conversation but the open one.
     int totalUnread() const;
@@ -72,12 +81,14 @@ public:
     QCoro::Task<bool> sendAttachments(QStringList paths);
     void sendTyping(bool isTyping);
     void closeConversation();
+    // The user signed out: the live channel, which speaks with the user's credentials, is closed.
+    void endSession();
     // Failures reach the caller.
     QCoro::Task<QList<vjson::Object>> loadContacts();
     QCoro::Task<std::optional<qint64>> startDirect(QString targetKind, qint64 targetId);
     QCoro::Task<std::optional<qint64>> createSupportTicket(QString subject, QString message);
 
-    // Drafts of the composer, per conversation, for as long as the program runs.
+    // Drafts of the composer, per conversation, for as long as the user stays signed in.
     QString draft(qint64 conversationId) const { return m_drafts.value(conversationId); }
     void setDraft(qint64 conversationId, const QString &text);
 
@@ -117,12 +128,12 @@ private:
 
     QList<vjson::Object> m_conversations;
     quint64 m_conversationsRevision = 0;
-    bool m_isLoading = false;
+    LoadState m_listState;
     std::optional<QString> m_error;
     std::optional<qint64> m_activeConversationId;
     std::optional<vjson::Object> m_conversation;
     MessageListModel *m_messages;
-    bool m_isLoadingMessages = false;
+    LoadState m_messagesState;
     QStringList m_typingNames;
     bool m_listenersRegistered = false;
 
@@ -154,5 +165,3 @@ private:
     QHash<qint64, QString> m_drafts;
 };
 
-// The program's one instance, created at first use in the provider registry.
-ChatProvider *chatProvider();

@@ -4,7 +4,7 @@
 #include "core/router/app_router.h"
 #include "core/router/router.h"
 #include "core/state/detached.h"
-#include "core/state/provider_registry.h"
+#include "core/state/session_scope.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icon.h"
 #include "core/theme/theme_notifier.h"
@@ -14,6 +14,7 @@
 #include "core/widgets/list/painted_list_view.h"
 #include "core/widgets/page_background.h"
 #include "core/widgets/snackbar.h"
+#include "core/widgets/state_view.h"
 #include "features/messages/providers/chat_provider.h"
 #include "features/messages/providers/chat_rules.h"
 #include "features/messages/providers/message_list_model.h"
@@ -23,7 +24,7 @@
 #include "features/messages/widgets/conversation_header.h"
 #include "features/messages/widgets/floating_button.h"
 #include "features/messages/widgets/message_bubble_delegate.h"
-#include "features/settings/providers/settings_provider.h"
+#include "core/settings/settings_provider.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -76,14 +77,14 @@ protected:
                             t.palette.primary);
         if (m_count > 0) {
             const QString text = m_count > 99 ? QStringLiteral("99+") : QString::number(m_count);
-            QFont f = TextStyle{Qt::white, 10, 600}.font();
+            QFont f = TextStyle{t.colors.onBrand, 10, 600}.font();
             const int w = std::max(18, QFontMetrics(f).horizontalAdvance(text) + 8);
             const QRectF badge(width() - w, 0, w, 18);
             p.setPen(Qt::NoPen);
             p.setBrush(t.palette.primary);
             p.drawRoundedRect(badge, 9, 9);
             p.setFont(f);
-            p.setPen(Qt::white);
+            p.setPen(t.colors.onBrand);
             p.drawText(badge, Qt::AlignCenter, text);
         }
         if (hasFocus()) {
@@ -111,8 +112,8 @@ protected:
         const ThemeTokens &t = AppTheme::current();
         // Black at 6 %, 2 px up, blurred over 8 px: drawn as a fading band at the top edge.
         QLinearGradient shade(0, 0, 0, 8);
-        shade.setColorAt(0, QColor(0, 0, 0, 15));
-        shade.setColorAt(1, QColor(0, 0, 0, 0));
+        shade.setColorAt(0, t.colors.edgeShade);
+        shade.setColorAt(1, t.colors.transparent);
         p.fillRect(rect(), t.palette.surface);
         p.fillRect(QRect(0, 0, width(), 8), shade);
     }
@@ -123,11 +124,10 @@ protected:
 ConversationScreen::ConversationScreen(qint64 conversationId, QWidget *parent)
     : QWidget(parent),
       m_id(conversationId),
-      m_chat(chatProvider()),
+      m_chat(provider<ChatProvider>()),
       m_header(new ConversationHeader),
       m_reconnecting(new ReconnectingBar),
-      m_stack(new QStackedLayout),
-      m_loading(new CircularProgress),
+      m_view(new StateView),
       m_list(new PaintedListView),
       m_images(new AttachmentImages(this)),
       m_delegate(new MessageBubbleDelegate(m_chat, m_images, this)),
@@ -155,11 +155,9 @@ ConversationScreen::ConversationScreen(qint64 conversationId, QWidget *parent)
     outer->addWidget(m_reconnecting);
 
     auto *body = new PageBackground;
-    body->setLayout(m_stack);
-    auto *loadingPage = new QWidget;
-    auto *loadingLayout = new QVBoxLayout(loadingPage);
-    loadingLayout->addWidget(m_loading, 0, Qt::AlignCenter);
-    m_stack->addWidget(loadingPage);
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->addWidget(m_view);
     m_list->setRowDelegate(m_delegate);
     m_list->setBottomAnchored(true);
     m_list->setFetchMargin(40);
@@ -168,7 +166,17 @@ ConversationScreen::ConversationScreen(qint64 conversationId, QWidget *parent)
     m_list->viewport()->setAutoFillBackground(false);
     if (m_chat)
         m_list->setModel(m_chat->messageModel());
-    m_stack->addWidget(m_list);
+    // The list's top fetches older messages: it sits in a plain holder, so that no pull there
+    // reopens the conversation.
+    auto *listHolder = new QWidget;
+    auto *holderLayout = new QVBoxLayout(listHolder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    holderLayout->addWidget(m_list);
+    m_view->setContent(listHolder);
+    connect(m_view, &StateView::reloadRequested, this, [this] {
+        if (m_chat)
+            startDetached(m_chat->openConversation(m_id), this, QStringLiteral("Opening the conversation"));
+    });
     outer->addWidget(body, 1);
     m_jump = new JumpButton(m_list);
     m_jump->hide();
@@ -176,7 +184,7 @@ ConversationScreen::ConversationScreen(qint64 conversationId, QWidget *parent)
     // Upload progress, over the composer while files are being sent.
     auto *uploadLayout = new QVBoxLayout(m_uploadRow);
     uploadLayout->setContentsMargins(12, 4, 12, 4);
-    uploadLayout->setSpacing(2);
+    uploadLayout->setSpacing(AppTheme::current().spacing.xxs);
     uploadLayout->addWidget(m_uploadLabel);
     uploadLayout->addWidget(m_uploadBar);
     m_uploadRow->hide();
@@ -185,7 +193,7 @@ ConversationScreen::ConversationScreen(qint64 conversationId, QWidget *parent)
     auto *bar = new ComposerBar;
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 6, 8, 8);
-    row->setSpacing(4);
+    row->setSpacing(AppTheme::current().spacing.xs);
     row->addWidget(m_attach, 0, Qt::AlignBottom);
     row->addWidget(m_composer, 1, Qt::AlignBottom);
     auto *sendSlot = new QWidget;
@@ -239,13 +247,14 @@ ConversationScreen::ConversationScreen(qint64 conversationId, QWidget *parent)
             m_chat->messageModel()->refreshRows(m_delegate->rowsShowing(url));
     });
     if (m_chat) {
+        m_view->bind(&m_chat->messagesState());
         connect(m_chat, &Notifier::changed, this, &ConversationScreen::scheduleSync);
         connect(m_chat->messageModel(), &QAbstractItemModel::rowsInserted, this,
                 [this](const QModelIndex &, int first, int last) { onRowsInserted(first, last); });
         m_composer->setTextQuietly(m_chat->draft(m_id));
     }
     if (auto *settings = provider<SettingsProvider>())
-        connect(settings, &Notifier::changed, this, &ConversationScreen::retranslate);
+        connect(settings, &SettingsProvider::languageChanged, this, &ConversationScreen::retranslate);
     setTabOrder(m_header->backButton(), m_list);
     setTabOrder(m_list, m_attach);
     setTabOrder(m_attach, m_composer);
@@ -271,6 +280,7 @@ void ConversationScreen::retranslate()
     m_sendButton->setToolTipText(texts.get(u"chat_send"));
     m_reconnecting->setText(texts.get(u"chat_reconnecting"));
     m_jump->setLabel(texts.get(u"chat_jump_to_newest"));
+    m_view->setRetryText(texts.get(u"retry"));
     m_list->setAccessibleName(m_header->title());
     sync();
 }
@@ -344,7 +354,6 @@ void ConversationScreen::sync()
         m_header->setSubtitle(chat::typingLine(m_chat->typingNames()), true);
     else
         m_header->setSubtitle({}, false);
-    m_stack->setCurrentIndex(ours && m_chat->isLoadingMessages() && m_chat->messages().isEmpty() ? 0 : 1);
     m_reconnecting->setVisible(m_chat->isChannelDown());
     updateSendButton();
 }
@@ -426,9 +435,14 @@ QCoro::Task<void> ConversationScreen::attachFiles(QStringList picked)
 
 void ConversationScreen::sendPastedImage(const QImage &image)
 {
-    // A pasted picture becomes a PNG file in the cache folder, then an ordinary upload.
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/pasted");
-    QDir().mkpath(dir);
+    // A pasted picture becomes a PNG file in the user's session folder (removed at sign-out), then
+    // an ordinary upload.
+    SessionScope *session = SessionScope::current();
+    const QString dir = session ? session->cacheDir() : QString();
+    if (dir.isEmpty()) {
+        Snackbar::show(this, AppLocalizations::current().get(u"upload_failed"));
+        return;
+    }
     const QString path = dir
         + QStringLiteral("/pasted-%1.png")
               .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));

@@ -19,8 +19,8 @@ class LinearProgress;
 class MessageBubbleDelegate;
 class PaintedListView;
 class QLabel;
-class QStackedLayout;
 class ReconnectingBar;
+class StateView;
 class TypingSignal;
 class JumpButton;
 
@@ -71,8 +71,8 @@ private:
     std::unique_ptr<TypingSignal> m_typing;
     ConversationHeader *m_header;
     ReconnectingBar *m_reconnecting;
-    QStackedLayout *m_stack;
-    CircularProgress *m_loading;
+    // The ring while the conversation opens, its error with Retry, then the messages.
+    StateView *m_view;
     PaintedListView *m_list;
     AttachmentImages *m_images;
     MessageBubbleDelegate *m_delegate;

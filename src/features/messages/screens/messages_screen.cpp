@@ -4,43 +4,33 @@
 #include "core/router/router.h"
 #include "core/router/routes.h"
 #include "core/state/detached.h"
-#include "core/state/provider_registry.h"
+#include "core/state/session_scope.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
 #include "core/widgets/app_bar.h"
-#include "core/widgets/circular_progress.h"
-#include "core/widgets/empty_state.h"
-#include "core/widgets/icon_button.h"
+#include "core/widgets/list/painted_list_view.h"
 #include "core/widgets/page_background.h"
-#include "core/widgets/pull_to_refresh_area.h"
-#include "core/widgets/snackbar.h"
+#include "core/widgets/state_view.h"
 #include "features/messages/providers/chat_provider.h"
 #include "features/messages/providers/chat_rules.h"
 #include "features/messages/screens/new_conversation_flows.h"
 #include "features/messages/widgets/conversation_list.h"
 #include "features/messages/widgets/floating_button.h"
-#include "features/settings/providers/settings_provider.h"
+#include "core/settings/settings_provider.h"
 
 #include <QKeyEvent>
-#include <QListView>
-#include <QScrollBar>
-#include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 MessagesScreen::MessagesScreen(bool openSupportTicket, QWidget *parent)
     : QWidget(parent),
-      m_chat(chatProvider()),
+      m_chat(provider<ChatProvider>()),
       m_openSupportTicket(openSupportTicket),
       m_header(new AppBar),
       m_supportButton(m_header->addAction(QStringLiteral("support_agent"), QString())),
       m_reconnecting(new ReconnectingBar),
-      m_stack(new QStackedLayout),
-      m_progress(new CircularProgress),
-      m_emptyArea(new PullToRefreshArea),
-      m_empty(new EmptyState(QStringLiteral("forum"), QString())),
-      m_list(new QListView),
+      m_view(new StateView),
+      m_list(new PaintedListView),
       m_model(new ConversationListModel(this)),
       m_pencil(new FloatingButton(QStringLiteral("edit"), QString(), this))
 {
@@ -51,56 +41,43 @@ MessagesScreen::MessagesScreen(bool openSupportTicket, QWidget *parent)
     m_reconnecting->hide();
     outer->addWidget(m_reconnecting);
     auto *body = new PageBackground;
-    body->setLayout(m_stack);
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->addWidget(m_view);
     outer->addWidget(body, 1);
 
-    auto *progressPage = new QWidget;
-    auto *progressLayout = new QVBoxLayout(progressPage);
-    progressLayout->addWidget(m_progress, 0, Qt::AlignCenter);
-    m_stack->addWidget(progressPage);
-
-    // The empty state: 120 px down, the forum icon, the texts; pulling reloads.
-    auto *emptyPage = new QWidget;
-    auto *emptyLayout = new QVBoxLayout(emptyPage);
-    emptyLayout->setContentsMargins(16, 120, 16, 16);
-    emptyLayout->addWidget(m_empty, 0, Qt::AlignTop | Qt::AlignHCenter);
-    emptyLayout->addStretch(1);
-    m_emptyArea->setWidget(emptyPage);
-    m_emptyArea->setWidgetResizable(true);
-    m_emptyArea->setFrameShape(QFrame::NoFrame);
-    m_stack->addWidget(m_emptyArea);
-
+    m_list->setRowDelegate(new ConversationRowDelegate(m_list));
     m_list->setModel(m_model);
-    m_list->setItemDelegate(new ConversationRowDelegate(m_list));
-    m_list->setUniformItemSizes(true);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setMouseTracking(true);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
-    m_list->setSpacing(0);
-    connect(m_list, &QListView::clicked, this, &MessagesScreen::openRow);
-    connect(m_list, &QListView::activated, this, &MessagesScreen::openRow);
-    m_list->viewport()->installEventFilter(this);
-    m_stack->addWidget(m_list);
+    // One conversation per click, whatever the platform's activation rule; Enter and Space open the
+    // current row (see eventFilter), so activated() is not listened to at all.
+    connect(m_list, &QAbstractItemView::clicked, this, &MessagesScreen::openRow);
+    m_list->installEventFilter(this);
+    // Pulling the list or the empty state, F5 and Retry reload.
+    m_view->setContent(m_list);
+    m_view->setKeepsContentWhileReloading(true);
+    connect(m_view, &StateView::reloadRequested, this, &MessagesScreen::reload);
 
     m_pencil->raise();
     connect(m_pencil, &QAbstractButton::clicked, this,
             [this] { startDetached(newDirectMessage(), this, QStringLiteral("New direct message")); });
     connect(m_supportButton, &QAbstractButton::clicked, this,
             [this] { startDetached(newSupportTicket(), this, QStringLiteral("New support ticket")); });
-    connect(m_emptyArea, &PullToRefreshArea::refreshRequested, this, [this] {
-        if (m_chat)
-            startDetached(m_chat->loadConversations(), this, QStringLiteral("Reloading conversations"));
-    });
     setTabOrder(m_supportButton, m_list);
     setTabOrder(m_list, m_pencil);
 
-    if (m_chat)
+    if (m_chat) {
+        m_view->bind(&m_chat->listState());
         connect(m_chat, &Notifier::changed, this, &MessagesScreen::scheduleSync);
+    } else {
+        m_view->setContentEmpty(true);
+    }
     if (auto *settings = provider<SettingsProvider>())
-        connect(settings, &Notifier::changed, this, &MessagesScreen::retranslate);
+        connect(settings, &SettingsProvider::languageChanged, this, &MessagesScreen::retranslate);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, m_list->viewport(), qOverload<>(&QWidget::update));
     retranslate();
     sync();
@@ -115,8 +92,8 @@ void MessagesScreen::retranslate()
     m_supportButton->setToolTip(texts.get(u"support_ticket"));
     m_supportButton->setAccessibleName(texts.get(u"support_ticket"));
     m_pencil->setToolTipText(texts.get(u"new_message"));
-    m_empty->setText(texts.get(u"no_conversations"));
-    m_empty->setExplanation(texts.get(u"start_conversation_hint"));
+    m_view->setEmpty(QStringLiteral("forum"), texts.get(u"no_conversations"), texts.get(u"start_conversation_hint"));
+    m_view->setRetryText(texts.get(u"retry"));
     m_reconnecting->setText(texts.get(u"chat_reconnecting"));
     m_list->setAccessibleName(texts.get(u"messages_title"));
 }
@@ -147,30 +124,20 @@ void MessagesScreen::resizeEvent(QResizeEvent *event)
 
 bool MessagesScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    // Pulling down past the top of the list (wheel or trackpad upwards while at the top) reloads.
-    if (watched == m_list->viewport() && event->type() == QEvent::Wheel && m_chat) {
-        const auto *wheel = static_cast<QWheelEvent *>(event);
-        const int dy = wheel->pixelDelta().y() != 0 ? wheel->pixelDelta().y() * 3 : wheel->angleDelta().y();
-        if (m_list->verticalScrollBar()->value() == 0 && dy > 0) {
-            m_pull += dy;
-            if (m_pull >= PullToRefreshArea::wheelThreshold) {
-                m_pull = 0;
-                startDetached(m_chat->loadConversations(), this, QStringLiteral("Reloading conversations"));
-            }
-        } else {
-            m_pull = 0;
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            openRow(m_list->currentIndex());
+            return true;
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void MessagesScreen::keyPressEvent(QKeyEvent *event)
+void MessagesScreen::reload()
 {
-    if (event->key() == Qt::Key_F5 && m_chat) {
+    if (m_chat)
         startDetached(m_chat->loadConversations(), this, QStringLiteral("Reloading conversations"));
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void MessagesScreen::placePencil()
@@ -196,28 +163,20 @@ void MessagesScreen::scheduleSync()
 
 void MessagesScreen::sync()
 {
-    if (!m_chat) {
-        m_stack->setCurrentIndex(1);
+    if (!m_chat)
         return;
-    }
     if (m_chat->conversationsRevision() != m_shownRevision) {
         m_shownRevision = m_chat->conversationsRevision();
-        const int scroll = m_list->verticalScrollBar()->value();
+        // Rows are updated by conversation id: the current row stays on its conversation wherever
+        // that moved, and the rows on screen stay still.
         const QModelIndex current = m_list->currentIndex();
-        const int currentRow = current.isValid() ? current.row() : -1;
+        const QString currentKey = current.isValid() ? ConversationListModel::conversationKey(m_model->at(current.row()))
+                                                     : QString();
         m_model->setConversations(m_chat->conversations());
-        m_list->verticalScrollBar()->setValue(scroll);
-        if (currentRow >= 0 && currentRow < m_model->rowCount())
-            m_list->setCurrentIndex(m_model->index(currentRow));
+        const int row = currentKey.isEmpty() ? -1 : m_model->indexOfKey(currentKey);
+        if (row >= 0 && m_list->currentIndex().row() != row)
+            m_list->selectionModel()->setCurrentIndex(m_model->index(row, 0), QItemSelectionModel::ClearAndSelect);
     }
-    m_emptyArea->setRefreshing(false);
-    const bool empty = m_chat->conversations().isEmpty();
-    if (empty && m_chat->isLoading())
-        m_stack->setCurrentIndex(0);
-    else if (empty)
-        m_stack->setCurrentIndex(1);
-    else
-        m_stack->setCurrentIndex(2);
     m_reconnecting->setVisible(m_chat->isChannelDown());
 }
 

@@ -8,16 +8,12 @@
 
 class ChatProvider;
 class ConversationListModel;
-class EmptyState;
 class FloatingButton;
-class IconButton;
 class AppBar;
 class QAbstractButton;
-class PullToRefreshArea;
-class QListView;
-class QStackedLayout;
+class PaintedListView;
 class ReconnectingBar;
-class CircularProgress;
+class StateView;
 
 class MessagesScreen : public QWidget {
     Q_OBJECT
@@ -30,13 +26,13 @@ public:
     QCoro::Task<void> newDirectMessage();
     QCoro::Task<void> newSupportTicket();
 
-    QListView *listView() const { return m_list; }
+    PaintedListView *listView() const { return m_list; }
     FloatingButton *pencil() const { return m_pencil; }
+    StateView *stateView() const { return m_view; }
 
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -45,21 +41,19 @@ private:
     void sync();
     void placePencil();
     void openRow(const QModelIndex &index);
+    void reload();
 
     QPointer<ChatProvider> m_chat;
     bool m_openSupportTicket;
     bool m_appeared = false;
     bool m_syncQueued = false;
-    int m_pull = 0; // upward wheel movement at the top of the list
     quint64 m_shownRevision = ~quint64(0);
     AppBar *m_header;
     QAbstractButton *m_supportButton;
     ReconnectingBar *m_reconnecting;
-    QStackedLayout *m_stack;
-    CircularProgress *m_progress;
-    PullToRefreshArea *m_emptyArea;
-    EmptyState *m_empty;
-    QListView *m_list;
+    // The list, its empty state and the ring while nothing is loaded; a reload leaves the list be.
+    StateView *m_view;
+    PaintedListView *m_list;
     ConversationListModel *m_model;
     FloatingButton *m_pencil;
 };

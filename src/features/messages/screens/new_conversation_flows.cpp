@@ -107,7 +107,7 @@ QCoro::Task<std::optional<qint64>> supportTicket(QWidget *screen, ChatProvider *
     auto *fields = new QWidget;
     auto *column = new QVBoxLayout(fields);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    column->setSpacing(AppTheme::current().spacing.md);
     auto *subject = new TextField(texts.get(u"subject"));
     auto *description = new DescriptionBox(texts.get(u"describe_issue"));
     column->addWidget(subject);

@@ -49,7 +49,7 @@ void Composer::restyle()
     const ThemeTokens &t = AppTheme::current();
     setFont(t.text.bodyLarge.font());
     QPalette pal = palette();
-    pal.setColor(QPalette::Base, Qt::transparent);
+    pal.setColor(QPalette::Base, AppTheme::current().colors.transparent);
     pal.setColor(QPalette::Text, t.palette.onSurface);
     pal.setColor(QPalette::PlaceholderText, t.palette.faintText);
     setPalette(pal);

@@ -64,15 +64,15 @@ void ContactRow::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(t.palette.primary);
     p.drawEllipse(avatar);
-    p.setFont(TextStyle{Qt::white, 16, 600}.font());
-    p.setPen(Qt::white);
+    p.setFont(TextStyle{t.colors.onBrand, 16, 600}.font());
+    p.setPen(t.colors.onBrand);
     p.drawText(avatar, Qt::AlignCenter, m_initial);
 
     int right = r.width() - 16;
     if (m_online) {
         const QRect dot = place(QRect(right - 12, (r.height() - 12) / 2, 12, 12));
         p.setPen(Qt::NoPen);
-        p.setBrush(MessageColors::online);
+        p.setBrush(MessageColors::online());
         p.drawEllipse(dot);
         right -= 12 + 12;
     }

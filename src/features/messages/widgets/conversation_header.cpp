@@ -19,7 +19,7 @@ ConversationHeader::ConversationHeader(QWidget *parent)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, 4, 0, 4);
-    row->setSpacing(8);
+    row->setSpacing(AppTheme::current().spacing.sm);
     row->addWidget(m_back);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);

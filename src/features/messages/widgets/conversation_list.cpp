@@ -10,16 +10,17 @@
 #include <QPainterPath>
 #include <QStyle>
 
-int ConversationListModel::rowCount(const QModelIndex &parent) const
+ConversationListModel::ConversationListModel(QObject *parent) : PagedListModel(PageDirection::Append, parent) {}
+
+QString ConversationListModel::conversationKey(const vjson::Object &summary)
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    const auto it = summary.find("conversation_id");
+    const std::optional<qint64> id = it == summary.end() ? std::nullopt : chat::strictInteger(&it->value());
+    return id ? QString::number(*id) : QString();
 }
 
-QVariant ConversationListModel::data(const QModelIndex &index, int role) const
+QVariant ConversationListModel::rowData(const vjson::Object &c, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    const vjson::Object &c = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
         return chat::conversationTitle(c);
@@ -43,19 +44,22 @@ QVariant ConversationListModel::data(const QModelIndex &index, int role) const
 
 void ConversationListModel::setConversations(const QList<vjson::Object> &conversations)
 {
-    beginResetModel();
-    m_rows = conversations;
-    endResetModel();
+    replaceRows(conversations, false);
 }
 
-QSize ConversationRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+QCoro::Task<ConversationListModel::Page> ConversationListModel::fetchPage() { co_return Page{}; }
+
+std::unique_ptr<RowLayout> ConversationRowDelegate::layoutRow(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return {option.rect.width() > 0 ? option.rect.width() : 320, kRowHeight};
+    auto layout = std::make_unique<RowLayout>();
+    layout->height = kRowHeight; // every row is one title line and one message line
+    return layout;
 }
 
-void ConversationRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void ConversationRowDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index,
+                                       const RowLayout &) const
 {
-    const auto *model = qobject_cast<const ConversationListModel *>(index.model());
+    const auto *model = dynamic_cast<const ConversationListModel *>(index.model());
     if (!model)
         return;
     const vjson::Object &c = model->at(index.row());
@@ -81,7 +85,7 @@ void ConversationRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &opt
     switch (chat::conversationKind(c)) {
     case chat::ConversationKind::support:
         icon = QStringLiteral("support_agent");
-        avatarColor = MessageColors::supportAvatar;
+        avatarColor = MessageColors::supportAvatar();
         break;
     case chat::ConversationKind::classGroup:
         icon = QStringLiteral("group");
@@ -92,13 +96,13 @@ void ConversationRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &opt
     p->setPen(Qt::NoPen);
     p->setBrush(avatarColor);
     p->drawEllipse(avatarRect);
-    MaterialIcon::paint(*p, avatarRect, icon, MaterialIcon::Style::Filled, 20, Qt::white);
+    MaterialIcon::paint(*p, avatarRect, icon, MaterialIcon::Style::Filled, 20, t.colors.onBrand);
     if (chat::isOtherOnline(c)) {
         const int dot = 12;
         const QRect dotRect = place(QRect(r.left() + 16 + avatar - dot + 1, avatarRect.bottom() - dot + 2, dot, dot));
         p->setBrush(t.palette.surface);
         p->drawEllipse(dotRect.adjusted(-2, -2, 2, 2));
-        p->setBrush(MessageColors::online);
+        p->setBrush(MessageColors::online());
         p->drawEllipse(dotRect);
     }
 
@@ -107,13 +111,13 @@ void ConversationRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &opt
     int textRight = r.right() - 16;
     if (unread >= 1) {
         const QString count = QString::number(unread);
-        QFont f = TextStyle{Qt::white, 11, 600}.font();
+        QFont f = TextStyle{t.colors.onBrand, 11, 600}.font();
         const int w = std::max(22, QFontMetrics(f).horizontalAdvance(count) + 12);
         const QRect badge = place(QRect(r.right() - 16 - w + 1, r.top() + (r.height() - 22) / 2, w, 22));
         p->setBrush(t.palette.primary);
         p->drawRoundedRect(badge, 11, 11);
         p->setFont(f);
-        p->setPen(Qt::white);
+        p->setPen(t.colors.onBrand);
         p->drawText(badge, Qt::AlignCenter, count);
         textRight -= w + 12;
     }

@@ -3,33 +3,38 @@
 // paints one row (avatar by type with a presence dot, title in bold while unread, the ticket's
 // status chip, the last message, the unread badge). Rows are painted, never widgets.
 #include "core/json/json.h"
+#include "core/list/paged_list_model.h"
+#include "core/widgets/list/painted_row_delegate.h"
 
-#include <QAbstractListModel>
 #include <QList>
-#include <QStyledItemDelegate>
 
-class ConversationListModel : public QAbstractListModel {
-    Q_OBJECT
+// The chat state's summaries, keyed by conversation id: a new list changes only the rows that
+// differ, so the selection and the scroll position stay with their conversations.
+class ConversationListModel : public PagedListModel<vjson::Object> {
 public:
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    // DisplayRole: the title; AccessibleTextRole: title, unread count, last message.
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    explicit ConversationListModel(QObject *parent = nullptr);
 
     void setConversations(const QList<vjson::Object> &conversations);
-    const vjson::Object &at(int row) const { return m_rows.at(row); }
+    // The key of a summary: its conversation id as text ("" when it has none).
+    static QString conversationKey(const vjson::Object &summary);
 
-private:
-    QList<vjson::Object> m_rows;
+protected:
+    QString keyOf(const vjson::Object &summary) const override { return conversationKey(summary); }
+    // DisplayRole: the title; AccessibleTextRole: title, unread count, last message.
+    QVariant rowData(const vjson::Object &summary, int role) const override;
+    // The whole list comes from the chat state; the model never pages.
+    QCoro::Task<Page> fetchPage() override;
 };
 
-class ConversationRowDelegate : public QStyledItemDelegate {
+class ConversationRowDelegate : public PaintedRowDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using PaintedRowDelegate::PaintedRowDelegate;
 
     static constexpr int kRowHeight = 72;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+protected:
+    std::unique_ptr<RowLayout> layoutRow(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paintRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,
+                  const RowLayout &layout) const override;
 };

@@ -43,7 +43,7 @@ void FloatingButton::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF circle = QRectF(rect()).adjusted(4, 4, -4, -4);
     // A soft shadow below, then the disc.
-    QColor shadow(0, 0, 0, t.dark ? 90 : 45);
+    const QColor shadow = t.colors.fabShadow;
     p.setPen(Qt::NoPen);
     p.setBrush(shadow);
     p.drawEllipse(circle.translated(0, 2));
@@ -79,9 +79,9 @@ void ReconnectingBar::paintEvent(QPaintEvent *)
 {
     const ThemeTokens &t = AppTheme::current();
     QPainter p(this);
-    p.fillRect(rect(), t.dark ? QColor(0x5D, 0x40, 0x37) : QColor(0xFF, 0xF3, 0xE0));
+    p.fillRect(rect(), t.colors.notice);
     QFont f = t.text.bodySmall.font();
     p.setFont(f);
-    p.setPen(t.dark ? QColor(0xFF, 0xE0, 0xB2) : QColor(0x8D, 0x4E, 0x00));
+    p.setPen(t.colors.noticeText);
     p.drawText(rect(), Qt::AlignCenter, m_text);
 }

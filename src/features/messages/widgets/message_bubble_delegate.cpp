@@ -275,8 +275,7 @@ void MessageBubbleDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &op
 
     // Bubble: the bottom corner on the sender's side is the small one.
     const bool smallOnRight = l.mine != rtl;
-    const QColor fill
-        = l.mine ? t.palette.primary : (t.dark ? MessageColors::otherBubbleDark : MessageColors::otherBubbleLight);
+    const QColor fill = l.mine ? t.palette.primary : MessageColors::otherBubble();
     p->setPen(Qt::NoPen);
     p->setBrush(fill);
     p->drawPath(bubblePath(QRectF(box), smallOnRight));
@@ -287,14 +286,14 @@ void MessageBubbleDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &op
         return QStyle::visualRect(option.direction, QRect(QPoint(0, 0), content.size()), r)
             .translated(content.topLeft());
     };
-    const QColor textColor = l.mine ? QColor(Qt::white) : t.palette.onSurface;
+    const QColor textColor = l.mine ? t.colors.onBrand : t.palette.onSurface;
 
     if (!l.name.isEmpty()) {
         TextStyle style = t.text.bodySmall;
         style.weight = 600;
         p->setFont(style.font());
-        // The primary colour; lifted in the dark theme, where the deep blue would not read on grey.
-        p->setPen(t.dark ? t.palette.primary.lighter(180) : t.palette.primary);
+        // The brand blue as text: its light tint in the dark theme, where the deep blue would not read.
+        p->setPen(t.colors.brandForeground);
         p->drawText(place(l.nameRect), Qt::AlignLeading | Qt::AlignVCenter, l.name);
     }
     const QFont fileFont = TextStyle{textColor, 12, 400}.font();
@@ -319,7 +318,7 @@ void MessageBubbleDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &op
                 placeholder.setAlphaF(0.08);
                 p->fillRect(r, placeholder);
                 MaterialIcon::paint(*p, r, QStringLiteral("image"), MaterialIcon::Style::Outlined, 32,
-                                    l.mine ? QColor(255, 255, 255, 160) : t.palette.mutedText);
+                                    l.mine ? t.colors.onBrandFaint : t.palette.mutedText);
                 if (state == AttachmentImages::State::none && m_images)
                     const_cast<AttachmentImages *>(m_images.data())->request(e.url); // fetched when first seen
             }
@@ -328,7 +327,7 @@ void MessageBubbleDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &op
             const QRect icon
                 = place(QRect(e.rect.left(), e.rect.top() + (e.rect.height() - kFileIcon) / 2, kFileIcon, kFileIcon));
             MaterialIcon::paint(*p, icon, QStringLiteral("insert_drive_file"), MaterialIcon::Style::Outlined, kFileIcon,
-                                l.mine ? QColor(Qt::white) : t.palette.mutedText);
+                                l.mine ? t.colors.onBrand : t.palette.mutedText);
             QFont f = fileFont;
             f.setUnderline(true);
             p->setFont(f);
@@ -346,7 +345,7 @@ void MessageBubbleDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &op
     }
     if (!l.time.isEmpty()) {
         p->setFont(TextStyle{textColor, 10, 400}.font());
-        p->setPen(l.mine ? MessageColors::mineTime : MessageColors::otherTime);
+        p->setPen(l.mine ? MessageColors::mineTime() : MessageColors::otherTime());
         p->drawText(place(l.timeRect), Qt::AlignLeading | Qt::AlignVCenter, l.time);
     }
     p->restore();

@@ -1,12 +1,11 @@
 #pragma once
-// The fixed colours of the messaging screens.
-#include <QColor>
+// The colours of the messaging screens, read from the theme in force.
+#include "core/theme/app_theme.h"
 
 namespace MessageColors {
-inline const QColor supportAvatar = QColor::fromRgba(0xFF673AB7);
-inline const QColor online = QColor::fromRgba(0xFF4CAF50);
-inline const QColor otherBubbleLight = QColor::fromRgba(0xFFEEEEEE);
-inline const QColor otherBubbleDark = QColor::fromRgba(0x1AFFFFFF);
-inline const QColor mineTime = QColor::fromRgba(0xB3FFFFFF);
-inline const QColor otherTime = QColor::fromRgba(0xFF9E9E9E);
+inline QColor supportAvatar() { return AppTheme::current().colors.supportAvatar; }
+inline QColor online() { return AppTheme::current().colors.online; }
+inline QColor otherBubble() { return AppTheme::current().colors.otherBubble; }
+inline QColor mineTime() { return AppTheme::current().colors.mineTime; }
+inline QColor otherTime() { return AppTheme::current().colors.otherTime; }
 } // namespace MessageColors

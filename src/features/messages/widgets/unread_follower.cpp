@@ -4,7 +4,7 @@
 #include "core/router/router.h"
 #include "core/router/routes.h"
 #include "core/state/detached.h"
-#include "core/state/provider_registry.h"
+#include "core/state/session_scope.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icon.h"
 #include "core/widgets/adaptive_scaffold.h"
@@ -48,7 +48,7 @@ QIcon trayImage(int unread)
 
 void follow(AdaptiveScaffold *shell, const QString &messagesRoute)
 {
-    ChatProvider *chat = chatProvider();
+    ChatProvider *chat = provider<ChatProvider>();
     if (!shell || !chat)
         return;
     QPointer<ChatProvider> guard(chat);
@@ -63,6 +63,14 @@ void follow(AdaptiveScaffold *shell, const QString &messagesRoute)
         }
     };
     QObject::connect(chat, &Notifier::changed, shell, update);
+    // The tray outlives the user: at sign-out it forgets the user's count.
+    if (SessionScope *session = SessionScope::current())
+        QObject::connect(session, &SessionScope::ended, chat, [] {
+            if (QSystemTrayIcon *tray = trayIcon()) {
+                tray->setIcon(trayImage(0));
+                tray->setToolTip(QStringLiteral("Velmora"));
+            }
+        });
     QObject::connect(chat, &ChatProvider::messageArrived, shell,
                      [shell](qint64 conversationId, const vjson::Object &message, bool active) {
                          QWidget *window = shell->window();

@@ -4,7 +4,7 @@
 
 #include "core/localization/app_localizations.h"
 #include "core/router/router.h"
-#include "core/state/provider_registry.h"
+#include "core/state/session_scope.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_bar.h"
 #include "core/widgets/avatar_circle.h"
@@ -13,8 +13,8 @@
 #include "core/widgets/kit_paint.h"
 #include "core/widgets/page_background.h"
 #include "core/widgets/styled_label.h"
-#include "features/auth/providers/auth_provider.h"
-#include "features/settings/providers/settings_provider.h"
+#include "core/session/auth_provider.h"
+#include "core/settings/settings_provider.h"
 
 #include <QCoroTask>
 #include <QFrame>
@@ -126,7 +126,7 @@ MoreScreen::MoreScreen(QWidget *parent) : QWidget(parent), m_list(new QVBoxLayou
     outer->addWidget(scroll, 1);
 
     if (auto *settings = provider<SettingsProvider>())
-        connect(settings, &Notifier::changed, this, &MoreScreen::rebuild);
+        connect(settings, &SettingsProvider::languageChanged, this, &MoreScreen::rebuild);
     if (auto *auth = provider<AuthProvider>())
         connect(auth, &Notifier::changed, this, &MoreScreen::rebuild);
     rebuild();

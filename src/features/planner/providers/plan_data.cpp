@@ -1,6 +1,6 @@
 #include "features/planner/providers/plan_data.h"
 
-#include "features/exams/providers/exam_data.h"
+#include "core/json/json_fields.h"
 
 #include <QLocale>
 
@@ -9,7 +9,7 @@
 
 namespace plan_data {
 
-using exam_data::text;
+using json_fields::text;
 
 QPair<QString, QString> monthRange(QDate anyDayOfMonth)
 {
@@ -61,21 +61,21 @@ PlanCardInfo planCard(const vjson::Object &item)
     info.title = text(item, "title");
     info.teacher = (text(item, "teacher_first") + u' ' + text(item, "teacher_last")).trimmed();
     info.note = text(item, "note");
-    info.score = exam_data::roundedPercent(vjson::find(item, "score_percent"));
-    info.scoreColor = info.score < 60 ? 0xFFFF9800 : 0xFF4CAF50;
-    info.planItemId = exam_data::integer(item, "plan_item_id");
+    info.score = json_fields::roundedPercent(vjson::find(item, "score_percent"));
+    info.scoreTone = info.score < 60 ? ScoreTone::low : ScoreTone::good;
+    info.planItemId = json_fields::integer(item, "plan_item_id");
     return info;
 }
 
 std::vector<NodeChipInfo> nodeChips(const vjson::Object &item)
 {
     std::vector<NodeChipInfo> out;
-    for (const vjson::Value &v : exam_data::arrayAt(item, "nodes", false)) {
+    for (const vjson::Value &v : json_fields::arrayAt(item, "nodes", false)) {
         if (!v.is_object())
             continue;
         const vjson::Object &n = v.get_object();
         out.push_back(
-            {exam_data::integer(n, "node_id"), text(n, "title"), exam_data::isTrueOrOne(vjson::find(n, "learned"))});
+            {json_fields::integer(n, "node_id"), text(n, "title"), json_fields::isTrueOrOne(vjson::find(n, "learned"))});
     }
     return out;
 }
@@ -87,7 +87,7 @@ QList<qint64> topicIds(const vjson::Object &startAnswer)
     if (!list || !list->is_array())
         return ids;
     for (const vjson::Value &v : list->get_array())
-        if (const std::optional<qint64> id = exam_data::integer(&v); id && *id > 0)
+        if (const std::optional<qint64> id = json_fields::integer(&v); id && *id > 0)
             ids.append(*id);
     return ids;
 }

@@ -35,6 +35,9 @@ struct DayGroup {
 // The items grouped by day, days in ascending order. Elements that are not objects are skipped.
 std::vector<DayGroup> groupByDay(const vjson::Array &items);
 
+// How a plan item's score reads: the card colours it from the theme.
+enum class ScoreTone { low, good };
+
 struct PlanCardInfo {
     bool isTest = false; // "test" or "both"
     bool isLearning = false; // "learn" or "both"
@@ -43,7 +46,7 @@ struct PlanCardInfo {
     QString teacher; // first and last name, trimmed
     QString note;
     qint64 score = 0; // rounded score_percent
-    quint32 scoreColor = 0; // orange below 60, green otherwise
+    ScoreTone scoreTone = ScoreTone::low; // low below 60 (orange), good otherwise (green)
     std::optional<qint64> planItemId;
 };
 PlanCardInfo planCard(const vjson::Object &item);

@@ -1,45 +1,37 @@
 #include "features/planner/screens/assigned_test_screen.h"
+#include "core/theme/app_theme.h"
 
-#include "core/config/app_config.h"
+#include "core/json/json_fields.h"
 #include "core/localization/app_localizations.h"
 #include "core/router/app_router.h"
 #include "core/services/api_exception.h"
-#include "core/services/api_service.h"
 #include "core/state/detached.h"
-#include "core/state/provider_registry.h"
-#include "core/theme/app_colors.h"
+#include "core/state/session_scope.h"
 #include "core/widgets/app_bar.h"
-#include "core/widgets/card.h"
+#include "core/widgets/centered_column.h"
 #include "core/widgets/filled_button.h"
+#include "core/widgets/error_state.h"
 #include "core/widgets/icon_label.h"
 #include "core/widgets/linear_progress.h"
-#include "core/widgets/loading_state.h"
-#include "core/widgets/math_text.h"
+#include "core/widgets/question/question_card.h"
 #include "core/widgets/snackbar.h"
+#include "core/widgets/state_view.h"
 #include "core/widgets/styled_label.h"
-#include "features/exams/providers/exam_data.h"
-#include "features/exams/widgets/centered_column.h"
-#include "features/planner/providers/plan_data.h"
+#include "features/planner/providers/planner_provider.h"
 #include "features/planner/widgets/weak_topics_review.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QScrollArea>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <cmath>
 
-using namespace exam_data;
+using namespace json_fields;
 
 namespace {
-constexpr int kPerTopic = 5;
-constexpr QRgb kGreen = 0xFF4CAF50;
-constexpr QRgb kRed = 0xFFF44336;
-constexpr QRgb kDarkGreen = 0xFF388E3C;
-constexpr QRgb kAmber = 0xFFFFA000;
-constexpr QRgb kGrey = 0xFF9E9E9E;
 
 // Fisher–Yates with the system's generator: every order equally likely.
 void uniformShuffle(vjson::Array &list)
@@ -90,7 +82,8 @@ AssignedTestScreen::AssignedTestScreen(qint64 planItemId, QWidget *parent)
     : PageBackground(parent),
       m_planItemId(planItemId),
       m_header(new AppBar),
-      m_stack(new QStackedLayout),
+      m_state(new LoadState(this)),
+      m_view(new StateView),
       m_title(QStringLiteral("Assigned test"))
 {
     auto *page = new QVBoxLayout(this);
@@ -100,9 +93,40 @@ AssignedTestScreen::AssignedTestScreen(qint64 planItemId, QWidget *parent)
     // Leaving sends nothing: the plan item simply stays not completed.
     connect(m_header, &AppBar::leadingClicked, this, &AssignedTestScreen::close);
     page->addWidget(m_header);
-    page->addLayout(m_stack, 1);
-    redraw();
+    page->addWidget(m_view, 1);
+
+    // A failed start or completion cannot be tried again from here: its one way on is back.
+    m_view->setRetryText(AppLocalizations::current().get(u"back_to_planner"));
+    // Only the button leaves: the view's reload keys have nothing to load again here.
+    m_view->errorView()->retryButton()->setIconName(QString());
+    connect(m_view->errorView()->retryButton(), &QAbstractButton::clicked, this, &AssignedTestScreen::close);
+    auto *content = new QWidget;
+    m_page = new QVBoxLayout(content);
+    m_page->setContentsMargins(0, 0, 0, 0);
+    m_view->setContent(content);
+    m_view->bind(m_state);
+    connect(m_state, &LoadState::changed, this, &AssignedTestScreen::redraw);
     startDetached(start(), this, QStringLiteral("Starting an assigned test"));
+}
+
+bool AssignedTestScreen::isLoading() const
+{
+    const LoadState::Phase phase = m_state->phase();
+    return phase == LoadState::Phase::idle || phase == LoadState::Phase::loading;
+}
+
+QString AssignedTestScreen::error() const { return m_state->error(); }
+
+QAbstractButton *AssignedTestScreen::primaryButton() const
+{
+    switch (m_state->phase()) {
+    case LoadState::Phase::failed:
+        return m_view->errorView()->retryButton();
+    case LoadState::Phase::ready:
+        return m_primary;
+    default:
+        return nullptr;
+    }
 }
 
 void AssignedTestScreen::close()
@@ -114,35 +138,24 @@ void AssignedTestScreen::close()
 QCoro::Task<void> AssignedTestScreen::start()
 {
     QPointer<AssignedTestScreen> self(this);
+    const LatestGuard::Ticket ticket = m_state->begin();
     const AppLocalizations &texts = AppLocalizations::current();
     try {
-        const vjson::Value answer = co_await apiService().post(AppConfig::planningStudentTestStartUrl(m_planItemId),
-                                                               vjson::Value(vjson::Object()));
+        const plan_answers::StartedTest started = co_await plan_api::startTest(m_planItemId);
         if (!self)
             co_return;
-        const vjson::Object &top = asObject(answer);
-        const QString title = text(top, "title");
-        m_title = title.isEmpty() ? texts.get(u"assigned_test") : title;
-        const QList<qint64> topics = plan_data::topicIds(top);
+        m_title = started.title.isEmpty() ? texts.get(u"assigned_test") : started.title;
+        const QList<qint64> topics = started.topicIds;
         if (topics.isEmpty())
             throw ApiException(texts.get(u"assignment_no_topics"));
         vjson::Array gathered;
         for (qint64 topic : topics) {
             try {
-                const vjson::Value pool = co_await apiService().get(AppConfig::nodeQuestionsUrl(topic, kPerTopic));
+                vjson::Array pool = co_await plan_api::fetchPool(topic);
                 if (!self)
                     co_return;
-                const vjson::Object &data = objectAt(asObject(pool), "data");
-                const vjson::Value *questions = vjson::find(data, "questions");
-                if (!questions || !questions->is_array())
-                    continue;
-                const vjson::Value *session = vjson::find(data, "test_session_id");
-                for (const vjson::Value &q : questions->get_array()) {
-                    vjson::Value copy = q;
-                    if (copy.is_object())
-                        copy.get_object()["_session_id"] = session ? *session : vjson::Value(nullptr);
-                    gathered.push_back(std::move(copy));
-                }
+                for (vjson::Value &q : pool)
+                    gathered.push_back(std::move(q));
             } catch (const std::exception &) {
                 if (!self)
                     co_return;
@@ -153,14 +166,12 @@ QCoro::Task<void> AssignedTestScreen::start()
             throw ApiException(texts.get(u"no_questions_available"));
         shuffleFn()(gathered);
         m_questions = std::move(gathered);
-        m_isLoading = false;
+        m_state->finish(ticket, true);
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        m_error = errorText(e);
-        m_isLoading = false;
+        m_state->fail(ticket, errorText(e));
     }
-    redraw();
 }
 
 void AssignedTestScreen::chooseOption(int index)
@@ -176,12 +187,28 @@ void AssignedTestScreen::chooseOption(int index)
 
 void AssignedTestScreen::pressPrimary()
 {
-    if (m_isChecking || m_isLoading || m_isFinished || !m_error.isEmpty())
+    if (m_state->phase() == LoadState::Phase::failed) {
+        close();
+        return;
+    }
+    if (m_isChecking || isLoading() || m_isFinished)
         return;
     if (m_isAnswered)
         next();
     else
         startDetached(submitAnswer(), this, QStringLiteral("Checking an answer"));
+}
+
+void AssignedTestScreen::keyPressEvent(QKeyEvent *event)
+{
+    // Space chooses the focused option; Enter checks the answer or goes on, as the button does.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & ~Qt::KeypadModifier) && m_state->phase() == LoadState::Phase::ready
+        && !m_isFinished && m_primary && m_primary->isEnabled()) {
+        pressPrimary();
+        return;
+    }
+    PageBackground::keyPressEvent(event);
 }
 
 QCoro::Task<void> AssignedTestScreen::submitAnswer()
@@ -197,23 +224,13 @@ QCoro::Task<void> AssignedTestScreen::submitAnswer()
     m_isChecking = true;
     redraw();
     const std::optional<qint64> questionId = integer(question, "question_id");
-    vjson::Object body;
-    const vjson::Value *answerId = option.if_contains("answer_id");
-    const vjson::Value *answerText = option.if_contains("answer_text");
-    const vjson::Value *session = question.if_contains("_session_id");
-    body["selected_answer_id"] = answerId ? *answerId : vjson::Value(nullptr);
-    body["answer_text"] = answerText ? *answerText : vjson::Value(nullptr);
-    body["test_session_id"] = session ? *session : vjson::Value(nullptr);
-    body["response_time_seconds"] = 0;
     try {
-        const vjson::Value answer = co_await apiService().post(AppConfig::questionAnswerUrl(questionId.value_or(0)),
-                                                               vjson::Value(std::move(body)));
+        const plan_answers::AnswerCheck check = co_await plan_api::checkAnswer(question, option);
         if (!self)
             co_return;
-        const vjson::Object &data = objectAt(asObject(answer), "data");
         m_isAnswered = true;
-        m_isCorrect = vjson::isTrue(data, "is_correct");
-        m_correctAnswer = text(data, "correct_answer");
+        m_isCorrect = check.correct;
+        m_correctAnswer = check.correctAnswer;
         if (m_isCorrect)
             ++m_correctCount;
         else if (questionId)
@@ -245,95 +262,86 @@ void AssignedTestScreen::next()
 QCoro::Task<void> AssignedTestScreen::complete()
 {
     QPointer<AssignedTestScreen> self(this);
-    m_isLoading = true;
-    redraw();
-    vjson::Object body;
-    body["correct"] = m_correctCount;
-    body["total"] = qint64(m_questions.size());
+    const LatestGuard::Ticket ticket = m_state->begin();
     try {
-        const vjson::Value answer = co_await apiService().post(AppConfig::planningStudentTestCompleteUrl(m_planItemId),
-                                                               vjson::Value(std::move(body)));
+        const std::optional<double> score
+            = co_await plan_api::completeTest(m_planItemId, m_correctCount, int(m_questions.size()));
         if (!self)
             co_return;
-        const vjson::Value *score = answer.is_object() ? vjson::find(answer.get_object(), "score_percent") : nullptr;
-        bool ok = false;
-        const double d = score ? vjson::textForm(*score).toDouble(&ok) : 0;
-        m_scorePercent = ok && std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+        m_scorePercent = score;
         m_isFinished = true;
-        m_isLoading = false;
-        redraw();
+        m_state->finish(ticket, true);
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        m_error = errorText(e);
-        m_isLoading = false;
-        redraw();
+        m_state->fail(ticket, errorText(e));
         co_return;
     }
     const QList<qint64> wrong = m_wrong;
     co_await reviewFn()(this, wrong);
 }
 
-QString AssignedTestScreen::verdictText() const { return m_verdict ? m_verdict->text() : QString(); }
+QString AssignedTestScreen::verdictText() const
+{
+    return m_verdict && m_verdictRow && !m_verdictRow->isHidden() ? m_verdict->text() : QString();
+}
 QString AssignedTestScreen::resultScoreText() const { return m_resultScore ? m_resultScore->text() : QString(); }
 
 void AssignedTestScreen::redraw()
 {
     m_header->setTitle(m_title);
-    m_primary = nullptr;
-    m_verdict = nullptr;
-    m_resultScore = nullptr;
-    if (m_body) {
-        m_stack->removeWidget(m_body);
-        m_body->hide();
-        m_body->deleteLater();
+    if (m_state->phase() == LoadState::Phase::ready) {
+        if (m_isFinished) {
+            if (m_builtIndex != -2)
+                buildResult();
+        } else {
+            if (m_builtIndex != m_currentIndex)
+                buildQuestion();
+            refreshQuestion();
+        }
     }
-    if (m_isLoading) {
-        m_body = new LoadingState;
-    } else if (!m_error.isEmpty()) {
-        buildError();
-    } else if (m_isFinished) {
-        buildResult();
-    } else {
-        buildQuestion();
-    }
-    m_stack->addWidget(m_body);
-    m_stack->setCurrentWidget(m_body);
     Q_EMIT stateChanged();
 }
 
-void AssignedTestScreen::buildError()
+bool AssignedTestScreen::setBody(QWidget *body)
 {
-    m_body = new QWidget;
-    auto *column = new QVBoxLayout(m_body);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(12);
-    column->addStretch(1);
-    auto *icon = new IconLabel(QStringLiteral("error_outline"), 56);
-    icon->setColor(QColor::fromRgba(kRed));
-    column->addWidget(icon, 0, Qt::AlignHCenter);
-    auto *message = wrapped(&TextStyles::bodyLarge, m_error);
-    message->setAlignment(Qt::AlignCenter);
-    column->addWidget(message);
-    auto *back = new FilledButton(AppLocalizations::current().get(u"back_to_planner"));
-    connect(back, &QAbstractButton::clicked, this, &AssignedTestScreen::close);
-    column->addWidget(back, 0, Qt::AlignHCenter);
-    column->addStretch(2);
-    m_primary = back;
+    const bool hadFocus = m_body && m_body->isAncestorOf(focusWidget());
+    if (m_body) {
+        m_page->removeWidget(m_body);
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    m_card = nullptr;
+    m_progress = nullptr;
+    m_verdictRow = nullptr;
+    m_verdictIcon = nullptr;
+    m_correctAnswerLine = nullptr;
+    m_button = nullptr;
+    m_primary = nullptr;
+    m_verdict = nullptr;
+    m_resultScore = nullptr;
+    m_body = body;
+    m_page->addWidget(body);
+    // The keyboard stays on the page; the caller places it in the new view.
+    if (hadFocus)
+        setFocus(Qt::OtherFocusReason);
+    return hadFocus;
 }
 
 void AssignedTestScreen::buildResult()
 {
     const int total = int(m_questions.size());
     const double score = m_scorePercent ? *m_scorePercent : total ? double(m_correctCount) / total * 100.0 : 0.0;
-    m_body = new QWidget;
-    auto *column = new QVBoxLayout(m_body);
+    auto *body = new QWidget;
+    const bool hadFocus = setBody(body);
+    m_builtIndex = -2;
+    auto *column = new QVBoxLayout(body);
     column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(12);
+    column->setSpacing(AppTheme::current().spacing.md);
     column->addStretch(1);
     const bool good = score >= 60;
     auto *icon = new IconLabel(good ? QStringLiteral("emoji_events") : QStringLiteral("sentiment_neutral"), 72);
-    icon->setColor(QColor::fromRgba(good ? kAmber : kGrey));
+    icon->setColor(good ? AppTheme::current().colors.award : AppTheme::current().colors.pending);
     column->addWidget(icon, 0, Qt::AlignHCenter);
     m_resultScore = wrapped(&TextStyles::displayMedium, QString::number(qint64(std::round(score))) + u'%');
     m_resultScore->setAlignment(Qt::AlignCenter);
@@ -352,87 +360,101 @@ void AssignedTestScreen::buildResult()
     column->addWidget(back, 0, Qt::AlignHCenter);
     column->addStretch(2);
     m_primary = back;
+    if (hadFocus)
+        back->setFocus(Qt::OtherFocusReason);
 }
 
 void AssignedTestScreen::buildQuestion()
 {
     auto *scroll = new QScrollArea;
     QVBoxLayout *column = installCenteredColumn(scroll, 720);
-    column->setSpacing(12);
-    m_body = scroll;
-    const int total = int(m_questions.size());
+    column->setSpacing(AppTheme::current().spacing.md);
+    const bool hadFocus = setBody(scroll);
+    m_builtIndex = m_currentIndex;
     const vjson::Object &question = asObject(m_questions[std::size_t(m_currentIndex)]);
-    auto *progress = new LinearProgress;
-    progress->setValue(total ? double(m_currentIndex + 1) / total : 0);
-    column->addWidget(progress);
-    auto *counter = wrapped(&TextStyles::labelMedium,
-                            QStringLiteral("Question ") + QString::number(m_currentIndex + 1) + QStringLiteral(" of ")
-                                + QString::number(total));
-    counter->setPaletteColor(&ThemePalette::mutedText);
-    column->addWidget(counter);
-    auto *questionText = new MathText(text(question, "question_text"));
-    questionText->setTextStyle(AppTheme::current().text.titleMedium.font(), AppTheme::current().text.titleMedium.color);
-    column->addWidget(questionText);
+    m_progress = new LinearProgress;
+    column->addWidget(m_progress);
 
-    const vjson::Array options = arrayAt(question, "answers", false);
-    int index = 0;
-    for (const vjson::Value &v : options) {
-        const vjson::Object &option = asObject(v);
-        const bool chosen = m_selected == index;
-        auto *card = new Card;
-        card->setOuterMargins(QMargins(0, 0, 0, 0));
-        card->setClickable(!m_isAnswered && !m_isChecking);
-        if (m_isAnswered && chosen)
-            card->setBackground(m_isCorrect ? AppColors::withAlpha(QColor::fromRgba(kGreen), 0.15)
-                                            : AppColors::withAlpha(QColor::fromRgba(kRed), 0.12));
-        auto *row = new QHBoxLayout(card);
-        row->setSpacing(12);
-        auto *mark = new IconLabel(
-            chosen ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_unchecked"), 22);
-        if (chosen)
-            mark->setPaletteColor(&ThemePalette::primary);
-        row->addWidget(mark, 0, Qt::AlignVCenter);
-        const QString optionText = text(option, "answer_text");
-        auto *label = new MathText(optionText);
-        label->setTextInteractionFlags(Qt::NoTextInteraction);
-        row->addWidget(label, 1);
-        card->setAccessibleName(label->text());
-        connect(card, &Card::clicked, this, [this, index] { chooseOption(index); });
-        column->addWidget(card);
-        ++index;
-    }
+    m_card = new QuestionCard;
+    m_card->setOuterMargins(QMargins(0, 0, 0, 0));
+    m_card->setNumber(m_currentIndex + 1);
+    m_card->setQuestionText(text(question, "question_text"));
+    QStringList options;
+    for (const vjson::Value &v : arrayAt(question, "answers", false))
+        options << text(asObject(v), "answer_text");
+    m_card->setOptions(options);
+    connect(m_card, &QuestionCard::optionClicked, this, &AssignedTestScreen::chooseOption);
+    column->addWidget(m_card);
 
-    if (m_isAnswered) {
-        auto *verdictRow = new QHBoxLayout;
-        auto *icon = new IconLabel(m_isCorrect ? QStringLiteral("check_circle") : QStringLiteral("cancel"), 24);
-        icon->setColor(QColor::fromRgba(m_isCorrect ? kGreen : kRed));
-        verdictRow->addWidget(icon);
-        m_verdict = wrapped(&TextStyles::titleMedium,
-                            m_isCorrect ? QStringLiteral("Correct!") : QStringLiteral("Not quite."));
-        verdictRow->addWidget(m_verdict, 1);
-        column->addLayout(verdictRow);
-        if (!m_isCorrect && !m_correctAnswer.isEmpty()) {
-            auto *answer = wrapped(&TextStyles::bodyMedium, QStringLiteral("Correct answer: ") + m_correctAnswer);
-            answer->setColorOverride(QColor::fromRgba(kDarkGreen));
-            column->addWidget(answer);
-        }
-    }
+    m_verdictRow = new QWidget;
+    auto *verdictRow = new QHBoxLayout(m_verdictRow);
+    verdictRow->setContentsMargins(0, 0, 0, 0);
+    m_verdictIcon = new IconLabel(QStringLiteral("check_circle"), 24);
+    verdictRow->addWidget(m_verdictIcon);
+    m_verdict = wrapped(&TextStyles::titleMedium, QString());
+    verdictRow->addWidget(m_verdict, 1);
+    column->addWidget(m_verdictRow);
+    m_correctAnswerLine = wrapped(&TextStyles::bodyMedium, QString());
+    m_correctAnswerLine->setColorOverride(AppTheme::current().colors.correctText);
+    column->addWidget(m_correctAnswerLine);
 
-    auto *button = new FilledButton;
-    if (m_isChecking) {
-        button->setText(QStringLiteral("Checking…"));
-        button->setEnabled(false);
-    } else if (m_isAnswered) {
-        button->setText(m_currentIndex + 1 < total ? QStringLiteral("Next question") : QStringLiteral("Finish test"));
-    } else {
-        button->setText(QStringLiteral("Check answer"));
-        button->setEnabled(m_selected.has_value());
-    }
-    button->setAccessibleName(button->text());
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(button, &QAbstractButton::clicked, this, &AssignedTestScreen::pressPrimary);
-    column->addSpacing(8);
-    column->addWidget(button);
+    m_button = new FilledButton;
+    m_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(m_button, &QAbstractButton::clicked, this, &AssignedTestScreen::pressPrimary);
+    column->addSpacing(AppTheme::current().spacing.sm);
+    column->addWidget(m_button);
     column->addStretch(1);
-    m_primary = button;
+    m_primary = m_button;
+    // Keyboard users go on from the first option of the next question.
+    if (hadFocus && m_card->option(0))
+        m_card->option(0)->setFocus(Qt::OtherFocusReason);
+}
+
+void AssignedTestScreen::refreshQuestion()
+{
+    if (!m_card)
+        return;
+    const int total = int(m_questions.size());
+    m_progress->setValue(total ? double(m_currentIndex + 1) / total : 0);
+
+    // The chosen option carries the verdict once it is in; while an answer is checked or after its
+    // verdict the options only show their state.
+    const bool locked = m_isAnswered || m_isChecking;
+    m_card->setCheckedOption(m_selected.value_or(-1));
+    const QList<AnswerOption *> options = m_card->options();
+    for (int i = 0; i < options.size(); ++i) {
+        AnswerOption::Verdict verdict = AnswerOption::Verdict::none;
+        if (m_isAnswered && m_selected == i)
+            verdict = m_isCorrect ? AnswerOption::Verdict::correct : AnswerOption::Verdict::incorrect;
+        options.at(i)->setVerdict(verdict);
+        options.at(i)->setLocked(locked);
+    }
+
+    m_verdictRow->setVisible(m_isAnswered);
+    if (m_isAnswered) {
+        m_verdictIcon->setIconName(m_isCorrect ? QStringLiteral("check_circle") : QStringLiteral("cancel"));
+        m_verdictIcon->setColor(m_isCorrect ? AppTheme::current().colors.correct
+                                            : AppTheme::current().colors.incorrect);
+        m_verdict->setText(m_isCorrect ? QStringLiteral("Correct!") : QStringLiteral("Not quite."));
+    }
+    const bool showAnswer = m_isAnswered && !m_isCorrect && !m_correctAnswer.isEmpty();
+    m_correctAnswerLine->setVisible(showAnswer);
+    if (showAnswer)
+        m_correctAnswerLine->setText(QStringLiteral("Correct answer: ") + m_correctAnswer);
+
+    if (m_isChecking) {
+        m_button->setText(QStringLiteral("Checking…"));
+        m_button->setEnabled(false);
+    } else if (m_isAnswered) {
+        m_button->setText(m_currentIndex + 1 < total ? QStringLiteral("Next question") : QStringLiteral("Finish test"));
+        m_button->setEnabled(true);
+    } else {
+        m_button->setText(QStringLiteral("Check answer"));
+        m_button->setEnabled(m_selected.has_value());
+    }
+    m_button->setAccessibleName(m_button->text());
+    // After the verdict Enter (or a click) on the button goes on; it takes the keyboard from the
+    // options so that the next key press is not lost on a locked option.
+    if (m_isAnswered && m_card->isAncestorOf(focusWidget()))
+        m_button->setFocus(Qt::OtherFocusReason);
 }

@@ -13,10 +13,15 @@
 #include <optional>
 
 class AppBar;
-class QStackedLayout;
-class QVBoxLayout;
+class FilledButton;
+class LinearProgress;
+class LoadState;
 class QAbstractButton;
+class QVBoxLayout;
+class QuestionCard;
+class StateView;
 class StyledLabel;
+class IconLabel;
 
 class AssignedTestScreen : public PageBackground {
     Q_OBJECT
@@ -34,8 +39,12 @@ public:
     // The bottom button's action: check, next question or finish.
     void pressPrimary();
 
-    bool isLoading() const { return m_isLoading; }
-    QString error() const { return m_error; }
+    // Starting (gathering the questions) and completing are the screen's loads.
+    bool isLoading() const;
+    QString error() const;
+    LoadState *loadState() const { return m_state; }
+    StateView *stateView() const { return m_view; }
+    QuestionCard *questionCard() const { return m_card; }
     QString title() const { return m_title; }
     const vjson::Array &questions() const { return m_questions; }
     int currentIndex() const { return m_currentIndex; }
@@ -48,7 +57,9 @@ public:
     QList<qint64> wrongQuestionIds() const { return m_wrong; }
     bool isFinished() const { return m_isFinished; }
     std::optional<double> scorePercent() const { return m_scorePercent; }
-    QAbstractButton *primaryButton() const { return m_primary; }
+    // The one button of the view shown: check, next or finish; back to the planner after an
+    // error or at the result.
+    QAbstractButton *primaryButton() const;
     // Texts of the visible view, for tests (verdict, result line).
     QString verdictText() const;
     QString resultScoreText() const;
@@ -56,27 +67,41 @@ public:
 Q_SIGNALS:
     void stateChanged();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QCoro::Task<void> start();
     QCoro::Task<void> submitAnswer();
     QCoro::Task<void> complete();
     void next();
+    // Builds the view of the current question or of the result when either changed, then shows
+    // the state of the question in place.
     void redraw();
+    // Replaces the view; true when the keyboard was in the old one.
+    bool setBody(QWidget *body);
     void buildQuestion();
+    void refreshQuestion();
     void buildResult();
-    void buildError();
     void close();
 
     qint64 m_planItemId;
     AppBar *m_header;
-    QStackedLayout *m_stack;
+    LoadState *m_state;
+    StateView *m_view;
+    QVBoxLayout *m_page;
     QWidget *m_body = nullptr;
+    int m_builtIndex = -1; // the question the body shows; -1: none, -2: the result
+    QuestionCard *m_card = nullptr;
+    LinearProgress *m_progress = nullptr;
+    QWidget *m_verdictRow = nullptr;
+    IconLabel *m_verdictIcon = nullptr;
+    StyledLabel *m_correctAnswerLine = nullptr;
+    FilledButton *m_button = nullptr;
     QAbstractButton *m_primary = nullptr;
     StyledLabel *m_verdict = nullptr;
     StyledLabel *m_resultScore = nullptr;
 
-    bool m_isLoading = true;
-    QString m_error;
     QString m_title;
     vjson::Array m_questions;
     int m_currentIndex = 0;

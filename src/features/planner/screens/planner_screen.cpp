@@ -1,23 +1,23 @@
 #include "features/planner/screens/planner_screen.h"
+#include "core/theme/app_theme.h"
 
-#include "core/config/app_config.h"
+#include "core/json/json_fields.h"
 #include "core/localization/app_localizations.h"
 #include "core/router/router.h"
 #include "core/router/routes.h"
-#include "core/services/api_service.h"
+#include "core/settings/settings_provider.h"
 #include "core/state/detached.h"
 #include "core/state/load_state.h"
-#include "core/state/provider_registry.h"
+#include "core/state/session_scope.h"
 #include "core/theme/theme_notifier.h"
 #include "core/widgets/app_bar.h"
+#include "core/widgets/pill_chip.h"
 #include "core/widgets/responsive_grid.h"
 #include "core/widgets/state_view.h"
 #include "core/widgets/styled_label.h"
-#include "features/exams/providers/exam_data.h"
-#include "features/exams/widgets/pill_chip.h"
 #include "features/planner/providers/plan_data.h"
+#include "features/planner/providers/planner_provider.h"
 #include "features/planner/widgets/plan_item_card.h"
-#include "features/settings/providers/settings_provider.h"
 #include <QAbstractButton>
 
 #include <QHBoxLayout>
@@ -77,13 +77,13 @@ PlannerScreen::PlannerScreen(QDate month, QWidget *parent, bool load)
 
     m_column = new QVBoxLayout(m_content);
     m_column->setContentsMargins(16, 16, 16, 24);
-    m_column->setSpacing(12);
+    m_column->setSpacing(AppTheme::current().spacing.md);
     m_view->bind(m_state);
     m_view->setScrollableContent(m_content);
     page->addWidget(m_view, 1);
     connect(m_view, &StateView::reloadRequested, this, &PlannerScreen::reload);
     if (auto *settings = provider<SettingsProvider>())
-        connect(settings, &Notifier::changed, this, &PlannerScreen::retranslate);
+        connect(settings, &SettingsProvider::languageChanged, this, &PlannerScreen::retranslate);
     retranslate();
     if (load)
         reload();
@@ -128,23 +128,13 @@ void PlannerScreen::changeMonth(int delta)
     reload();
 }
 
-QCoro::Task<vjson::Array> PlannerScreen::fetch(QDate month)
-{
-    const auto [from, to] = plan_data::monthRange(month);
-    QueryParams query;
-    query.append({QStringLiteral("from"), from});
-    query.append({QStringLiteral("to"), to});
-    const vjson::Value answer = co_await apiService().get(AppConfig::planningStudentCalendarUrl(), std::move(query));
-    co_return exam_data::arrayAt(answer.is_object() ? answer.get_object() : vjson::Object(), "items", true);
-}
-
 void PlannerScreen::reload() { startDetached(loadMonth(), this, QStringLiteral("Loading the planner")); }
 
 QCoro::Task<void> PlannerScreen::loadMonth()
 {
     // LoadState drops every answer but the latest, so the list shows the month in the app bar.
     QPointer<PlannerScreen> self(this);
-    QCoro::Task<vjson::Array> task = fetch(m_month);
+    QCoro::Task<vjson::Array> task = plan_api::fetchCalendar(m_month);
     const bool applied = co_await m_state->run(std::move(task), [this](vjson::Array items) {
         m_items = std::move(items);
         rebuild();
@@ -190,7 +180,7 @@ void PlannerScreen::buildCards(int budget)
             auto *heading = new QWidget;
             auto *row = new QHBoxLayout(heading);
             row->setContentsMargins(0, 8, 0, 0);
-            row->setSpacing(8);
+            row->setSpacing(AppTheme::current().spacing.sm);
             auto *label = new StyledLabel(&TextStyles::titleMedium, m_headings.value(qsizetype(m_nextGroup)));
             label->setTextFormat(Qt::PlainText);
             row->addWidget(label);
@@ -198,7 +188,7 @@ void PlannerScreen::buildCards(int budget)
                 label->setPaletteColor(&ThemePalette::primary);
                 auto *chip = new PillChip;
                 chip->setText(texts.get(u"today"));
-                chip->setColors(Qt::white, AppTheme::current().palette.primary);
+                chip->setColors(AppTheme::current().colors.onBrand, AppTheme::current().palette.primary);
                 row->addWidget(chip);
             }
             row->addStretch(1);

@@ -50,7 +50,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QCoro::Task<vjson::Array> fetch(QDate month);
     QCoro::Task<void> loadMonth();
     void rebuild();
     void buildCards(int budget);

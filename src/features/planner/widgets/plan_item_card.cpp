@@ -1,4 +1,5 @@
 #include "features/planner/widgets/plan_item_card.h"
+#include "core/theme/app_theme.h"
 
 #include "core/localization/app_localizations.h"
 #include "core/theme/app_colors.h"
@@ -6,7 +7,7 @@
 #include "core/widgets/filled_button.h"
 #include "core/widgets/icon_label.h"
 #include "core/widgets/styled_label.h"
-#include "features/exams/widgets/pill_chip.h"
+#include "core/widgets/pill_chip.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -108,7 +109,7 @@ void NodeChip::paintEvent(QPaintEvent *)
     const QRectF iconRect(rtl ? width() - 8 - kChipIcon : 8, (height() - kChipIcon) / 2.0, kChipIcon, kChipIcon);
     MaterialIcon::paint(p, iconRect, m_learned ? QStringLiteral("check_circle") : QStringLiteral("menu_book"),
                         MaterialIcon::Style::Filled, kChipIcon,
-                        m_learned ? QColor::fromRgba(0xFF4CAF50) : t.palette.primary, rtl);
+                        m_learned ? t.colors.correct : t.palette.primary, rtl);
     p.setFont(t.text.labelMedium.font());
     p.setPen(t.palette.onSurface);
     const QRect textRect = rtl ? QRect(12, 0, width() - 12 - 8 - kChipIcon - 6, height())
@@ -122,10 +123,10 @@ PlanItemCard::PlanItemCard(const vjson::Object &item, QWidget *parent) : Card(pa
     const AppLocalizations &texts = AppLocalizations::current();
     setOuterMargins(QMargins(0, 0, 0, 0));
     auto *column = new QVBoxLayout(this);
-    column->setSpacing(8);
+    column->setSpacing(AppTheme::current().spacing.sm);
 
     auto *heading = new QHBoxLayout;
-    heading->setSpacing(8);
+    heading->setSpacing(AppTheme::current().spacing.sm);
     auto *icon = new IconLabel(m_info.isTest ? QStringLiteral("quiz") : QStringLiteral("menu_book"), 22);
     icon->setPaletteColor(&ThemePalette::primary);
     heading->addWidget(icon, 0, Qt::AlignTop);
@@ -139,7 +140,9 @@ PlanItemCard::PlanItemCard(const vjson::Object &item, QWidget *parent) : Card(pa
     if (m_info.isTest && m_info.testDone) {
         m_score = new PillChip;
         m_score->setText(QString::number(m_info.score) + u'%');
-        m_score->setColors(Qt::white, QColor::fromRgba(m_info.scoreColor));
+        m_score->setColors(AppTheme::current().colors.onBrand, m_info.scoreTone == ScoreTone::good
+                                                                  ? AppTheme::current().colors.correct
+                                                                  : AppTheme::current().colors.caution);
         heading->addWidget(m_score, 0, Qt::AlignTop);
     }
     column->addLayout(heading);

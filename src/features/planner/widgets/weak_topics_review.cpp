@@ -1,6 +1,6 @@
 #include "features/planner/widgets/weak_topics_review.h"
 
-#include "features/topics/widgets/weak_nodes_review.h"
+#include "features/practice/export/weak_nodes_review.h"
 
 QCoro::Task<void> reviewWeakTopics(QWidget *context, QList<qint64> wrongQuestionIds)
 {

@@ -3,8 +3,9 @@
 #include "core/config/app_config.h"
 #include "core/services/api_service.h"
 #include "core/state/detached.h"
+#include "core/state/session_scope.h"
 #include "core/state/provider_registry.h"
-#include "features/auth/providers/auth_provider.h"
+#include "core/session/auth_provider.h"
 
 #include <QPointer>
 
@@ -35,38 +36,45 @@ QList<Language> parseLanguages(const Value &body)
     return out;
 }
 
-ProfileProvider::ProfileProvider(AuthProvider &auth, QObject *parent) : Notifier(parent), m_auth(auth) {}
-
-ProfileProvider *ProfileProvider::instance()
+QCoro::Task<void> LanguageCatalog::load()
 {
-    ProviderRegistry *registry = ProviderRegistry::global();
-    if (!registry)
-        return nullptr;
-    if (!registry->contains<ProfileProvider>()) {
-        auto *auth = registry->get<AuthProvider>();
-        if (!auth)
-            return nullptr;
-        QPointer<AuthProvider> session(auth);
-        registry->lazy<ProfileProvider>([session]() -> ProfileProvider * { return new ProfileProvider(*session); });
-    }
-    return registry->get<ProfileProvider>();
+    QPointer<LanguageCatalog> self(this);
+    const Value body = co_await apiService().get(AppConfig::languagesUrl());
+    QList<Language> parsed = parseLanguages(body);
+    if (!self)
+        co_return;
+    m_languages = std::move(parsed);
+    notifyListeners();
+}
+
+ProfileProvider::ProfileProvider(AuthProvider &auth, QObject *parent) : Notifier(parent), m_auth(auth)
+{
+    if (LanguageCatalog *catalog = provider<LanguageCatalog>())
+        connect(catalog, &Notifier::changed, this, &ProfileProvider::notifyListeners);
+}
+
+const QList<Language> &ProfileProvider::languages() const
+{
+    static const QList<Language> none;
+    const LanguageCatalog *catalog = provider<LanguageCatalog>();
+    return catalog ? catalog->languages() : none;
 }
 
 QCoro::Task<void> ProfileProvider::loadLanguages()
 {
+    LanguageCatalog *catalog = provider<LanguageCatalog>();
+    if (!catalog)
+        co_return;
     QPointer<ProfileProvider> self(this);
     try {
-        const Value body = co_await apiService().get(AppConfig::languagesUrl());
-        QList<Language> parsed = parseLanguages(body);
-        if (!self)
-            co_return;
-        m_languages = std::move(parsed);
+        QCoro::Task<void> loading = catalog->load();
+        co_await std::move(loading);
     } catch (const std::exception &e) {
         if (!self)
             co_return;
         m_error = errorText(e);
+        notifyListeners();
     }
-    notifyListeners();
 }
 
 QCoro::Task<bool> ProfileProvider::updateProfile(QString firstName, QString lastName, std::optional<qint64> gradeLevel,

@@ -1,6 +1,6 @@
 #pragma once
-// The languages the server offers for the preferred-language choice, and the student's profile
-// update. One instance for the program, created with the session.
+// The languages the server offers for the preferred-language choice (the platform's, kept for the
+// whole run), and the student's profile update (the signed-in user's).
 #include "core/json/json.h"
 #include "core/state/notifier.h"
 
@@ -27,12 +27,29 @@ struct Language {
 // The body's `data`, or the body itself when it has none; must be a list of objects.
 QList<Language> parseLanguages(const vjson::Value &body);
 
+// The platform's languages: the same for every user, so the settings can offer them before anyone
+// signs in.
+class LanguageCatalog : public Notifier {
+    Q_OBJECT
+public:
+    using Notifier::Notifier;
+    static constexpr bool kPerComputer = true;
+
+    const QList<Language> &languages() const { return m_languages; }
+    // Loads the list; a failure keeps the previous one and reaches the caller.
+    QCoro::Task<void> load();
+
+private:
+    QList<Language> m_languages;
+};
+
 class ProfileProvider : public Notifier {
     Q_OBJECT
 public:
     explicit ProfileProvider(AuthProvider &auth, QObject *parent = nullptr);
 
-    const QList<Language> &languages() const { return m_languages; }
+    // The platform's languages (LanguageCatalog); a failed load sets error().
+    const QList<Language> &languages() const;
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString> &error() const { return m_error; }
 
@@ -41,13 +58,11 @@ public:
     QCoro::Task<bool> updateProfile(QString firstName, QString lastName, std::optional<qint64> gradeLevel,
                                     std::optional<QString> languageCode);
 
-    // The program's instance: registered with the running program's registry on first use, so
-    // the application needs no line of its own for it. Null before a session state exists.
-    static ProfileProvider *instance();
+    // Belongs to the signed-in user: lives in the session scope (provider<T>()).
+    static constexpr bool kPerUser = true;
 
 private:
     AuthProvider &m_auth;
-    QList<Language> m_languages;
     bool m_isLoading = false;
     std::optional<QString> m_error;
 };

@@ -4,7 +4,7 @@
 #include "core/router/router.h"
 #include "core/router/routes.h"
 #include "core/state/detached.h"
-#include "core/state/provider_registry.h"
+#include "core/state/session_scope.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/avatar_circle.h"
@@ -12,22 +12,21 @@
 #include "core/widgets/drop_down.h"
 #include "core/widgets/filled_button.h"
 #include "core/widgets/icon_label.h"
-#include "core/widgets/loading_state.h"
 #include "core/widgets/outlined_button.h"
-#include "core/widgets/segmented_control.h"
+#include "core/widgets/state_view.h"
+#include "core/widgets/theme_picker.h"
 #include "core/widgets/styled_label.h"
 #include "core/widgets/text_button.h"
 #include "core/widgets/text_field.h"
-#include "features/auth/providers/auth_provider.h"
-#include "features/educational/widgets/account_kit.h"
-#include "features/educational/widgets/top_bar.h"
+#include "core/session/auth_provider.h"
+#include "core/widgets/account_kit.h"
+#include "core/widgets/app_bar.h"
 #include "features/profile/providers/profile_provider.h"
-#include "features/settings/providers/settings_provider.h"
+#include "core/settings/settings_provider.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QScrollArea>
-#include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -35,16 +34,7 @@ using account_kit::InfoRow;
 
 namespace {
 
-constexpr QRgb kAvatarBlue = 0xFF0F4376;
-constexpr QRgb kMutedText = 0xFF64748B;
-constexpr QRgb kFaintText = 0xFF94A3B8;
 constexpr int kMaxGrade = 13;
-
-const ThemeMode kModes[] = {ThemeMode::light, ThemeMode::system, ThemeMode::dark};
-
-QStringList themeLabels(const AppLocalizations &t) { return {t.get(u"light"), t.get(u"system"), t.get(u"dark")}; }
-const QStringList kThemeIcons
-    = {QStringLiteral("light_mode"), QStringLiteral("brightness_auto"), QStringLiteral("dark_mode")};
 
 // A card with a title line on top; the body goes into the returned layout.
 Card *titledCard(StyledLabel **title, QVBoxLayout **body, int spacing)
@@ -70,9 +60,9 @@ QString ProfileScreen::memberSince(const QDateTime &createdAt)
 
 ProfileScreen::ProfileScreen(QWidget *parent)
     : QWidget(parent),
-      m_bar(new TopBar),
+      m_bar(new AppBar),
       m_cancel(new TextButton),
-      m_stack(new QStackedLayout),
+      m_stack(new StateView),
       m_avatar(new AvatarCircle({}, 100)),
       m_name(new StyledLabel(&TextStyles::titleLarge)),
       m_email(new StyledLabel(&TextStyles::bodyMedium)),
@@ -86,14 +76,14 @@ ProfileScreen::ProfileScreen(QWidget *parent)
       m_emailRow(new InfoRow),
       m_memberSince(new InfoRow),
       m_appearanceTitle(new StyledLabel(&TextStyles::titleLarge)),
-      m_theme(new SegmentedControl),
+      m_theme(new ThemePicker),
       m_logout(new OutlinedButton)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(m_bar);
-    m_edit = m_bar->addIconAction(QStringLiteral("edit"), QStringLiteral("Edit Profile"));
+    m_edit = m_bar->addAction(QStringLiteral("edit"), QStringLiteral("Edit Profile"));
     m_bar->addActionWidget(m_cancel);
     connect(m_edit, &QAbstractButton::clicked, this, [this] { setEditing(true); });
     connect(m_cancel, &QAbstractButton::clicked, this, [this] {
@@ -102,31 +92,29 @@ ProfileScreen::ProfileScreen(QWidget *parent)
     });
 
     // Body: progress while nobody is signed in, else the form.
-    auto *body = new QWidget;
-    body->setLayout(m_stack);
-    outer->addWidget(body, 1);
-    m_stack->addWidget(new LoadingState);
+    m_stack->bind(&m_user);
+    outer->addWidget(m_stack, 1);
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     QVBoxLayout *column = nullptr;
     scroll->setWidget(account_kit::paddedColumn(&column, 16, 720));
-    m_stack->addWidget(scroll);
+    m_stack->setContent(scroll);
 
     // Header.
-    m_avatar->setBackground(QColor::fromRgba(kAvatarBlue));
+    m_avatar->setBackground(AppTheme::current().colors.brand);
     column->addWidget(m_avatar, 0, Qt::AlignHCenter);
-    column->addSpacing(12);
+    column->addSpacing(AppTheme::current().spacing.md);
     for (StyledLabel *l : {m_name, m_email, m_gradeLine}) {
         l->setAlignment(Qt::AlignCenter);
         l->setTextFormat(Qt::PlainText);
         l->setWordWrap(true);
     }
-    m_email->setColorOverride(QColor::fromRgba(kMutedText));
-    m_gradeLine->setColorOverride(QColor::fromRgba(kFaintText));
+    m_email->setPaletteColor(&ThemePalette::mutedText);
+    m_gradeLine->setColorOverride(AppTheme::current().colors.subtleText);
     column->addWidget(m_name);
     column->addWidget(m_email);
-    column->addSpacing(4);
+    column->addSpacing(AppTheme::current().spacing.xs);
     column->addWidget(m_gradeLine);
     column->addSpacing(32);
 
@@ -143,7 +131,7 @@ ProfileScreen::ProfileScreen(QWidget *parent)
     form->addWidget(m_lastName);
     form->addWidget(m_grade);
     form->addWidget(m_language);
-    form->addSpacing(8);
+    form->addSpacing(AppTheme::current().spacing.sm);
     form->addWidget(m_save);
     connect(m_grade, &DropDown::currentIndexChanged, this, [this](int index) {
         if (!m_syncing && index >= 0)
@@ -160,12 +148,12 @@ ProfileScreen::ProfileScreen(QWidget *parent)
     // Account information.
     QVBoxLayout *info = nullptr;
     m_infoCard = titledCard(&m_infoTitle, &info, 0);
-    info->addSpacing(12);
+    info->addSpacing(AppTheme::current().spacing.md);
     info->addWidget(m_username);
     info->addWidget(m_emailRow);
     info->addWidget(m_memberSince);
     column->addWidget(m_infoCard);
-    column->addSpacing(16);
+    column->addSpacing(AppTheme::current().spacing.lg);
 
     // Appearance.
     auto *appearance = new Card;
@@ -181,18 +169,12 @@ ProfileScreen::ProfileScreen(QWidget *parent)
     appearanceHeader->addWidget(m_appearanceTitle, 1);
     appearanceColumn->addLayout(appearanceHeader);
     appearanceColumn->addWidget(m_theme);
-    connect(m_theme, &SegmentedControl::currentIndexChanged, this, [this](int index) {
-        auto *settings = provider<SettingsProvider>();
-        if (m_syncing || !settings || index < 0 || index >= 3 || settings->themeMode() == kModes[index])
-            return;
-        startDetached(settings->setThemeMode(kModes[index]), settings, QStringLiteral("Theme change"));
-    });
     column->addWidget(appearance);
     column->addSpacing(32);
 
     // Sign-out, without confirmation.
     m_logout->setIconName(QStringLiteral("logout"));
-    m_logout->setAccentColor(QColor::fromRgba(AppColors::failure));
+    m_logout->setAccentColor(AppTheme::current().palette.error);
     connect(m_logout, &QAbstractButton::clicked, this,
             [this] { startDetached(logout(), this, QStringLiteral("Sign-out")); });
     column->addWidget(m_logout);
@@ -200,16 +182,14 @@ ProfileScreen::ProfileScreen(QWidget *parent)
 
     if (auto *auth = provider<AuthProvider>())
         connect(auth, &Notifier::changed, this, &ProfileScreen::syncUser);
-    if (auto *profile = ProfileProvider::instance())
+    if (auto *profile = provider<ProfileProvider>())
         connect(profile, &Notifier::changed, this, &ProfileScreen::syncProvider);
     if (auto *settings = provider<SettingsProvider>())
         connect(settings, &Notifier::changed, this, [this] {
             retranslate();
-            syncTheme();
         });
 
     retranslate();
-    syncTheme();
     resetForm();
     setEditing(false);
 }
@@ -219,7 +199,7 @@ void ProfileScreen::retranslate()
     const AppLocalizations &t = AppLocalizations::current();
     m_bar->setTitle(t.get(u"manage_profile"));
     m_cancel->setText(t.get(u"cancel"));
-    m_cancel->setAccentColor(TopBar::foreground()); // white on the bar
+    m_cancel->setAccentColor(AppTheme::current().appBar.foreground); // white on the bar
     m_cancel->setAccessibleName(t.get(u"cancel"));
     m_editTitle->setText(QStringLiteral("Edit Profile"));
     m_firstName->setLabel(t.get(u"first_name"));
@@ -235,12 +215,6 @@ void ProfileScreen::retranslate()
     m_emailRow->setLabel(t.get(u"email"));
     m_memberSince->setLabel(QStringLiteral("Member Since"));
     m_appearanceTitle->setText(t.get(u"appearance"));
-    const int theme = m_theme->currentIndex();
-    m_syncing = true;
-    m_theme->setItems(themeLabels(t), kThemeIcons);
-    m_theme->setCurrentIndex(theme);
-    m_syncing = false;
-    m_theme->setAccessibleName(t.get(u"appearance"));
     m_logout->setText(t.get(u"logout"));
     m_logout->setAccessibleName(t.get(u"logout"));
 
@@ -259,7 +233,10 @@ void ProfileScreen::syncUser()
 {
     auto *auth = provider<AuthProvider>();
     const bool signedIn = auth && auth->user();
-    m_stack->setCurrentIndex(signedIn ? 1 : 0);
+    if (signedIn && m_user.phase() != LoadState::Phase::ready)
+        m_user.finish(m_user.begin(), true);
+    else if (!signedIn && m_user.phase() != LoadState::Phase::idle)
+        m_user.reset();
     m_edit->setEnabled(signedIn);
     m_logout->setEnabled(!auth || !auth->isLoading());
     if (!signedIn)
@@ -278,14 +255,14 @@ void ProfileScreen::syncUser()
 
 void ProfileScreen::syncProvider()
 {
-    auto *profile = ProfileProvider::instance();
+    auto *profile = provider<ProfileProvider>();
     m_save->setLoading(profile && profile->isLoading());
     syncLanguages();
 }
 
 void ProfileScreen::syncLanguages()
 {
-    auto *profile = ProfileProvider::instance();
+    auto *profile = provider<ProfileProvider>();
     QStringList labels;
     QStringList codes;
     if (profile)
@@ -300,17 +277,6 @@ void ProfileScreen::syncLanguages()
     }
     // A code the list does not (yet) hold leaves the field empty; the choice itself is kept.
     m_language->setCurrentIndex(m_chosenLanguage ? int(m_languageCodes.indexOf(*m_chosenLanguage)) : -1);
-    m_syncing = false;
-}
-
-void ProfileScreen::syncTheme()
-{
-    auto *settings = provider<SettingsProvider>();
-    const ThemeMode mode = settings ? settings->themeMode() : ThemeMode::system;
-    m_syncing = true;
-    for (int i = 0; i < 3; ++i)
-        if (kModes[i] == mode)
-            m_theme->setCurrentIndex(i);
     m_syncing = false;
 }
 
@@ -342,14 +308,14 @@ void ProfileScreen::resetForm()
     syncProvider();
     // The language list is asked for once the screen has shown its first frame.
     QTimer::singleShot(0, this, [] {
-        if (auto *profile = ProfileProvider::instance())
+        if (auto *profile = provider<ProfileProvider>())
             startDetached(profile->loadLanguages(), profile, QStringLiteral("Language list"));
     });
 }
 
 QCoro::Task<void> ProfileScreen::saveProfile()
 {
-    auto *profile = ProfileProvider::instance();
+    auto *profile = provider<ProfileProvider>();
     if (!profile || profile->isLoading() || !m_firstName->validate())
         co_return;
     QPointer<ProfileScreen> self(this);

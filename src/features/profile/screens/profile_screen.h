@@ -2,6 +2,8 @@
 // The student's profile: who is signed in, an edit form for name, grade and preferred language,
 // the appearance choice and sign-out. Texts follow the interface language in place; the form's
 // fields are never rebuilt while the user may be typing in them.
+#include "core/state/load_state.h"
+
 #include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
@@ -14,12 +16,12 @@ class DropDown;
 class FilledButton;
 class OutlinedButton;
 class QAbstractButton;
-class QStackedLayout;
-class SegmentedControl;
+class StateView;
+class ThemePicker;
 class StyledLabel;
 class TextButton;
 class TextField;
-class TopBar;
+class AppBar;
 namespace account_kit {
 class InfoRow;
 }
@@ -51,13 +53,14 @@ private:
     void syncUser();
     void syncProvider();
     void syncLanguages();
-    void syncTheme();
     QCoro::Task<void> logout();
 
-    TopBar *m_bar;
+    AppBar *m_bar;
     QAbstractButton *m_edit;
     TextButton *m_cancel;
-    QStackedLayout *m_stack;
+    // The signed-in user is in hand: ready while there is one, the ring while there is none.
+    LoadState m_user;
+    StateView *m_stack;
     AvatarCircle *m_avatar;
     StyledLabel *m_name;
     StyledLabel *m_email;
@@ -75,7 +78,7 @@ private:
     account_kit::InfoRow *m_emailRow;
     account_kit::InfoRow *m_memberSince;
     StyledLabel *m_appearanceTitle;
-    SegmentedControl *m_theme;
+    ThemePicker *m_theme;
     OutlinedButton *m_logout;
 
     bool m_isEditing = false;

@@ -1,6 +1,7 @@
 #include "features/reports/providers/report_data.h"
 
-#include "features/auth/providers/auth_provider.h"
+#include "core/config/app_config.h"
+#include "core/session/auth_provider.h"
 
 using namespace vjson;
 
@@ -156,6 +157,37 @@ QString valueText(const Object &params, const QString &k)
     if (!v)
         return {};
     return v->is_string() ? toQString(v->get_string()) : textForm(*v);
+}
+
+ApiRequest listRequest(const QString &portal)
+{
+    return ApiRequest::get(AppConfig::portalReportsListUrl(), portalQuery(portal));
+}
+
+ApiRequest definitionRequest(qint64 reportId, const QString &portal)
+{
+    return ApiRequest::get(AppConfig::portalReportUrl(reportId), portalQuery(portal));
+}
+
+ApiRequest runRequest(qint64 reportId, const QString &portal, const vjson::Object &params)
+{
+    return ApiRequest::post(AppConfig::portalReportRunUrl(reportId), vjson::Value(runBody(portal, params)));
+}
+
+QCoro::Task<QList<ReportSummary>> fetchList(QString portal)
+{
+    co_return parseReportList(co_await sendRequest(listRequest(portal)));
+}
+
+QCoro::Task<ReportDefinition> fetchDefinition(qint64 reportId, QString portal)
+{
+    co_return parseDefinition(co_await sendRequest(definitionRequest(reportId, portal)));
+}
+
+QCoro::Task<QList<Dataset>> runReport(qint64 reportId, QString portal, vjson::Object params)
+{
+    vjson::Value body = co_await sendRequest(runRequest(reportId, portal, params));
+    co_return takeDatasets(body);
 }
 
 } // namespace reports

@@ -3,7 +3,9 @@
 // entirely on the server; these readers only turn its JSON into the shapes the screens draw.
 // Every reader either returns a usable value or throws vjson::JsonError naming what was wrong.
 #include "core/json/json.h"
-#include "core/services/api_service.h"
+#include "core/services/api_request.h"
+
+#include <QCoroTask>
 
 #include <QList>
 #include <QString>
@@ -66,6 +68,15 @@ QueryParams portalQuery(const QString &portal);
 
 // The run request: `portal`, then `params`.
 vjson::Object runBody(const QString &portal, const vjson::Object &params);
+
+// The three requests: the portal's list, one report's definition, and a run with `params`.
+ApiRequest listRequest(const QString &portal);
+ApiRequest definitionRequest(qint64 reportId, const QString &portal);
+ApiRequest runRequest(qint64 reportId, const QString &portal, const vjson::Object &params);
+
+QCoro::Task<QList<ReportSummary>> fetchList(QString portal);
+QCoro::Task<ReportDefinition> fetchDefinition(qint64 reportId, QString portal);
+QCoro::Task<QList<Dataset>> runReport(qint64 reportId, QString portal, vjson::Object params);
 
 // The text a parameter's current value shows as ("" when absent).
 QString valueText(const vjson::Object &params, const QString &key);

@@ -1,39 +1,34 @@
 #include "features/reports/screens/report_run_screen.h"
+#include "core/theme/app_theme.h"
 
-#include "core/config/app_config.h"
-#include "core/router/app_router.h"
 #include "core/router/router.h"
-#include "core/services/api_service.h"
 #include "core/state/detached.h"
-#include "core/state/provider_registry.h"
+#include "core/state/session_scope.h"
+#include "core/widgets/account_kit.h"
 #include "core/widgets/circular_progress.h"
 #include "core/widgets/drop_down.h"
 #include "core/widgets/filled_button.h"
-#include "core/widgets/loading_state.h"
+#include "core/widgets/state_view.h"
 #include "core/widgets/styled_label.h"
 #include "core/widgets/text_field.h"
-#include "features/educational/widgets/account_kit.h"
-#include "features/educational/widgets/top_bar.h"
 #include "features/reports/widgets/dataset_table_view.h"
+#include "core/widgets/app_bar.h"
 
 #include <QPointer>
 #include <QScrollArea>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 using namespace vjson;
 
-namespace {
-constexpr QRgb kErrorRed = 0xFFF44336;
-}
+namespace {}
 
 ReportRunScreen::ReportRunScreen(qint64 reportId, QString name, QString portal, QWidget *parent)
     : QWidget(parent),
       m_reportId(reportId),
       m_name(std::move(name)),
       m_portal(std::move(portal)),
-      m_bar(new TopBar(m_name)),
-      m_stack(new QStackedLayout),
+      m_bar(new AppBar(m_name)),
+      m_stack(new StateView),
       m_form(new QVBoxLayout),
       m_runButton(new FilledButton),
       m_errorLabel(new StyledLabel(&TextStyles::bodyMedium)),
@@ -43,34 +38,33 @@ ReportRunScreen::ReportRunScreen(qint64 reportId, QString name, QString portal, 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    m_bar->setBackVisible(true);
-    connect(m_bar, &TopBar::backRequested, this, [] {
-        if (auto *router = provider<Router>())
-            AppRouter::back(*router);
-    });
+    m_bar->setLeading(AppBar::Leading::Back);
     outer->addWidget(m_bar);
-    auto *body = new QWidget;
-    body->setLayout(m_stack);
-    outer->addWidget(body, 1);
-    m_stack->addWidget(new LoadingState);
+    m_stack->bind(&m_definition);
+    outer->addWidget(m_stack, 1);
+    // Only a definition that failed is asked for again; the form, once built, stays.
+    connect(m_stack, &StateView::reloadRequested, this, [this] {
+        if (m_definition.phase() == LoadState::Phase::failed)
+            startDetached(loadDefinition(), this, QStringLiteral("Report definition"));
+    });
 
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     QVBoxLayout *column = nullptr;
     scroll->setWidget(account_kit::paddedColumn(&column, 16));
-    m_stack->addWidget(scroll);
+    m_stack->setContent(scroll);
 
     m_form->setContentsMargins(0, 0, 0, 0);
-    m_form->setSpacing(12);
+    m_form->setSpacing(AppTheme::current().spacing.md);
     column->addLayout(m_form);
     m_runButton->setIconName(QStringLiteral("play_arrow"));
     m_runButton->hide();
     connect(m_runButton, &QAbstractButton::clicked, this,
             [this] { startDetached(run(), this, QStringLiteral("Report run")); });
     column->addWidget(m_runButton, 0, Qt::AlignLeading);
-    column->addSpacing(16);
-    m_errorLabel->setColorOverride(QColor::fromRgba(kErrorRed));
+    column->addSpacing(AppTheme::current().spacing.lg);
+    m_errorLabel->setColorOverride(AppTheme::current().colors.errorText);
     m_errorLabel->setTextFormat(Qt::PlainText);
     m_errorLabel->setWordWrap(true);
     m_errorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -90,19 +84,30 @@ ReportRunScreen::ReportRunScreen(qint64 reportId, QString name, QString portal, 
     startDetached(loadDefinition(), this, QStringLiteral("Report definition"));
 }
 
+bool ReportRunScreen::isLoadingDefinition() const
+{
+    return m_definition.phase() == LoadState::Phase::idle || m_definition.phase() == LoadState::Phase::loading;
+}
+
+std::optional<QString> ReportRunScreen::error() const
+{
+    if (m_runError)
+        return m_runError;
+    return m_definition.phase() == LoadState::Phase::failed ? std::optional(m_definition.error()) : std::nullopt;
+}
+
 QCoro::Task<void> ReportRunScreen::loadDefinition()
 {
     QPointer<ReportRunScreen> self(this);
+    const LatestGuard::Ticket ticket = m_definition.begin();
     try {
-        const Value body
-            = co_await apiService().get(AppConfig::portalReportUrl(m_reportId), reports::portalQuery(m_portal));
-        reports::ReportDefinition def = reports::parseDefinition(body);
+        reports::ReportDefinition def = co_await reports::fetchDefinition(m_reportId, m_portal);
         if (!self)
             co_return;
         m_parameters = std::move(def.parameters);
         m_params = std::move(def.params);
-        m_isLoadingDefinition = false;
         buildForm();
+        m_definition.finish(ticket, true);
         syncState();
         Q_EMIT definitionLoaded();
         if (m_parameters.isEmpty())
@@ -111,9 +116,8 @@ QCoro::Task<void> ReportRunScreen::loadDefinition()
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        m_error = errorText(e);
+        m_definition.fail(ticket, errorText(e));
     }
-    m_isLoadingDefinition = false;
     syncState();
     Q_EMIT definitionLoaded();
 }
@@ -124,12 +128,10 @@ QCoro::Task<void> ReportRunScreen::run()
         co_return;
     QPointer<ReportRunScreen> self(this);
     m_isRunning = true;
-    m_error.reset();
+    m_runError.reset();
     syncState();
     try {
-        Value body = co_await apiService().post(AppConfig::portalReportRunUrl(m_reportId),
-                                                Value(reports::runBody(m_portal, m_params)));
-        QList<reports::Dataset> datasets = reports::takeDatasets(body);
+        QList<reports::Dataset> datasets = co_await reports::runReport(m_reportId, m_portal, m_params);
         if (!self)
             co_return;
         m_datasets = std::move(datasets);
@@ -138,7 +140,7 @@ QCoro::Task<void> ReportRunScreen::run()
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        m_error = errorText(e);
+        m_runError = errorText(e);
         m_isRunning = false;
     }
     syncState();
@@ -194,14 +196,13 @@ void ReportRunScreen::buildForm()
 
 void ReportRunScreen::syncState()
 {
-    m_stack->setCurrentIndex(m_isLoadingDefinition ? 0 : 1);
     const bool form = !m_parameters.isEmpty();
     m_runButton->setVisible(form);
     m_runButton->setText(m_isRunning ? QStringLiteral("Running\u2026") : QStringLiteral("Run report"));
     m_runButton->setAccessibleName(m_runButton->text());
     m_runButton->setEnabled(!m_isRunning);
-    m_errorLabel->setVisible(m_error.has_value());
-    m_errorLabel->setText(m_error.value_or(QString()));
+    m_errorLabel->setVisible(m_runError.has_value());
+    m_errorLabel->setText(m_runError.value_or(QString()));
     m_runningProgress->setVisible(m_isRunning && !form);
 }
 
@@ -223,6 +224,6 @@ void ReportRunScreen::showDatasets()
         auto *table = new DatasetTableView(std::move(d.rows), d.name);
         m_tables << table;
         m_results->addWidget(table);
-        m_results->addSpacing(16);
+        m_results->addSpacing(AppTheme::current().spacing.lg);
     }
 }

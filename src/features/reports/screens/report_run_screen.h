@@ -2,6 +2,7 @@
 // One server-defined report: a form built from its definition's parameters, the run button, and
 // each dataset of the last successful run as a table. A report without parameters runs at once.
 #include "core/json/json.h"
+#include "core/state/load_state.h"
 #include "features/reports/providers/report_data.h"
 
 #include <QCoroTask>
@@ -11,10 +12,10 @@
 
 class CircularProgress;
 class FilledButton;
-class QStackedLayout;
 class QVBoxLayout;
+class StateView;
 class StyledLabel;
-class TopBar;
+class AppBar;
 
 class ReportRunScreen : public QWidget {
     Q_OBJECT
@@ -24,12 +25,15 @@ public:
     QCoro::Task<void> loadDefinition();
     QCoro::Task<void> run();
 
-    bool isLoadingDefinition() const { return m_isLoadingDefinition; }
+    // The definition is not in hand yet.
+    bool isLoadingDefinition() const;
     bool isRunning() const { return m_isRunning; }
     const QList<reports::ReportParameter> &parameters() const { return m_parameters; }
     const vjson::Object &params() const { return m_params; }
     const QList<reports::Dataset> &datasets() const { return m_datasets; }
-    const std::optional<QString> &error() const { return m_error; }
+    // The last run's failure, else the definition's.
+    std::optional<QString> error() const;
+    LoadState &definitionState() { return m_definition; }
     // The parameter fields in definition order (TextField or DropDown).
     QList<QWidget *> fields() const { return m_fields; }
     FilledButton *runButton() const { return m_runButton; }
@@ -50,15 +54,15 @@ private:
     qint64 m_reportId;
     QString m_name;
     QString m_portal;
-    bool m_isLoadingDefinition = true;
+    LoadState m_definition;
     bool m_isRunning = false;
     QList<reports::ReportParameter> m_parameters;
     vjson::Object m_params;
     QList<reports::Dataset> m_datasets;
-    std::optional<QString> m_error;
+    std::optional<QString> m_runError;
 
-    TopBar *m_bar;
-    QStackedLayout *m_stack;
+    AppBar *m_bar;
+    StateView *m_stack;
     QVBoxLayout *m_form;
     QList<QWidget *> m_fields;
     FilledButton *m_runButton;

@@ -1,21 +1,19 @@
 #include "features/reports/screens/reports_screen.h"
 
-#include "core/config/app_config.h"
 #include "core/localization/app_localizations.h"
 #include "core/router/router.h"
 #include "core/router/routes.h"
-#include "core/services/api_service.h"
-#include "core/state/provider_registry.h"
+#include "core/session/auth_provider.h"
+#include "core/settings/settings_provider.h"
+#include "core/state/session_scope.h"
+#include "core/widgets/account_kit.h"
 #include "core/widgets/icon_label.h"
 #include "core/widgets/state_view.h"
-#include "features/auth/providers/auth_provider.h"
-#include "features/educational/widgets/account_kit.h"
-#include "features/educational/widgets/top_bar.h"
-#include "features/settings/providers/settings_provider.h"
+#include "core/widgets/app_bar.h"
 
 #include <QVBoxLayout>
 
-ReportsScreen::ReportsScreen(QWidget *parent) : QWidget(parent), m_bar(new TopBar), m_view(new StateView)
+ReportsScreen::ReportsScreen(QWidget *parent) : QWidget(parent), m_bar(new AppBar), m_view(new StateView)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -27,7 +25,7 @@ ReportsScreen::ReportsScreen(QWidget *parent) : QWidget(parent), m_bar(new TopBa
     connect(m_view, &StateView::reloadRequested, this,
             [this] { startDetached(load(), this, QStringLiteral("Reports")); });
     if (auto *settings = provider<SettingsProvider>())
-        connect(settings, &Notifier::changed, this, &ReportsScreen::rebuild);
+        connect(settings, &SettingsProvider::languageChanged, this, &ReportsScreen::rebuild);
     rebuild();
     startDetached(load(), this, QStringLiteral("Reports"));
 }
@@ -36,11 +34,7 @@ QString ReportsScreen::portal() const { return reports::portalOf(provider<AuthPr
 
 QCoro::Task<void> ReportsScreen::load()
 {
-    auto fetch = [](QString portal) -> QCoro::Task<QList<reports::ReportSummary>> {
-        co_return reports::parseReportList(
-            co_await apiService().get(AppConfig::portalReportsListUrl(), reports::portalQuery(portal)));
-    };
-    co_await m_load.run(fetch(portal()), [this](QList<reports::ReportSummary> list) {
+    co_await m_load.run(reports::fetchList(portal()), [this](QList<reports::ReportSummary> list) {
         m_reports = std::move(list);
         rebuild();
         return !m_reports.isEmpty();

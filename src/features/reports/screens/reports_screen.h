@@ -8,7 +8,7 @@
 
 class QVBoxLayout;
 class StateView;
-class TopBar;
+class AppBar;
 
 class ReportsScreen : public QWidget {
     Q_OBJECT
@@ -26,7 +26,7 @@ public:
 private:
     void rebuild();
 
-    TopBar *m_bar;
+    AppBar *m_bar;
     StateView *m_view;
     QVBoxLayout *m_column = nullptr;
     LoadState m_load;

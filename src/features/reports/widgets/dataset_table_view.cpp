@@ -1,7 +1,7 @@
 #include "features/reports/widgets/dataset_table_view.h"
 
 #include "core/localization/app_localizations.h"
-#include "core/state/provider_registry.h"
+#include "core/state/session_scope.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
 #include "core/widgets/card.h"
@@ -9,7 +9,7 @@
 #include "core/widgets/snackbar.h"
 #include "core/widgets/styled_label.h"
 #include "features/reports/widgets/dataset_model.h"
-#include "features/settings/providers/settings_provider.h"
+#include "core/settings/settings_provider.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,7 +68,7 @@ DatasetTableView::DatasetTableView(vjson::Array rows, QString name, QWidget *par
         outer->addWidget(m_empty);
         retranslate();
         if (auto *settings = provider<SettingsProvider>())
-            connect(settings, &Notifier::changed, this, &DatasetTableView::retranslate);
+            connect(settings, &SettingsProvider::languageChanged, this, &DatasetTableView::retranslate);
         return;
     }
 
@@ -78,7 +78,7 @@ DatasetTableView::DatasetTableView(vjson::Array rows, QString name, QWidget *par
     outer->addWidget(card);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    column->setSpacing(AppTheme::current().spacing.xs);
 
     auto *tools = new QHBoxLayout;
     tools->setContentsMargins(8, 0, 0, 0);
@@ -139,7 +139,7 @@ DatasetTableView::DatasetTableView(vjson::Array rows, QString name, QWidget *par
 
     retranslate();
     if (auto *settings = provider<SettingsProvider>())
-        connect(settings, &Notifier::changed, this, &DatasetTableView::retranslate);
+        connect(settings, &SettingsProvider::languageChanged, this, &DatasetTableView::retranslate);
 }
 
 void DatasetTableView::fitColumns()
@@ -205,7 +205,7 @@ void DatasetTableView::saveCsv()
     QString error;
     const AppLocalizations &t = AppLocalizations::current();
     if (m_model->saveCsv(path, &error))
-        Snackbar::show(this, t.get(u"csv_saved"), QColor::fromRgba(0xFF10B981));
+        Snackbar::show(this, t.get(u"csv_saved"), AppTheme::current().colors.success);
     else
-        Snackbar::show(this, t.get(u"csv_save_failed") + QStringLiteral(": ") + error, QColor::fromRgba(0xFFEF4444));
+        Snackbar::show(this, t.get(u"csv_save_failed") + QStringLiteral(": ") + error, AppTheme::current().palette.error);
 }

@@ -1,5 +1,7 @@
 #include "features/requests/providers/connection_requests.h"
 
+#include "core/config/app_config.h"
+
 using namespace vjson;
 
 namespace requests {
@@ -62,6 +64,26 @@ qint64 requireId(const ConnectionRequest &request)
     if (!request.requestId)
         throw JsonError("request_id: expected an integer");
     return *request.requestId;
+}
+
+ApiRequest listRequest(qint64 userId) { return ApiRequest::get(AppConfig::connectionRequestsUrl(userId)); }
+
+ApiRequest respondRequest(qint64 userId, qint64 requestId, const QString &action)
+{
+    vjson::Object body;
+    body["action"] = vjson::fromQString(action);
+    return ApiRequest::post(AppConfig::respondConnectionRequestUrl(userId, requestId), vjson::Value(std::move(body)));
+}
+
+QCoro::Task<QList<ConnectionRequest>> fetchRequests(qint64 userId)
+{
+    co_return parseRequests(co_await sendRequest(listRequest(userId)));
+}
+
+QCoro::Task<void> respond(qint64 userId, ConnectionRequest request, QString action)
+{
+    const qint64 id = requireId(request);
+    co_await sendRequest(respondRequest(userId, id, action));
 }
 
 } // namespace requests

@@ -3,6 +3,9 @@
 // the server's list. The list stays JSON; this reads each request key by key, leniently, so that
 // any shape the server sends can be shown.
 #include "core/json/json.h"
+#include "core/services/api_request.h"
+
+#include <QCoroTask>
 
 #include <QList>
 #include <QString>
@@ -35,5 +38,13 @@ Split split(const QList<ConnectionRequest> &all);
 
 // The request's id, or a clear error when it cannot be answered.
 qint64 requireId(const ConnectionRequest &request);
+
+// The user's requests, and an answer to one ({"action": "accept"} or "reject").
+ApiRequest listRequest(qint64 userId);
+ApiRequest respondRequest(qint64 userId, qint64 requestId, const QString &action);
+
+QCoro::Task<QList<ConnectionRequest>> fetchRequests(qint64 userId);
+// Throws when the request cannot be answered (no id) or the server refuses.
+QCoro::Task<void> respond(qint64 userId, ConnectionRequest request, QString action);
 
 } // namespace requests

@@ -1,19 +1,18 @@
 #include "features/requests/screens/connection_requests_screen.h"
+#include "core/theme/app_theme.h"
 
-#include "core/config/app_config.h"
 #include "core/localization/app_localizations.h"
-#include "core/services/api_service.h"
-#include "core/state/provider_registry.h"
+#include "core/session/auth_provider.h"
+#include "core/settings/settings_provider.h"
+#include "core/state/session_scope.h"
+#include "core/widgets/account_kit.h"
 #include "core/widgets/card.h"
 #include "core/widgets/filled_button.h"
 #include "core/widgets/icon_label.h"
 #include "core/widgets/outlined_button.h"
 #include "core/widgets/state_view.h"
 #include "core/widgets/styled_label.h"
-#include "features/auth/providers/auth_provider.h"
-#include "features/educational/widgets/account_kit.h"
-#include "features/educational/widgets/top_bar.h"
-#include "features/settings/providers/settings_provider.h"
+#include "core/widgets/app_bar.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -32,7 +31,8 @@ StyledLabel *statusChip(const QString &status)
     chip->setFont(f);
     chip->setTextFormat(Qt::PlainText);
     chip->setContentsMargins(8, 2, 8, 2);
-    chip->setStyleSheet(QStringLiteral("border: 1px solid rgba(100, 116, 139, 0.5); border-radius: 10px;"));
+    chip->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 10px;")
+                            .arg(ThemeColors::css(AppTheme::current().colors.chipOutline)));
     chip->setAccessibleName(status);
     return chip;
 }
@@ -47,7 +47,7 @@ StyledLabel *heading(const QString &text)
 } // namespace
 
 ConnectionRequestsScreen::ConnectionRequestsScreen(QWidget *parent)
-    : QWidget(parent), m_bar(new TopBar), m_view(new StateView)
+    : QWidget(parent), m_bar(new AppBar), m_view(new StateView)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -59,7 +59,7 @@ ConnectionRequestsScreen::ConnectionRequestsScreen(QWidget *parent)
     connect(m_view, &StateView::reloadRequested, this,
             [this] { startDetached(load(), this, QStringLiteral("Connection requests")); });
     if (auto *settings = provider<SettingsProvider>())
-        connect(settings, &Notifier::changed, this, &ConnectionRequestsScreen::rebuild);
+        connect(settings, &SettingsProvider::languageChanged, this, &ConnectionRequestsScreen::rebuild);
     rebuild();
     startDetached(load(), this, QStringLiteral("Connection requests"));
 }
@@ -69,12 +69,7 @@ QCoro::Task<void> ConnectionRequestsScreen::load()
     auto *auth = provider<AuthProvider>();
     if (!auth || !auth->user())
         co_return;
-    const QString url = AppConfig::connectionRequestsUrl(auth->user()->id);
-    auto fetch = [](QString address) -> QCoro::Task<QList<ConnectionRequest>> {
-        const vjson::Value body = co_await apiService().get(address);
-        co_return requests::parseRequests(body);
-    };
-    co_await m_load.run(fetch(url), [this](QList<ConnectionRequest> list) {
+    co_await m_load.run(requests::fetchRequests(auth->user()->id), [this](QList<ConnectionRequest> list) {
         m_requests = std::move(list);
         rebuild();
         return true;
@@ -92,7 +87,7 @@ void ConnectionRequestsScreen::rebuild()
     }
     const requests::Split parts = requests::split(m_requests);
     m_column->addWidget(heading(t.get(u"waiting_for_answer")));
-    m_column->addSpacing(8);
+    m_column->addSpacing(AppTheme::current().spacing.sm);
     if (parts.waiting.isEmpty()) {
         auto *none = new StyledLabel(&TextStyles::bodyMedium, t.get(u"no_pending_requests"));
         none->setPaletteColor(&ThemePalette::mutedText);
@@ -104,7 +99,7 @@ void ConnectionRequestsScreen::rebuild()
     m_column->addSpacing(20);
     if (!parts.history.isEmpty()) {
         m_column->addWidget(heading(t.get(u"history")));
-        m_column->addSpacing(8);
+        m_column->addSpacing(AppTheme::current().spacing.sm);
         for (const ConnectionRequest &r : parts.history)
             m_column->addWidget(requestCard(r, false));
     }
@@ -126,7 +121,7 @@ QWidget *ConnectionRequestsScreen::requestCard(const ConnectionRequest &request,
         account_kit::primaryIcon(request.fromParent ? QStringLiteral("family_restroom") : QStringLiteral("school")), 0,
         Qt::AlignTop);
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    texts->setSpacing(AppTheme::current().spacing.xxs);
     auto *name = new StyledLabel(&TextStyles::titleSmall, request.requesterName);
     name->setTextFormat(Qt::PlainText);
     texts->addWidget(name);
@@ -172,11 +167,7 @@ QCoro::Task<void> ConnectionRequestsScreen::respond(ConnectionRequest request, Q
     QPointer<ConnectionRequestsScreen> self(this);
     QString failure;
     try {
-        const qint64 id = requests::requireId(request);
-        vjson::Object body;
-        body["action"] = vjson::fromQString(action);
-        co_await apiService().post(AppConfig::respondConnectionRequestUrl(auth->user()->id, id),
-                                   vjson::Value(std::move(body)));
+        co_await requests::respond(auth->user()->id, request, action);
     } catch (const std::exception &e) {
         failure = errorText(e);
     }

@@ -9,7 +9,7 @@
 
 class QVBoxLayout;
 class StateView;
-class TopBar;
+class AppBar;
 
 class ConnectionRequestsScreen : public QWidget {
     Q_OBJECT
@@ -27,7 +27,7 @@ private:
     void rebuild();
     QWidget *requestCard(const requests::ConnectionRequest &request, bool withButtons);
 
-    TopBar *m_bar;
+    AppBar *m_bar;
     StateView *m_view;
     QVBoxLayout *m_column = nullptr;
     LoadState m_load;

@@ -1,41 +1,44 @@
 #include "features/settings/screens/settings_screen.h"
+#include "core/theme/app_theme.h"
 
 #include "core/localization/app_localizations.h"
 #include "core/logging/log_categories.h"
 #include "core/state/detached.h"
-#include "core/state/provider_registry.h"
+#include "core/state/session_scope.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/material_icon.h"
 #include "core/widgets/card.h"
 #include "core/widgets/choice_chip.h"
 #include "core/widgets/circular_progress.h"
-#include "core/widgets/segmented_control.h"
+#include "core/widgets/flow_layout.h"
+#include "core/widgets/loading_state.h"
+#include "core/widgets/state_view.h"
+#include "core/widgets/theme_picker.h"
 #include "core/widgets/styled_label.h"
-#include "features/auth/providers/auth_provider.h"
-#include "features/educational/widgets/account_kit.h"
-#include "features/educational/widgets/top_bar.h"
-#include "features/profile/providers/profile_provider.h"
-#include "features/settings/providers/settings_provider.h"
+#include "core/session/auth_provider.h"
+#include "core/widgets/account_kit.h"
+#include "core/widgets/app_bar.h"
+#include "features/profile/export/language_list.h"
+#include "core/settings/settings_provider.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
-#include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr QRgb kLanguageColour = 0xFFF66838;
-constexpr QRgb kAppearanceColour = 0xFF0F4376;
-constexpr QRgb kAboutColour = 0xFF3B82F6;
-constexpr QRgb kMutedText = 0xFF64748B;
-const ThemeMode kModes[] = {ThemeMode::light, ThemeMode::system, ThemeMode::dark};
+// The tiles read their colour when they paint, so that a theme switch recolours them.
+using TileColour = QColor (*)();
+QColor languageColour() { return AppTheme::current().palette.secondary; }
+QColor appearanceColour() { return AppTheme::current().colors.brandForeground; }
+QColor aboutColour() { return AppTheme::current().colors.info; }
 
 // A 40 by 40 tile with corners of radius 10, the colour at 10 % behind its icon in that colour.
 class HeaderTile : public QWidget {
 public:
-    HeaderTile(QRgb colour, QString icon) : m_colour(QColor::fromRgba(colour)), m_icon(std::move(icon))
+    HeaderTile(TileColour colour, QString icon) : m_colour(colour), m_icon(std::move(icon))
     {
         setFixedSize(40, 40);
     }
@@ -46,26 +49,26 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(AppColors::withAlpha(m_colour, 0.10));
+        p.setBrush(AppColors::withAlpha(m_colour(), 0.10));
         p.drawRoundedRect(QRectF(rect()), 10, 10);
-        MaterialIcon::paint(p, QRectF(rect()), m_icon, MaterialIcon::Style::Filled, 22, m_colour, isRightToLeft());
+        MaterialIcon::paint(p, QRectF(rect()), m_icon, MaterialIcon::Style::Filled, 22, m_colour(), isRightToLeft());
     }
 
 private:
-    QColor m_colour;
+    TileColour m_colour;
     QString m_icon;
 };
 
 // A settings card: header row (tile, 12 px, title, optional trailing widget), 16 px, then the body.
-Card *sectionCard(QRgb colour, const QString &icon, StyledLabel *title, QVBoxLayout **body, QWidget *trailing = nullptr)
+Card *sectionCard(TileColour colour, const QString &icon, StyledLabel *title, QVBoxLayout **body, QWidget *trailing = nullptr)
 {
     auto *card = new Card;
     card->setOuterMargins(QMargins(0, 0, 0, 0));
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    column->setSpacing(AppTheme::current().spacing.lg);
     auto *header = new QHBoxLayout;
-    header->setSpacing(12);
+    header->setSpacing(AppTheme::current().spacing.md);
     header->addWidget(new HeaderTile(colour, icon));
     header->addWidget(title);
     if (trailing)
@@ -82,14 +85,14 @@ void logLine(const QString &line) { qCDebug(lcSettings).noquote() << line; }
 
 SettingsScreen::SettingsScreen(QWidget *parent)
     : QWidget(parent),
-      m_bar(new TopBar),
+      m_bar(new AppBar),
       m_languageTitle(new StyledLabel(&TextStyles::titleLarge)),
       m_languageBusy(new CircularProgress),
-      m_languageBody(new QStackedLayout),
+      m_languageBody(new StateView),
       m_chipBox(new QWidget),
-      m_chipFlow(new account_kit::FlowLayout(8)),
+      m_chipFlow(new FlowLayout(8)),
       m_appearanceTitle(new StyledLabel(&TextStyles::titleLarge)),
-      m_theme(new SegmentedControl),
+      m_theme(new ThemePicker),
       m_aboutTitle(new StyledLabel(&TextStyles::titleLarge)),
       m_appName(new account_kit::InfoRow),
       m_version(new account_kit::InfoRow),
@@ -112,40 +115,31 @@ SettingsScreen::SettingsScreen(QWidget *parent)
     m_languageBusy->hide();
     QVBoxLayout *language = nullptr;
     column->addWidget(
-        sectionCard(kLanguageColour, QStringLiteral("language"), m_languageTitle, &language, m_languageBusy));
-    auto *languageBody = new QWidget;
-    languageBody->setLayout(m_languageBody);
-    auto *waiting = new QWidget;
-    auto *waitingLayout = new QVBoxLayout(waiting);
-    waitingLayout->setContentsMargins(16, 16, 16, 16);
-    waitingLayout->addWidget(new CircularProgress, 0, Qt::AlignCenter);
-    m_languageBody->addWidget(waiting);
+        sectionCard(languageColour, QStringLiteral("language"), m_languageTitle, &language, m_languageBusy));
+    m_languageBody->loadingView()->setMinimumHeight(AppTheme::current().spacing.xl * 3);
     m_chipBox->setLayout(m_chipFlow);
-    m_languageBody->addWidget(m_chipBox);
-    language->addWidget(languageBody);
-    column->addSpacing(16);
+    m_languageBody->setContent(m_chipBox);
+    m_languageBody->setKeepsContentWhileReloading(true);
+    m_languageBody->bind(&m_languages);
+    connect(m_languageBody, &StateView::reloadRequested, this, &SettingsScreen::loadLanguages);
+    language->addWidget(m_languageBody);
+    column->addSpacing(AppTheme::current().spacing.lg);
 
     // Appearance.
     QVBoxLayout *appearance = nullptr;
-    column->addWidget(sectionCard(kAppearanceColour, QStringLiteral("palette"), m_appearanceTitle, &appearance));
+    column->addWidget(sectionCard(appearanceColour, QStringLiteral("palette"), m_appearanceTitle, &appearance));
     appearance->addWidget(m_theme);
-    connect(m_theme, &SegmentedControl::currentIndexChanged, this, [this](int index) {
-        auto *settings = provider<SettingsProvider>();
-        if (m_syncing || !settings || index < 0 || index >= 3 || settings->themeMode() == kModes[index])
-            return;
-        startDetached(settings->setThemeMode(kModes[index]), settings, QStringLiteral("Theme change"));
-    });
-    column->addSpacing(16);
+    column->addSpacing(AppTheme::current().spacing.lg);
 
     // About.
     QVBoxLayout *about = nullptr;
-    column->addWidget(sectionCard(kAboutColour, QStringLiteral("info"), m_aboutTitle, &about));
+    column->addWidget(sectionCard(aboutColour, QStringLiteral("info"), m_aboutTitle, &about));
     about->setSpacing(0);
-    about->addSpacing(16);
+    about->addSpacing(AppTheme::current().spacing.lg);
     about->addWidget(m_appName);
     about->addWidget(m_version);
-    about->addSpacing(8);
-    m_tagline->setColorOverride(QColor::fromRgba(kMutedText));
+    about->addSpacing(AppTheme::current().spacing.sm);
+    m_tagline->setPaletteColor(&ThemePalette::mutedText);
     m_tagline->setWordWrap(true);
     about->addWidget(m_tagline);
     column->addStretch(1);
@@ -155,14 +149,20 @@ SettingsScreen::SettingsScreen(QWidget *parent)
             retranslate();
             syncSelection();
         });
-    if (auto *profile = ProfileProvider::instance())
-        connect(profile, &Notifier::changed, this, &SettingsScreen::syncLanguages);
+    if (Notifier *languages = language_list::notifier())
+        connect(languages, &Notifier::changed, this, &SettingsScreen::syncLanguages);
     retranslate();
     syncLanguages();
-    QTimer::singleShot(0, this, [] {
-        if (auto *profile = ProfileProvider::instance())
-            startDetached(profile->loadLanguages(), profile, QStringLiteral("Language list"));
-    });
+    QTimer::singleShot(0, this, &SettingsScreen::loadLanguages);
+}
+
+void SettingsScreen::loadLanguages()
+{
+    if (!language_list::notifier())
+        return;
+    // The chips follow the list's notifications; the state only says how the load went.
+    startDetached(m_languages.run(language_list::load(), [this] { return !m_chips.isEmpty(); }), this,
+                  QStringLiteral("Language list"));
 }
 
 void SettingsScreen::retranslate()
@@ -177,20 +177,15 @@ void SettingsScreen::retranslate()
     m_version->setLabel(t.get(u"version"));
     m_version->setValue(QStringLiteral("1.0.0"));
     m_tagline->setText(t.get(u"app_tagline"));
-    m_syncing = true;
-    m_theme->setItems({t.get(u"light"), t.get(u"system"), t.get(u"dark")},
-                      {QStringLiteral("light_mode"), QStringLiteral("brightness_auto"), QStringLiteral("dark_mode")});
-    m_theme->setAccessibleName(t.get(u"appearance"));
-    m_syncing = false;
+    m_languageBody->setEmpty(QStringLiteral("language"), t.get(u"no_data"));
+    m_languageBody->setRetryText(t.get(u"retry"));
 }
 
 void SettingsScreen::syncLanguages()
 {
-    auto *profile = ProfileProvider::instance();
-    const QList<Language> languages = profile ? profile->languages() : QList<Language>();
     QStringList codes;
     QStringList names;
-    for (const Language &l : languages) {
+    for (const language_list::Entry &l : language_list::entries()) {
         codes << l.shortCode;
         names << l.englishName;
     }
@@ -218,8 +213,9 @@ void SettingsScreen::syncLanguages()
             m_chips << chip;
         }
     }
-    // The progress stays as long as the list is empty, also after a failed load.
-    m_languageBody->setCurrentIndex(m_chips.isEmpty() ? 0 : 1);
+    // A list already in hand (loaded earlier, or by another screen) shows at once.
+    if (!m_chips.isEmpty() && !m_languages.isLoading() && m_languages.phase() != LoadState::Phase::ready)
+        m_languages.finish(m_languages.begin(), true);
     syncSelection();
 }
 
@@ -232,12 +228,6 @@ void SettingsScreen::syncSelection()
         m_chips.at(i)->setEnabled(!m_isChangingLanguage);
     }
     m_languageBusy->setVisible(m_isChangingLanguage);
-    const ThemeMode mode = settings ? settings->themeMode() : ThemeMode::system;
-    m_syncing = true;
-    for (int i = 0; i < 3; ++i)
-        if (kModes[i] == mode)
-            m_theme->setCurrentIndex(i);
-    m_syncing = false;
 }
 
 QCoro::Task<void> SettingsScreen::onLanguageSelected(QString code)

@@ -2,18 +2,20 @@
 // Settings of every role: the interface language among the server's languages (a signed-in
 // user's choice is stored on the server first and applied to the interface after), the
 // appearance, and what the application is.
+#include "core/state/load_state.h"
+
 #include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
 class ChoiceChip;
 class CircularProgress;
-class QStackedLayout;
-class SegmentedControl;
-class StyledLabel;
-class TopBar;
-namespace account_kit {
 class FlowLayout;
+class StateView;
+class ThemePicker;
+class StyledLabel;
+class AppBar;
+namespace account_kit {
 class InfoRow;
 } // namespace account_kit
 
@@ -25,27 +27,29 @@ public:
     bool isChangingLanguage() const { return m_isChangingLanguage; }
     QCoro::Task<void> onLanguageSelected(QString code);
     QList<ChoiceChip *> languageChips() const { return m_chips; }
-    SegmentedControl *themeControl() const { return m_theme; }
+    ThemePicker *themeControl() const { return m_theme; }
 
 private:
     void retranslate();
     void syncLanguages();
     void syncSelection();
+    void loadLanguages();
 
-    TopBar *m_bar;
+    AppBar *m_bar;
     StyledLabel *m_languageTitle;
     CircularProgress *m_languageBusy;
-    QStackedLayout *m_languageBody;
+    // The platform's language list, loaded on every visit; the chips stay while it reloads.
+    LoadState m_languages;
+    StateView *m_languageBody;
     QWidget *m_chipBox;
-    account_kit::FlowLayout *m_chipFlow;
+    FlowLayout *m_chipFlow;
     QList<ChoiceChip *> m_chips;
     QStringList m_chipCodes;
     StyledLabel *m_appearanceTitle;
-    SegmentedControl *m_theme;
+    ThemePicker *m_theme;
     StyledLabel *m_aboutTitle;
     account_kit::InfoRow *m_appName;
     account_kit::InfoRow *m_version;
     StyledLabel *m_tagline;
     bool m_isChangingLanguage = false;
-    bool m_syncing = false;
 };

@@ -1,12 +1,13 @@
 #include "features/splash/screens/splash_screen.h"
+#include "core/theme/app_theme.h"
 #include "core/router/routes.h"
 #include "core/state/detached.h"
 
 #include "core/router/router.h"
-#include "core/state/provider_registry.h"
+#include "core/state/session_scope.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/material_icon.h"
-#include "features/auth/providers/auth_provider.h"
+#include "core/session/auth_provider.h"
 
 #include <QCoroTask>
 #include <QCoroTimer>
@@ -84,8 +85,8 @@ void SplashScreen::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     QLinearGradient bg(rect().topLeft(), rect().bottomRight());
-    bg.setColorAt(0, QColor(AppColors::brand));
-    bg.setColorAt(1, QColor(AppColors::brandLight));
+    bg.setColorAt(0, AppTheme::current().colors.heroStart);
+    bg.setColorAt(1, AppTheme::current().colors.heroEnd);
     p.fillRect(rect(), bg);
 
     // Fade in (ease-in) and grow from 0.8 (ease-out) over the first half of the animation.
@@ -108,19 +109,20 @@ void SplashScreen::paintEvent(QPaintEvent *)
     qreal y = -total / 2;
     const QRectF mark(-markSize / 2, y, markSize, markSize);
     p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
+    p.setBrush(AppTheme::current().colors.onBrand);
     p.drawRoundedRect(mark, 24, 24);
-    MaterialIcon::paint(p, mark, QStringLiteral("school"), MaterialIcon::Style::Filled, 56, QColor(AppColors::brand));
+    MaterialIcon::paint(p, mark, QStringLiteral("school"), MaterialIcon::Style::Filled, 56,
+                        AppTheme::current().colors.heroStart);
     y += markSize + gap1;
-    p.setPen(Qt::white);
+    p.setPen(AppTheme::current().colors.onBrand);
     p.setFont(title);
     p.drawText(QRectF(-width() / 2.0, y, width(), titleH), Qt::AlignCenter, QStringLiteral("Velmora"));
     y += titleH + gap2;
     p.setFont(line);
-    p.setPen(QColor(255, 255, 255, 220));
+    p.setPen(AppTheme::current().colors.onBrandSecondary);
     p.drawText(QRectF(-width() / 2.0, y, width(), lineH), Qt::AlignCenter, QStringLiteral("AI-Powered Math Learning"));
     y += lineH + gap3;
-    QPen arc(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap);
+    QPen arc(AppTheme::current().colors.onBrand, 2.5, Qt::SolidLine, Qt::RoundCap);
     p.setPen(arc);
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(-ring / 2, y, ring, ring), -m_spinAngle * 16, 270 * 16);

@@ -6,19 +6,18 @@
 #include "core/logging/log_categories.h"
 #include "core/router/app_router.h"
 #include "core/router/router.h"
-#include "core/services/api_service.h"
-#include "core/state/provider_registry.h"
+#include "core/settings/settings_provider.h"
+#include "core/state/session_scope.h"
 #include "core/widgets/app_bar.h"
 #include "core/widgets/error_state.h"
 #include "core/widgets/filled_button.h"
 #include "core/widgets/linear_progress.h"
-#include "core/widgets/loading_state.h"
+#include "core/widgets/state_view.h"
 #include "core/widgets/web_module.h"
-#include "features/settings/providers/settings_provider.h"
+#include "features/webpages/providers/web_session.h"
 
 #include <QKeySequence>
 #include <QShortcut>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -33,9 +32,8 @@ AuthedWebPage::AuthedWebPage(QString url, QString title, std::optional<QString> 
       m_header(new AppBar(m_title, this)),
       m_reload(m_header->addAction(u"refresh"_s, {})),
       m_progressBar(new LinearProgress(this)),
-      m_body(new QStackedLayout),
-      m_content(new QWidget(this)),
-      m_crashMessage(new ErrorState({}, {}, this))
+      m_body(new StateView(this)),
+      m_content(new QWidget(this))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -50,24 +48,25 @@ AuthedWebPage::AuthedWebPage(QString url, QString title, std::optional<QString> 
     });
     connect(m_reload, &QAbstractButton::clicked, this, &AuthedWebPage::reloadPage);
     column->addWidget(m_header);
-    column->addLayout(m_body, 1);
+    column->addWidget(m_body, 1);
 
-    m_body->addWidget(new LoadingState(this));
     auto *contentColumn = new QVBoxLayout(m_content);
     contentColumn->setContentsMargins(0, 0, 0, 0);
     contentColumn->setSpacing(0);
     m_progressBar->setBarHeight(3);
     contentColumn->addWidget(m_progressBar);
-    m_body->addWidget(m_content);
-    m_body->addWidget(m_crashMessage);
-    connect(m_crashMessage, &ErrorState::retryRequested, this, &AuthedWebPage::reloadPage);
+    m_body->setContent(m_content);
+    m_body->setKeyboardReloadEnabled(false); // the page's own F5 below
+    m_body->bind(&m_page);
+    connect(m_body, &StateView::reloadRequested, this, &AuthedWebPage::reloadPage);
 
     auto *f5 = new QShortcut(QKeySequence::Refresh, this, this, &AuthedWebPage::reloadPage);
     f5->setContext(Qt::WidgetWithChildrenShortcut);
     if (auto *settings = provider<SettingsProvider>())
-        connect(settings, &Notifier::changed, this, &AuthedWebPage::retranslate);
+        connect(settings, &SettingsProvider::languageChanged, this, &AuthedWebPage::retranslate);
     retranslate();
     setAccessibleName(m_title);
+    m_page.begin();
     prepareCookie();
 }
 
@@ -91,26 +90,24 @@ QString AuthedWebPage::injectionScript(const QString &css)
 void AuthedWebPage::prepareCookie()
 {
     web::Module *module = web::module();
-    const std::optional<QString> &cookie = apiService().cookie();
+    const std::optional<web_session::Cookie> cookie = web_session::currentCookie();
     if (!module) {
         becomeReady();
         return;
     }
-    if (!cookie || !cookie->contains(u'=')) {
+    if (!cookie) {
         // No session to carry over: nothing of an earlier one stays in the view's store either.
         module->clearCookies();
         becomeReady();
         return;
     }
-    const qsizetype eq = cookie->indexOf(u'=');
     QPointer<AuthedWebPage> self(this);
-    module->setCookie(cookie->left(eq), cookie->mid(eq + 1), QUrl(AppConfig::serverOrigin()),
-                      [self](const QString &error) {
-                          if (!error.isEmpty())
-                              qCDebug(lcWeb).noquote() << "Cookie injection failed: " + error;
-                          if (self)
-                              self->becomeReady();
-                      });
+    module->setCookie(cookie->name, cookie->value, QUrl(AppConfig::serverOrigin()), [self](const QString &error) {
+        if (!error.isEmpty())
+            qCDebug(lcWeb).noquote() << "Cookie injection failed: " + error;
+        if (self)
+            self->becomeReady();
+    });
 }
 
 void AuthedWebPage::becomeReady()
@@ -119,11 +116,9 @@ void AuthedWebPage::becomeReady()
     QString error;
     web::Module *module = web::module(&error);
     if (!module) {
-        auto *message = new ErrorState(error, {}, m_content);
-        message->retryButton()->hide();
-        m_content->layout()->addWidget(message);
-        m_progressBar->hide();
-        m_body->setCurrentWidget(m_content);
+        // Nothing to retry: the program runs without its web module.
+        m_body->errorView()->retryButton()->hide();
+        m_page.fail(m_page.begin(), error);
         return;
     }
     QPointer<AuthedWebPage> self(this);
@@ -148,14 +143,14 @@ void AuthedWebPage::becomeReady()
     };
     hooks.crashed = [self] {
         if (self)
-            self->m_body->setCurrentWidget(self->m_crashMessage);
+            self->showCrash();
     };
     m_view = module->createView(m_content, QUrl(AppConfig::serverOrigin()), std::move(hooks));
     m_viewWidget = m_view->widget();
     m_viewWidget->setAccessibleName(m_title);
     m_content->layout()->addWidget(m_viewWidget);
     m_progressBar->setValue(-1);
-    m_body->setCurrentWidget(m_content);
+    m_page.finish(m_page.begin(), true);
     m_view->load(QUrl(m_url));
 }
 
@@ -176,9 +171,16 @@ void AuthedWebPage::exit()
 void AuthedWebPage::reloadPage()
 {
     if (web::View *v = view()) {
-        m_body->setCurrentWidget(m_content);
+        m_crashed = false;
+        m_page.finish(m_page.begin(), true);
         v->reload();
     }
+}
+
+void AuthedWebPage::showCrash()
+{
+    m_crashed = true;
+    m_page.fail(m_page.begin(), AppLocalizations::current().get(u"web_page_crashed"));
 }
 
 void AuthedWebPage::retranslate()
@@ -186,8 +188,9 @@ void AuthedWebPage::retranslate()
     const AppLocalizations &texts = AppLocalizations::current();
     m_reload->setToolTip(texts.get(u"web_page_reload"));
     m_reload->setAccessibleName(texts.get(u"web_page_reload"));
-    m_crashMessage->setMessage(texts.get(u"web_page_crashed"));
-    m_crashMessage->setRetryText(texts.get(u"web_page_reload"));
+    m_body->setRetryText(texts.get(u"web_page_reload"));
+    if (m_crashed)
+        showCrash();
     if (QAbstractButton *back = m_header->leadingButton(); back && m_exitPath) {
         back->setToolTip(texts.get(u"back_to_dashboard"));
         back->setAccessibleName(texts.get(u"back_to_dashboard"));

@@ -3,6 +3,8 @@
 // goes into the web view's (in-memory) cookie store before the view exists. Optionally a style
 // sheet is added after every load, and the site's links back to the dashboard, to sign-in or to
 // its root return to a screen of the program instead.
+#include "core/state/load_state.h"
+
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -10,11 +12,10 @@
 
 #include <optional>
 
-class ErrorState;
 class LinearProgress;
 class AppBar;
 class QAbstractButton;
-class QStackedLayout;
+class StateView;
 
 namespace web {
 class View;
@@ -42,20 +43,24 @@ private:
     void exit();
     void reloadPage();
     void retranslate();
+    void showCrash();
 
     const QString m_url;
     const QString m_title;
     const std::optional<QString> m_exitPath;
     const std::optional<QString> m_injectCss;
     bool m_isReady = false;
+    bool m_crashed = false;
     double m_progress = 0;
+    // The cookie step (the ring), then the view with its own progress bar; a missing web module
+    // or a crashed page is its error.
+    LoadState m_page;
 
     AppBar *m_header;
     QAbstractButton *m_reload;
     LinearProgress *m_progressBar;
-    QStackedLayout *m_body;
+    StateView *m_body;
     QWidget *m_content;
-    ErrorState *m_crashMessage;
     web::View *m_view = nullptr;
     QPointer<QWidget> m_viewWidget;
 };

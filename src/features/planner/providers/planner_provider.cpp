@@ -1,0 +1,137 @@
+#include "features/planner/providers/planner_provider.h"
+
+#include "core/config/app_config.h"
+#include "core/json/json_fields.h"
+#include "features/planner/providers/plan_data.h"
+
+#include <cmath>
+
+using namespace json_fields;
+
+namespace {
+constexpr int kPerTopic = 5;
+
+const vjson::Object &asObject(const vjson::Value &v)
+{
+    static const vjson::Object empty;
+    return v.is_object() ? v.get_object() : empty;
+}
+
+vjson::Value valueOr(const vjson::Object &o, std::string_view key)
+{
+    const vjson::Value *v = o.if_contains(key);
+    return v ? *v : vjson::Value(nullptr);
+}
+} // namespace
+
+namespace plan_requests {
+
+ApiRequest calendar(QDate anyDayOfMonth)
+{
+    const auto [from, to] = plan_data::monthRange(anyDayOfMonth);
+    QueryParams query;
+    query.append({QStringLiteral("from"), from});
+    query.append({QStringLiteral("to"), to});
+    return ApiRequest::get(AppConfig::planningStudentCalendarUrl(), std::move(query));
+}
+
+ApiRequest startTest(qint64 planItemId)
+{
+    return ApiRequest::post(AppConfig::planningStudentTestStartUrl(planItemId), vjson::Value(vjson::Object()));
+}
+
+ApiRequest topicQuestions(qint64 topicId) { return ApiRequest::get(AppConfig::nodeQuestionsUrl(topicId, kPerTopic)); }
+
+ApiRequest checkAnswer(const vjson::Object &question, const vjson::Object &option)
+{
+    vjson::Object body;
+    body["selected_answer_id"] = valueOr(option, "answer_id");
+    body["answer_text"] = valueOr(option, "answer_text");
+    body["test_session_id"] = valueOr(question, "_session_id");
+    body["response_time_seconds"] = 0;
+    return ApiRequest::post(AppConfig::questionAnswerUrl(integer(question, "question_id").value_or(0)),
+                            vjson::Value(std::move(body)));
+}
+
+ApiRequest completeTest(qint64 planItemId, int correct, int total)
+{
+    vjson::Object body;
+    body["correct"] = correct;
+    body["total"] = qint64(total);
+    return ApiRequest::post(AppConfig::planningStudentTestCompleteUrl(planItemId), vjson::Value(std::move(body)));
+}
+
+} // namespace plan_requests
+
+namespace plan_answers {
+
+vjson::Array calendarItems(const vjson::Value &answer) { return arrayAt(asObject(answer), "items", true); }
+
+StartedTest startedTest(const vjson::Value &answer)
+{
+    const vjson::Object &top = asObject(answer);
+    return {text(top, "title"), plan_data::topicIds(top)};
+}
+
+vjson::Array poolQuestions(const vjson::Value &answer)
+{
+    const vjson::Object &data = objectAt(asObject(answer), "data");
+    const vjson::Value *questions = vjson::find(data, "questions");
+    vjson::Array gathered;
+    if (!questions || !questions->is_array())
+        return gathered;
+    const vjson::Value *session = vjson::find(data, "test_session_id");
+    for (const vjson::Value &q : questions->get_array()) {
+        vjson::Value copy = q;
+        if (copy.is_object())
+            copy.get_object()["_session_id"] = session ? *session : vjson::Value(nullptr);
+        gathered.push_back(std::move(copy));
+    }
+    return gathered;
+}
+
+AnswerCheck answerCheck(const vjson::Value &answer)
+{
+    const vjson::Object &data = objectAt(asObject(answer), "data");
+    return {vjson::isTrue(data, "is_correct"), text(data, "correct_answer")};
+}
+
+std::optional<double> completedScore(const vjson::Value &answer)
+{
+    const vjson::Value *score = answer.is_object() ? vjson::find(answer.get_object(), "score_percent") : nullptr;
+    bool ok = false;
+    const double d = score ? vjson::textForm(*score).toDouble(&ok) : 0;
+    return ok && std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+}
+
+} // namespace plan_answers
+
+namespace plan_api {
+
+QCoro::Task<vjson::Array> fetchCalendar(QDate month)
+{
+    co_return plan_answers::calendarItems(co_await sendRequest(plan_requests::calendar(month)));
+}
+
+QCoro::Task<plan_answers::StartedTest> startTest(qint64 planItemId)
+{
+    co_return plan_answers::startedTest(co_await sendRequest(plan_requests::startTest(planItemId)));
+}
+
+QCoro::Task<vjson::Array> fetchPool(qint64 topicId)
+{
+    co_return plan_answers::poolQuestions(co_await sendRequest(plan_requests::topicQuestions(topicId)));
+}
+
+QCoro::Task<plan_answers::AnswerCheck> checkAnswer(vjson::Object question, vjson::Object option)
+{
+    co_return plan_answers::answerCheck(co_await sendRequest(plan_requests::checkAnswer(question, option)));
+}
+
+QCoro::Task<std::optional<double>> completeTest(qint64 planItemId, int correct, int total)
+{
+    co_return plan_answers::completedScore(
+        co_await sendRequest(plan_requests::completeTest(planItemId, correct, total)));
+}
+
+} // namespace plan_api

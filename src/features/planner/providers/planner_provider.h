@@ -1,0 +1,60 @@
+#pragma once
+// The planner's requests and the readers of their answers: the month's calendar, and the assigned
+// test (start, the topics' question pools, each answer's check, the completion). The screens keep
+// what they show; everything that goes to or comes from the server passes through here.
+#include "core/json/json.h"
+#include "core/services/api_request.h"
+
+#include <QCoroTask>
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace plan_requests {
+// The month's items: from its first to its last day.
+ApiRequest calendar(QDate anyDayOfMonth);
+// POST with an empty object.
+ApiRequest startTest(qint64 planItemId);
+// Five questions of one topic's pool.
+ApiRequest topicQuestions(qint64 topicId);
+// The chosen option of `question` (an element of the gathered list) for checking.
+ApiRequest checkAnswer(const vjson::Object &question, const vjson::Object &option);
+ApiRequest completeTest(qint64 planItemId, int correct, int total);
+} // namespace plan_requests
+
+namespace plan_answers {
+
+// The calendar answer's `items` (empty when absent); anything else but a list is an error.
+vjson::Array calendarItems(const vjson::Value &answer);
+
+struct StartedTest {
+    QString title; // empty: the caller's localized default
+    QList<qint64> topicIds;
+};
+StartedTest startedTest(const vjson::Value &answer);
+
+// The questions of one pool answer, each carrying the pool's test_session_id as "_session_id" so
+// that its check can send it back; empty when the answer has no list of questions.
+vjson::Array poolQuestions(const vjson::Value &answer);
+
+struct AnswerCheck {
+    bool correct = false;
+    QString correctAnswer;
+};
+AnswerCheck answerCheck(const vjson::Value &answer);
+
+// score_percent read as a finite number.
+std::optional<double> completedScore(const vjson::Value &answer);
+
+} // namespace plan_answers
+
+namespace plan_api {
+QCoro::Task<vjson::Array> fetchCalendar(QDate month);
+QCoro::Task<plan_answers::StartedTest> startTest(qint64 planItemId);
+// One topic's questions; throws when the pool cannot be read.
+QCoro::Task<vjson::Array> fetchPool(qint64 topicId);
+QCoro::Task<plan_answers::AnswerCheck> checkAnswer(vjson::Object question, vjson::Object option);
+QCoro::Task<std::optional<double>> completeTest(qint64 planItemId, int correct, int total);
+} // namespace plan_api

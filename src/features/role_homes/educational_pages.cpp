@@ -1,0 +1,15 @@
+// The profile page of the parent, teacher and school areas.
+#include "core/router/app_router.h"
+#include "core/router/page_registry.h"
+#include "core/router/routes.h"
+#include "features/role_homes/screens/edu_profile_screen.h"
+
+VELMORA_PAGES(educational)
+{
+    for (Role role : kEducatorRoles)
+        pages.add({.name = RouteName::eduProfile.toString(),
+                   .pattern = routes::rolePage(role, routes::pattern::roleProfile),
+                   .shell = ShellName::of(role).toString(),
+                   .title = fixedTitle(u"Profile"),
+                   .build = [](const RouteMatch &) -> QWidget * { return new EduProfileScreen; }});
+}

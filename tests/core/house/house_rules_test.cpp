@@ -1,0 +1,170 @@
+// The house rules of the source tree, checked line by line over src/: each rule is one row of the
+// table below (which files it reads, and what a line must not do), and every breach is reported as
+// "file:line: why" so that it can be fixed where it stands.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+// A path relative to src/, with forward slashes ("features/exams/screens/my_exams_screen.cpp").
+using Check = std::optional<QString> (*)(const QString &path, const QString &line);
+using Applies = bool (*)(const QString &path);
+
+struct Rule {
+    const char *name; // also the test's name
+    Applies applies;
+    Check check; // the reason when `line` of `path` breaks the rule
+};
+
+QString featureOf(const QString &path)
+{
+    // "features/<name>/..." -> name
+    return path.section(u'/', 1, 1);
+}
+
+// The quoted path of an #include line, or nothing for any other line.
+std::optional<QString> includedPath(const QString &line)
+{
+    static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s*"([^"]+)")re"));
+    const QRegularExpressionMatch m = include.match(line);
+    return m.hasMatch() ? std::optional<QString>(m.captured(1)) : std::nullopt;
+}
+
+bool inFeatures(const QString &path) { return path.startsWith(u"features/"); }
+bool inCore(const QString &path) { return path.startsWith(u"core/"); }
+bool anywhere(const QString &) { return true; }
+bool inScreensOrWidgets(const QString &path)
+{
+    return inFeatures(path) && (path.contains(u"/screens/") || path.contains(u"/widgets/"));
+}
+
+// A feature reaches another only through the interface that one exports for the purpose.
+std::optional<QString> featureIncludesOnlyExports(const QString &path, const QString &line)
+{
+    const std::optional<QString> included = includedPath(line);
+    if (!included || !included->startsWith(u"features/"))
+        return std::nullopt;
+    const QString other = featureOf(*included);
+    if (other == featureOf(path) || included->startsWith(QStringLiteral("features/%1/export/").arg(other)))
+        return std::nullopt;
+    return QStringLiteral("includes %1; another feature is reached only through features/%2/export/")
+        .arg(*included, other);
+}
+
+// Arrows point one way: the core never knows the features.
+std::optional<QString> coreIncludesNoFeature(const QString &, const QString &line)
+{
+    const std::optional<QString> included = includedPath(line);
+    if (included && included->startsWith(u"features/"))
+        return QStringLiteral("includes %1; core/ never includes features/").arg(*included);
+    return std::nullopt;
+}
+
+// Every screen starts with the kit's AppBar; the old wrapper is gone for good.
+std::optional<QString> noTopBar(const QString &, const QString &line)
+{
+    static const QRegularExpression topBar(QStringLiteral(R"(\bTopBar\b)"));
+    if (topBar.match(line).hasMatch())
+        return QStringLiteral("uses TopBar; screens use AppBar (core/widgets/app_bar.h)");
+    return std::nullopt;
+}
+
+// Screens and widgets bind to their feature's data layer; only providers talk to the server.
+std::optional<QString> noApiCall(const QString &, const QString &line)
+{
+    static const QRegularExpression call(QStringLiteral(R"(^[^/]*\bapiService\s*\()"));
+    if (call.match(line).hasMatch())
+        return QStringLiteral("calls apiService(); requests belong to the feature's providers/");
+    return std::nullopt;
+}
+
+const Rule kRules[] = {
+    {"FeaturesReachEachOtherOnlyThroughExports", inFeatures, featureIncludesOnlyExports},
+    {"CoreIncludesNoFeature", inCore, coreIncludesNoFeature},
+    {"NoTopBar", anywhere, noTopBar},
+    {"ScreensAndWidgetsNeverCallTheApi", inScreensOrWidgets, noApiCall},
+};
+
+QString sourceRoot()
+{
+    const QByteArray fromEnv = qgetenv("VELMORA_SOURCE_DIR");
+    return QString::fromLocal8Bit(fromEnv.isEmpty() ? QByteArray(VELMORA_SOURCE_DIR) : fromEnv) + QStringLiteral("/src");
+}
+
+// Every breach of `rule` under src/, as "path:line: why".
+QStringList breaches(const Rule &rule)
+{
+    QStringList out;
+    const QDir root(sourceRoot());
+    QDirIterator it(root.path(), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString path = root.relativeFilePath(file);
+        if (!rule.applies(path))
+            continue;
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            out << path + QStringLiteral(": cannot be read");
+            continue;
+        }
+        QTextStream in(&f);
+        for (int number = 1; !in.atEnd(); ++number) {
+            const QString line = in.readLine();
+            if (const std::optional<QString> why = rule.check(path, line))
+                out << QStringLiteral("%1:%2: %3").arg(path).arg(number).arg(*why);
+        }
+    }
+    out.sort();
+    return out;
+}
+
+class HouseRules : public ::testing::TestWithParam<Rule> { };
+
+TEST_P(HouseRules, HoldOverTheWholeTree)
+{
+    ASSERT_TRUE(QDir(sourceRoot() + QStringLiteral("/features")).exists()) << qPrintable(sourceRoot());
+    const QStringList found = breaches(GetParam());
+    EXPECT_TRUE(found.isEmpty()) << qPrintable(found.join(u'\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tree, HouseRules, ::testing::ValuesIn(kRules),
+                         [](const ::testing::TestParamInfo<Rule> &info) { return std::string(info.param.name); });
+
+// The checks themselves, on single lines: what passes and what is caught.
+TEST(HouseRuleChecks, CatchWhatTheyShouldAndNothingElse)
+{
+    const struct {
+        Check check;
+        const char *path;
+        const char *line;
+        bool breach;
+    } cases[] = {
+        {featureIncludesOnlyExports, "features/exams/screens/a.cpp", R"(#include "features/exams/widgets/b.h")", false},
+        {featureIncludesOnlyExports, "features/exams/screens/a.cpp", R"(#include "features/courses/export/c.h")", false},
+        {featureIncludesOnlyExports, "features/exams/screens/a.cpp", R"(#include "features/courses/providers/c.h")", true},
+        {featureIncludesOnlyExports, "features/exams/a.h", R"(  #  include "features/courses/widgets/c.h")", true},
+        {featureIncludesOnlyExports, "features/exams/a.h", R"(// see features/courses/providers/c.h)", false},
+        {featureIncludesOnlyExports, "features/exams/a.h", R"(#include "core/widgets/app_bar.h")", false},
+        {featureIncludesOnlyExports, "features/role_homes/a.cpp", R"(#include "features/role_homesx/a.h")", true},
+        {coreIncludesNoFeature, "core/widgets/a.cpp", R"(#include "features/courses/export/c.h")", true},
+        {coreIncludesNoFeature, "core/widgets/a.cpp", R"(#include "core/router/router.h")", false},
+        {noTopBar, "features/x/a.h", "    TopBar *m_bar;", true},
+        {noTopBar, "features/x/a.h", "    AppTitleBar *m_bar; // not a TopBarLike name", false},
+        {noApiCall, "features/x/screens/a.cpp", "    co_await apiService().get(url);", true},
+        {noApiCall, "features/x/screens/a.cpp", "    // apiService() is the providers' business", false},
+        {noApiCall, "features/x/screens/a.cpp", "    co_await exams::fetchAttempt(uuid);", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.check(QString::fromLatin1(c.path), QString::fromLatin1(c.line)).has_value(), c.breach)
+            << c.path << ": " << c.line;
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+// What the role homes (parent, teacher, school) read from the server's answers.
+#include "features/role_homes/providers/role_home_data.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+vjson::Value json(const char *text) { return vjson::parse(text); }
+
+TEST(RoleHomes, StudentAndTeacherCards)
+{
+    struct Row {
+        const char *json;
+        const char *letter, *title, *subtitle;
+    };
+    const Row students[] = {
+        {R"({"first_name":"anna","last_name":"Lee","email":"a@x","grade_level":7})", "A", "anna Lee", "Grade 7 · a@x"},
+        {R"({"username":"alina.s","email":"a@x"})", "S", "alina.s", "Grade — · a@x"},
+        {R"({})", "S", "Student", "Grade — · "},
+        {R"({"first_name":"Bo","grade_level":"10-11"})", "B", "Bo", "Grade 10-11 · "},
+    };
+    for (const Row &r : students) {
+        const role_home::Card c = role_home::studentCard(json(r.json).as_object());
+        EXPECT_EQ(c.letter, QString::fromUtf8(r.letter)) << r.json;
+        EXPECT_EQ(c.title, QString::fromUtf8(r.title)) << r.json;
+        EXPECT_EQ(c.subtitle, QString::fromUtf8(r.subtitle)) << r.json;
+    }
+    const role_home::Card t = role_home::teacherCard(json(R"({"last_name":"Osmonova","email":"o@x"})").as_object());
+    EXPECT_EQ(t.letter, QStringLiteral("T"));
+    EXPECT_EQ(t.title, QStringLiteral("Osmonova"));
+}
+
+TEST(RoleHomes, ClassTileLines)
+{
+    struct Row {
+        const char *json, *title, *line;
+    };
+    const Row rows[] = {
+        {R"({"class_name":"8-A","subject":"Algebra","grade_level":8,"student_count":27})", "8-A",
+         "Algebra · Grade 8 · 27 students"},
+        {R"({"class_name":"Circle","subject":"Logic"})", "Circle", "Logic"},
+        {R"({"subject":""})", "Class", ""},
+        {R"({"subject":5,"student_count":3.0})", "Class", "3.0 students"},
+    };
+    for (const Row &r : rows) {
+        const role_home::ClassTile c = role_home::classTile(json(r.json).as_object());
+        EXPECT_EQ(c.title, QString::fromUtf8(r.title)) << r.json;
+        EXPECT_EQ(c.line, QString::fromUtf8(r.line)) << r.json;
+    }
+}
+
+TEST(RoleHomes, SchoolFiguresFallBack)
+{
+    auto values = [](const char *stats, qsizetype teachers) {
+        QStringList out;
+        for (const role_home::Figure &f : role_home::schoolFigures(json(stats).as_object(), teachers))
+            out << f.value;
+        return out;
+    };
+    EXPECT_EQ(values(R"({"total_teachers":4,"total_classes":"12","total_students":800,"average_score":85.5})", 2),
+              (QStringList{"4", "12", "800", "85.5%"}));
+    EXPECT_EQ(values(R"({})", 3), (QStringList{"3", "—", "—", "—"}));
+    EXPECT_EQ(values(R"({"total_classes":[1,2],"total_students":true,"average_score":null})", 0),
+              (QStringList{"0", "[1, 2]", "true", "—"}));
+    EXPECT_TRUE(role_home::parseStatistics(json(R"({"success":true})")).empty());
+    EXPECT_THROW(role_home::parseStatistics(json(R"({"statistics":[1]})")), vjson::JsonError);
+    EXPECT_THROW(role_home::parseStudents(json(R"({"students":{"a":1}})")), vjson::JsonError);
+    EXPECT_EQ(role_home::parseStudents(json(R"({"data":[{"username":"x"},5]})")).size(), 2);
+}
+
+} // namespace
