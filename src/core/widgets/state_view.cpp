@@ -119,7 +119,8 @@ bool StateView::eventFilter(QObject *watched, QEvent *event)
             const bool pixels = !wheel->pixelDelta().isNull();
             const int dy = pixels ? wheel->pixelDelta().y() : wheel->angleDelta().y();
             const int threshold = pixels ? PullToRefreshArea::pixelThreshold : PullToRefreshArea::wheelThreshold;
-            const bool atTop = !onList || scroll->verticalScrollBar()->value() == scroll->verticalScrollBar()->minimum();
+            const bool atTop
+                = !onList || scroll->verticalScrollBar()->value() == scroll->verticalScrollBar()->minimum();
             if (dy > 0 && atTop) {
                 m_pullAccum += dy;
                 if (m_pullAccum >= threshold) {
@@ -146,8 +147,7 @@ void StateView::sync()
         display(Shown::loading);
         break;
     case LoadState::Phase::loading:
-        if (m_keepWhileReloading && m_state->hasLoaded()
-            && (m_shown == Shown::content || m_shown == Shown::empty)) {
+        if (m_keepWhileReloading && m_state->hasLoaded() && (m_shown == Shown::content || m_shown == Shown::empty)) {
             if (m_refreshArea && m_shown == Shown::content)
                 m_refreshArea->setRefreshing(true);
             break;

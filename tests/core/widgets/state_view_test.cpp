@@ -64,7 +64,7 @@ TEST(StateViewOptions, WhatEachHistoryShows)
         {"reload after an empty answer keeps the empty view", true, false, {begin, empty, begin}, Shown::empty, false},
         {"kept reload that succeeds", true, false, {begin, ready, begin, ready}, Shown::content, false},
         {"kept reload that fails shows the error", true, false, {begin, ready, begin, fail}, Shown::error, false},
-        {"reload after an error shows the ring", true, false, {begin, ready, begin, fail, begin}, Shown::loading, false},
+        {"reload after an error: the ring", true, false, {begin, ready, begin, fail, begin}, Shown::loading, false},
         {"first load failed", true, false, {begin, fail}, Shown::error, false},
         {"reset forgets the data", true, false, {begin, ready, reset, begin}, Shown::loading, false},
         {"the screen's empty content", false, true, {begin, ready}, Shown::empty, false},

@@ -78,8 +78,7 @@ QCoro::Task<void> DashboardProvider::loadProgressAnalysis(bool forceRefresh)
         const Value answer = co_await apiService().get(AppConfig::progressAnalysisUrl(userId), query);
         analysis = ProgressAnalysis::fromJson(objectAnswer(answer, "progress analysis"));
     } catch (const std::exception &) {
-        // The card keeps the previous analysis; nothing is reported. The text is not kept: nothing
-        // shows it, and reading the exception here corrupted the stack under g++ 12.
+        // The card keeps the previous analysis; nothing is reported, so the text is not kept.
     }
     if (!self || !m_analysisGuard.isCurrent(ticket))
         co_return;
