@@ -7,6 +7,8 @@ set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 ROOT=$PWD
 BUILD_DIR=${VELMORA_BUILD_DIR:-$ROOT/build}
+# ccache keys on paths relative to the checkout, so a fresh clone in another folder reuses the cache.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
 
 APT_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
