@@ -8,8 +8,10 @@
 #include "core/widgets/pull_to_refresh_area.h"
 #include "core/widgets/state_view.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -135,3 +137,43 @@ TEST(StateViewOptions, KeysCanBeLeftToAnEnclosingViewAndTheEmptyViewCanBePulled)
 }
 
 } // namespace
+
+namespace {
+
+// What a screen reader finds showing inside `root`: the names of interfaces not marked invisible.
+QStringList showingNames(QWidget *root)
+{
+    QStringList out;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+        if (iface && !iface->state().invisible && !iface->text(QAccessible::Name).isEmpty())
+            out << iface->text(QAccessible::Name);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(StateViewOptions, AScreenReaderFindsOnlyWhatIsShowing)
+{
+    TestWindow window;
+    auto *layout = new QVBoxLayout(&window);
+    LoadState state;
+    auto *view = new StateView;
+    view->setEmpty(QStringLiteral("school"), QStringLiteral("No courses"));
+    view->setScrollableContent(new QLabel(QStringLiteral("Algebra 8")));
+    view->bind(&state);
+    layout->addWidget(view);
+    window.showActive();
+
+    play(state, {Step::begin, Step::ready});
+    QStringList showing = showingNames(&window);
+    EXPECT_TRUE(showing.contains(QStringLiteral("Algebra 8"))) << qPrintable(showing.join(u'|'));
+    EXPECT_FALSE(showing.contains(QStringLiteral("No courses"))) << qPrintable(showing.join(u'|'));
+    EXPECT_FALSE(showing.contains(QStringLiteral("Retry"))) << qPrintable(showing.join(u'|'));
+
+    play(state, {Step::begin, Step::fail});
+    showing = showingNames(&window);
+    EXPECT_TRUE(showing.contains(QStringLiteral("Retry"))) << qPrintable(showing.join(u'|'));
+    EXPECT_FALSE(showing.contains(QStringLiteral("Algebra 8"))) << qPrintable(showing.join(u'|'));
+}
