@@ -123,7 +123,8 @@ QString lessonHtml(int index)
     block["content_type"] = "explanation";
     block["content_html"] = vjson::fromQString(explanation);
     blocks.push_back(block);
-    QString html = topic_page::buildHtmlDocument(node, blocks, u"en", AppConfig::serverOrigin());
+    QString html
+        = topic_page::buildHtmlDocument(topic_page::readContent(node, blocks), u"en", AppConfig::serverOrigin());
     if (qEnvironmentVariableIsSet("LESSON_BENCH_TIMINGS")) {
         // A mark after each script tag tells how long each library took to run, load included.
         static const QRegularExpression scriptTag(QStringLiteral("(<script [^>]*src=\"([^\"]+)\"[^>]*></script>)"));

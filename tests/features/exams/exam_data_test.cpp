@@ -92,6 +92,59 @@ TEST(ExamData, AnsweredCountAndSubmissionOrder)
               R"({"question_id":9,"field_id":null,"answer_text":"z","selected_answer_id":90}])");
 }
 
+TEST(ExamData, QuestionRecordsAndStoredAnswers)
+{
+    const struct {
+        const char *question;
+        AnswerArea area;
+        const char *key;
+        const char *options; // "id=text;..." for choice questions
+        const char *fields; // "id>key;..." for template questions
+    } rows[] = {
+        {R"({"question_id": 7, "question_text": "2+2?", "answers": [{"answer_id": 70, "answer_text": "4"},
+             {"answer_id": "71", "answer_text": "5"}, {"answer_text": "no id"}, 3]})",
+         AnswerArea::choice, "7", "70=4;71=5;-1=no id;-1=", ""},
+        {R"({"question_id": 8, "question_type": "true_false", "answers": []})", AnswerArea::choice, "8", "", ""},
+        {R"({"question_id": 9, "question_type": "custom_template", "answers": [{"field_id": "a"}, {"field_id": 2},
+             {"field_id": null}, {}]})",
+         AnswerArea::fields, "9", "", "a>9:a;2>9:2;>9;>9"}, // a null field id reads as none
+        {R"({"question_type": "custom_template", "answers": [{"field_id": "a"}, {}]})", AnswerArea::fields, "null",
+         "", "a>a;>"},
+        {R"({"question_id": "10", "question_type": "custom_template", "answers": []})", AnswerArea::freeText, "10",
+         "", ""},
+        {R"({"question_id": 11, "question_type": "open", "answers": [{"answer_id": 1}]})", AnswerArea::freeText,
+         "11", "", ""},
+    };
+    for (const auto &r : rows) {
+        const ExamQuestion q = readExamQuestion(obj(r.question));
+        EXPECT_EQ(q.area, r.area) << r.question;
+        EXPECT_EQ(q.answerKey, QString::fromLatin1(r.key)) << r.question;
+        QStringList options, fields;
+        for (const ExamQuestion::Option &o : q.options)
+            options << QString::number(o.answerId) + u'=' + o.text;
+        for (const ExamQuestion::Field &f : q.fields)
+            fields << f.id + u'>' + f.answerKey;
+        EXPECT_EQ(options.join(u';'), QString::fromLatin1(r.options)) << r.question;
+        EXPECT_EQ(fields.join(u';'), QString::fromLatin1(r.fields)) << r.question;
+    }
+    EXPECT_EQ(readExamQuestion(obj(R"({"question_text": "Why?"})")).text, QStringLiteral("Why?"));
+
+    ExamAnswers answers;
+    answers.restore(vjson::parse(R"([
+        {"question_id": 7, "field_id": null, "answer_text": null, "selected_answer_id": "71"},
+        {"question_id": 9, "field_id": "a", "answer_text": "", "selected_answer_id": null},
+        {"question_id": 11, "field_id": null, "answer_text": 5, "selected_answer_id": "x"}
+    ])")
+                        .as_array());
+    EXPECT_EQ(answers.chosenAnswerId(QStringLiteral("7")), 71);
+    EXPECT_FALSE(answers.typedText(QStringLiteral("7")));
+    EXPECT_EQ(answers.typedText(QStringLiteral("9:a")), QString());
+    EXPECT_FALSE(answers.chosenAnswerId(QStringLiteral("9:a")));
+    EXPECT_FALSE(answers.typedText(QStringLiteral("11"))); // a number is not a typed text
+    EXPECT_FALSE(answers.chosenAnswerId(QStringLiteral("11")));
+    EXPECT_FALSE(answers.chosenAnswerId(QStringLiteral("12")));
+}
+
 TEST(ExamData, AttemptCards)
 {
     const struct {

@@ -203,7 +203,7 @@ TEST_F(Screenshots, DISABLED_PlannerScreens)
             {"answer_id": 1, "answer_text": "$5\\sqrt{2}$"}, {"answer_id": 2, "answer_text": "$25$"}, {"answer_id": 3, "answer_text": "$10\\sqrt{5}$"}]},
         {"question_id": 42, "question_text": "$2^{3} \\cdot 2^{4} = $", "answers": [
             {"answer_id": 4, "answer_text": "$2^{7}$"}, {"answer_id": 5, "answer_text": "$2^{12}$"}]}]}})"));
-    AssignedTestScreen::setShuffleForTesting([](vjson::Array &) {});
+    AssignedTestScreen::setShuffleForTesting([](QList<plan_data::TestQuestion> &) {});
     AssignedTestScreen::setReviewForTesting([](QWidget *, QList<qint64>) -> QCoro::Task<void> { co_return; });
     AssignedTestScreen test(5);
     test.resize(1280, 820);

@@ -12,7 +12,8 @@ vjson::Array arr(std::string_view json) { return vjson::parse(json).as_array(); 
 
 QString build(std::string_view node, std::string_view blocks, const QString &lang = QStringLiteral("en"))
 {
-    return topic_page::buildHtmlDocument(obj(node), arr(blocks), lang, u"https://platform.example");
+    return topic_page::buildHtmlDocument(topic_page::readContent(obj(node), arr(blocks)), lang,
+                                         u"https://platform.example");
 }
 
 struct BuildRow {
@@ -185,7 +186,49 @@ TEST(TopicPage, ContentAnswerChecks)
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(row.error))) << e.what();
         }
     }
-    // A wrongly typed block fails the build rather than showing half a page.
+    // A wrongly typed block fails the reading rather than showing half a page.
     EXPECT_THROW(build("{}", R"([{"content_type":"examples","content_html":7}])"), vjson::JsonError);
     EXPECT_THROW(build("{}", R"(["x"])"), vjson::JsonError);
+}
+
+TEST(TopicPage, ContentIsReadOnceIntoTheRecord)
+{
+    struct Row {
+        const char *node;
+        const char *blocks;
+        const char *title, *category, *grade, *difficulty;
+        const char *read; // "type=html;..." in order
+    };
+    const Row rows[] = {
+        {"{}", "[]", "Topic", "", "0", "0", ""},
+        {R"({"title":"Sets","category":"Algebra","grade_level":7,"difficulty_level":2.5})",
+         R"([{"content_html":"<p>X</p>"},{"content_type":"examples"},)"
+         R"({"content_type":"examples","content_html":"<p>E</p>"}])",
+         "Sets", "Algebra", "7", "2.5", "explanation=<p>X</p>;examples=;examples=<p>E</p>"},
+        {R"({"title":"A<B","grade_level":"<b>9</b>","difficulty_level":"hard"})",
+         R"([{"content_type":"video","content_html":"<p>V</p>"}])", "A<B", "", "<b>9</b>", "hard", "video=<p>V</p>"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.node);
+        const topic_page::Content c = topic_page::readContent(obj(row.node), arr(row.blocks));
+        EXPECT_EQ(c.title, QString::fromUtf8(row.title));
+        EXPECT_EQ(c.category, QString::fromUtf8(row.category));
+        EXPECT_EQ(c.grade, QString::fromUtf8(row.grade));
+        EXPECT_EQ(c.difficulty, QString::fromUtf8(row.difficulty));
+        QStringList read;
+        for (const topic_page::Block &b : c.blocks)
+            read << b.type + u'=' + b.html;
+        EXPECT_EQ(read.join(u';'), QString::fromUtf8(row.read));
+    }
+    EXPECT_THROW(topic_page::readContent(obj(R"({"category":5})"), arr("[]")), vjson::JsonError);
+    // The whole answer passes through the same reader.
+    const topic_page::Content c = topic_page::parse(vjson::parse(
+        R"({"success":true,"data":{"node":{"title":"Sets","grade_level":8},)"
+        R"("content":[{"content_html":"<p>X</p>"}]}})"));
+    EXPECT_EQ(c.grade, QStringLiteral("8"));
+    ASSERT_EQ(c.blocks.size(), 1);
+    EXPECT_EQ(c.blocks[0].type, QStringLiteral("explanation"));
+    EXPECT_EQ(c.blocks[0].html, QStringLiteral("<p>X</p>"));
+    EXPECT_THROW(topic_page::parse(vjson::parse(R"({"success":true,"data":{"node":{},"content":[3]}})")),
+                 vjson::JsonError);
 }

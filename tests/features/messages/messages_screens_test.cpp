@@ -26,6 +26,7 @@
 #include "features/messages/screens/conversation_screen.h"
 #include "features/messages/screens/messages_screen.h"
 #include "features/messages/widgets/composer.h"
+#include "features/messages/widgets/contact_list.h"
 #include "features/messages/widgets/conversation_header.h"
 #include "features/messages/widgets/unread_follower.h"
 #include "features/splash/screens/splash_screen.h"
@@ -286,6 +287,57 @@ TEST_F(MessagesScreens, ContactsSheetAndTicketDialog)
     pump(300);
     await(s.chat()->loadConversations());
     EXPECT_EQ(int(s.chat()->conversations().size()), conversations);
+}
+
+TEST_F(MessagesScreens, ContactsSheetPicksByKeyAndByClick)
+{
+    Scene s("en", "light", QSize(1280, 820));
+    s.signIn();
+    MessagesScreen *screen = s.messages();
+    ASSERT_TRUE(screen);
+    const auto openSheet = [&]() -> ContactListView * {
+        startDetached(screen->newDirectMessage(), screen, QStringLiteral("direct"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s.find<BottomSheet>() != nullptr; }, 5000));
+        pump(350); // the sheet slides in
+        BottomSheet *sheet = s.find<BottomSheet>();
+        return sheet ? sheet->findChild<ContactListView *>() : nullptr;
+    };
+
+    // Enter on the first row: Bekzat, who already has a conversation with the student.
+    ContactListView *list = openSheet();
+    ASSERT_TRUE(list);
+    const QAbstractItemModel *model = list->model();
+    ASSERT_GE(model->rowCount(), 2);
+    EXPECT_EQ(model->index(0, 0).data(Qt::AccessibleTextRole).toString(),
+              QStringLiteral("Bekzat Omurov, classmate, online"));
+    EXPECT_EQ(model->index(1, 0).data(Qt::AccessibleTextRole).toString(),
+              QStringLiteral("Aliya Toktogulova, classmate"));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.chat()->activeConversationId() == kBekzatChat; }, 5000));
+    const auto shownTitle = [&](const QString &title) {
+        return QTest::qWaitFor(
+            [&] {
+                auto *conversation = s.find<ConversationScreen>();
+                return conversation && conversation->isVisible() && !s.chat()->isLoadingMessages()
+                    && conversation->header()->title() == title;
+            },
+            5000);
+    };
+    EXPECT_TRUE(shownTitle(QStringLiteral("Bekzat Omurov")));
+
+    // A click on the second row starts a conversation with Aliya.
+    screen = s.messages();
+    ASSERT_TRUE(screen);
+    pump(300);
+    list = openSheet();
+    ASSERT_TRUE(list);
+    const QRect second = list->visualRect(list->model()->index(1, 0));
+    ASSERT_TRUE(second.isValid());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return s.chat()->activeConversationId() && *s.chat()->activeConversationId() != kBekzatChat; }, 5000));
+    EXPECT_TRUE(shownTitle(QStringLiteral("Aliya Toktogulova")));
 }
 
 TEST_F(MessagesScreens, ReconnectingBarWhileTheChannelIsDown)

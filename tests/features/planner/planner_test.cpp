@@ -163,7 +163,7 @@ protected:
         ASSERT_TRUE(server.listen());
         AppConfig::setServerOriginForTesting(server.origin());
         apiService().setToken(QStringLiteral("t"));
-        AssignedTestScreen::setShuffleForTesting([](vjson::Array &) {});
+        AssignedTestScreen::setShuffleForTesting([](QList<plan_data::TestQuestion> &) {});
         AssignedTestScreen::setReviewForTesting([this](QWidget *, QList<qint64> ids) -> QCoro::Task<void> {
             reviewed = ids;
             co_return;
@@ -238,7 +238,7 @@ TEST_F(PlannerScreens, AssignedTestGathersChecksAndCompletes)
     screen.show();
     ASSERT_TRUE(waitUntil([&] { return !screen.isLoading(); }));
     ASSERT_TRUE(screen.error().isEmpty()) << screen.error().toStdString();
-    ASSERT_EQ(screen.questions().size(), 10u);
+    ASSERT_EQ(screen.questions().size(), 10);
     EXPECT_EQ(screen.title(), QStringLiteral("Assigned test"));
     ASSERT_EQ(server.requests().size(), 4);
     EXPECT_EQ(server.requests()[0].target, QByteArrayLiteral("/api/planning/student/test/77/start"));

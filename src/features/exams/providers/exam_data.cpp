@@ -138,6 +138,20 @@ int ExamAnswers::answeredCount(const QSet<QString> *questionIds) const
     return int(answered.size());
 }
 
+std::optional<qint64> ExamAnswers::chosenAnswerId(const QString &key) const
+{
+    const StoredAnswer *a = find(key);
+    return a ? integer(&a->selectedAnswerId) : std::nullopt;
+}
+
+std::optional<QString> ExamAnswers::typedText(const QString &key) const
+{
+    const StoredAnswer *a = find(key);
+    if (!a || !a->answerText.is_string())
+        return std::nullopt;
+    return vjson::toQString(a->answerText.get_string());
+}
+
 vjson::Array ExamAnswers::toJson() const
 {
     vjson::Array out;
@@ -163,6 +177,31 @@ AnswerArea answerArea(const vjson::Object &question)
     if (type == u"custom_template" && !arrayAt(question, "answers", false).empty())
         return AnswerArea::fields;
     return AnswerArea::freeText;
+}
+
+ExamQuestion readExamQuestion(const vjson::Object &question)
+{
+    ExamQuestion q;
+    q.text = text(question, "question_text");
+    q.area = answerArea(question);
+    const vjson::Value nullValue;
+    const vjson::Value *questionId = vjson::find(question, "question_id");
+    q.answerKey = answerKey(questionId ? *questionId : nullValue, nullptr);
+    static const vjson::Object noObject;
+    for (const vjson::Value &v : arrayAt(question, "answers", false)) {
+        const vjson::Object &entry = v.is_object() ? v.get_object() : noObject;
+        if (q.area == AnswerArea::choice) {
+            q.options.append({integer(entry, "answer_id").value_or(-1), text(entry, "answer_text")});
+        } else if (q.area == AnswerArea::fields) {
+            const vjson::Value *fieldIdValue = vjson::find(entry, "field_id");
+            ExamQuestion::Field f;
+            f.id = fieldIdValue ? vjson::textForm(*fieldIdValue) : QString();
+            // Without a question id the field id alone is the key.
+            f.answerKey = questionId ? answerKey(*questionId, fieldIdValue) : f.id;
+            q.fields.append(f);
+        }
+    }
+    return q;
 }
 
 bool isBeingGraded(const vjson::Object &attempt)

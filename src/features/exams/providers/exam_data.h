@@ -86,6 +86,10 @@ public:
     // `questionIds` (text forms) count when that set is given, so answers stored for questions the
     // exam no longer has never push the count past the number of questions.
     int answeredCount(const QSet<QString> *questionIds = nullptr) const;
+    // The option id stored under `key`, when the stored choice is an integer.
+    std::optional<qint64> chosenAnswerId(const QString &key) const;
+    // The text stored under `key`, when a text is stored there.
+    std::optional<QString> typedText(const QString &key) const;
     // The submission's answers list.
     vjson::Array toJson() const;
 
@@ -97,6 +101,24 @@ private:
 // Question types.
 enum class AnswerArea { choice, fields, freeText };
 AnswerArea answerArea(const vjson::Object &question);
+
+// One question as the exam card draws it, read once from the server's object.
+struct ExamQuestion {
+    struct Option {
+        qint64 answerId = -1; // -1 when the option has no integer id
+        QString text;
+    };
+    struct Field {
+        QString id; // text form of field_id; empty when absent
+        QString answerKey; // where the field's text is stored
+    };
+    QString text;
+    QString answerKey; // the question's own key: its choice or open answer
+    AnswerArea area = AnswerArea::freeText;
+    QList<Option> options; // choice questions
+    QList<Field> fields; // template questions
+};
+ExamQuestion readExamQuestion(const vjson::Object &question);
 
 // ---- Results -----------------------------------------------------------------------------------
 

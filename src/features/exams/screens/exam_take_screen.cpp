@@ -170,7 +170,8 @@ ExamQuestionCard *ExamTakeScreen::buildCard(int index)
 {
     const vjson::Value &q = m_data->questions()[std::size_t(index)];
     static const vjson::Object empty;
-    auto *c = new ExamQuestionCard(q.is_object() ? q.get_object() : empty, index + 1, m_data->answers());
+    auto *c = new ExamQuestionCard(exam_data::readExamQuestion(q.is_object() ? q.get_object() : empty), index + 1,
+                                   m_data->answers());
     c->setOuterMargins(QMargins(0, 0, 0, 0));
     connect(c, &ExamQuestionCard::optionChosen, this, [this, index](int option) { selectChoice(index, option); });
     connect(c, &ExamQuestionCard::textEdited, this,

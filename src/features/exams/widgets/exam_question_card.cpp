@@ -17,30 +17,22 @@ constexpr int kOpenMinLines = 3;
 constexpr int kOpenMaxLines = 8;
 } // namespace
 
-ExamQuestionCard::ExamQuestionCard(const vjson::Object &question, int number, const ExamAnswers &stored,
+ExamQuestionCard::ExamQuestionCard(const ExamQuestion &question, int number, const ExamAnswers &stored,
                                    QWidget *parent)
     : QuestionCard(parent)
 {
     setNumber(number);
-    setQuestionText(text(question, "question_text"));
+    setQuestionText(question.text);
 
-    const vjson::Value nullValue;
-    const vjson::Value *questionId = vjson::find(question, "question_id");
-    const QString questionKey = answerKey(questionId ? *questionId : nullValue, nullptr);
-    const vjson::Array answers = arrayAt(question, "answers", false);
-
-    switch (answerArea(question)) {
+    switch (question.area) {
     case AnswerArea::choice: {
-        std::optional<qint64> chosen;
-        if (const StoredAnswer *a = stored.find(questionKey))
-            chosen = integer(&a->selectedAnswerId);
+        const std::optional<qint64> chosen = stored.chosenAnswerId(question.answerKey);
         QStringList texts;
         int checked = -1;
-        for (const vjson::Value &v : answers) {
-            const vjson::Object &option = v.is_object() ? v.get_object() : objectAt({}, "");
-            if (chosen && *chosen == integer(option, "answer_id").value_or(-1))
+        for (const ExamQuestion::Option &option : question.options) {
+            if (chosen && *chosen == option.answerId)
                 checked = int(texts.size());
-            texts << text(option, "answer_text");
+            texts << option.text;
         }
         setOptions(texts);
         setCheckedOption(checked);
@@ -48,15 +40,12 @@ ExamQuestionCard::ExamQuestionCard(const vjson::Object &question, int number, co
         break;
     }
     case AnswerArea::fields:
-        for (const vjson::Value &v : answers) {
-            const vjson::Object &field = v.is_object() ? v.get_object() : objectAt({}, "");
-            const vjson::Value *fieldIdValue = vjson::find(field, "field_id");
-            const QString fieldId = fieldIdValue ? vjson::textForm(*fieldIdValue) : QString();
+        for (const ExamQuestion::Field &field : question.fields) {
+            const QString fieldId = field.id;
             auto *edit = new TextField(fieldId.isEmpty() ? QStringLiteral("Answer") : fieldId);
             edit->lineEdit()->setAccessibleName(fieldId.isEmpty() ? QStringLiteral("Answer") : fieldId);
-            const QString key = questionId ? answerKey(*questionId, fieldIdValue) : fieldId;
-            if (const StoredAnswer *a = stored.find(key); a && a->answerText.is_string())
-                edit->setText(vjson::toQString(a->answerText.get_string()));
+            if (const std::optional<QString> typed = stored.typedText(field.answerKey))
+                edit->setText(*typed);
             connect(edit, &TextField::textChanged, this,
                     [this, fieldId](const QString &t) { Q_EMIT textEdited(fieldId, t); });
             answerLayout()->addWidget(edit);
@@ -68,8 +57,8 @@ ExamQuestionCard::ExamQuestionCard(const vjson::Object &question, int number, co
         m_open->setMinLines(kOpenMinLines);
         m_open->setMaxLines(kOpenMaxLines);
         m_open->setEnterSubmits(false);
-        if (const StoredAnswer *a = stored.find(questionKey); a && a->answerText.is_string())
-            m_open->setText(vjson::toQString(a->answerText.get_string()));
+        if (const std::optional<QString> typed = stored.typedText(question.answerKey))
+            m_open->setText(*typed);
         connect(m_open, &AnswerField::textChanged, this,
                 [this](const QString &t) { Q_EMIT textEdited(QString(), t); });
         answerLayout()->addWidget(m_open);

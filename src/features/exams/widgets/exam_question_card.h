@@ -2,7 +2,6 @@
 // One question of a running exam on the shared question card: its number, its text, and the answer
 // area of its type (options, one field per template field, or an open answer box), filled with the
 // answers stored so far. The card only reports what the student does; the screen stores the answers.
-#include "core/json/json.h"
 #include "core/widgets/question/question_card.h"
 
 #include <QList>
@@ -12,13 +11,14 @@ class TextField;
 
 namespace exam_data {
 class ExamAnswers;
+struct ExamQuestion;
 }
 
 class ExamQuestionCard : public QuestionCard {
     Q_OBJECT
 public:
     // `number` counts from 1. Stored answers fill the card's initial choice and texts.
-    ExamQuestionCard(const vjson::Object &question, int number, const exam_data::ExamAnswers &stored,
+    ExamQuestionCard(const exam_data::ExamQuestion &question, int number, const exam_data::ExamAnswers &stored,
                      QWidget *parent = nullptr);
 
     void retranslate();

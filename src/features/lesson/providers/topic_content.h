@@ -5,6 +5,7 @@
 #include "core/services/api_request.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QString>
 
 #include <stdexcept>
@@ -17,11 +18,23 @@ public:
     explicit ContentError(const QString &message) : std::runtime_error(("Exception: " + message).toStdString()) {}
 };
 
-struct Content {
-    vjson::Object node;
-    vjson::Array blocks;
-    QString title; // "Topic" when the node has none
+// One content block: HTML by contract, shown as it comes.
+struct Block {
+    QString type; // content_type, "explanation" when absent
+    QString html; // content_html, empty when absent
 };
+
+// What the lesson page shows of a topic. The plain-text values are raw here; the page escapes them.
+struct Content {
+    QString title; // "Topic" when the node has none
+    QString category; // empty when absent
+    QString grade; // grade_level written as it comes (its JSON text form); "0" when absent
+    QString difficulty; // difficulty_level, likewise
+    QList<Block> blocks; // in the order received
+};
+// Reads the node and its blocks. Throws vjson::JsonError for a value of the wrong type (a block that
+// is not an object included), so a malformed answer never shows half a page.
+Content readContent(const vjson::Object &node, const vjson::Array &blocks);
 // Checks the envelope ("success" exactly true, "data" present) and reads node and blocks. Throws
 // ContentError for the envelope, vjson::JsonError for a value of the wrong type.
 Content parse(const vjson::Value &body);

@@ -87,13 +87,6 @@ QString styleSheet(const char *href)
 }
 QString script(const char *src) { return QStringLiteral("<script src=\"%1\"></script>\n").arg(QLatin1String(src)); }
 
-// A value "written as it comes": its JSON text form; absent or null gives 0.
-QString numberText(const vjson::Object &node, std::string_view key)
-{
-    const vjson::Value *v = vjson::find(node, key);
-    return v ? vjson::textForm(*v) : QStringLiteral("0");
-}
-
 } // namespace
 
 Labels translations(QStringView languageCode)
@@ -109,23 +102,17 @@ Labels translations(QStringView languageCode)
 
 QString escapeHtml(QStringView text) { return text.toString().toHtmlEscaped(); }
 
-QString buildHtmlDocument(const vjson::Object &node, const vjson::Array &blocks, QStringView languageCode,
-                          QStringView serverOrigin)
+QString buildHtmlDocument(const Content &content, QStringView languageCode, QStringView serverOrigin)
 {
-    const QString title = escapeHtml(vjson::optString(node, {"title"}).value_or(QStringLiteral("Topic")));
-    const QString category = escapeHtml(vjson::optString(node, {"category"}).value_or(QString()));
-    const QString grade = escapeHtml(numberText(node, "grade_level"));
-    const QString difficulty = escapeHtml(numberText(node, "difficulty_level"));
+    const QString title = escapeHtml(content.title);
+    const QString category = escapeHtml(content.category);
+    const QString grade = escapeHtml(content.grade);
+    const QString difficulty = escapeHtml(content.difficulty);
 
     // Type to fragment, in the order received; a later block of the same type replaces an earlier one.
     QHash<QString, QString> fragments;
-    for (const vjson::Value &block : blocks) {
-        if (!block.is_object())
-            throw vjson::JsonError("a content block must be a JSON object");
-        const vjson::Object &b = block.get_object();
-        const QString type = vjson::optString(b, {"content_type"}).value_or(QStringLiteral("explanation"));
-        fragments.insert(type, vjson::optString(b, {"content_html"}).value_or(QString()));
-    }
+    for (const Block &block : content.blocks)
+        fragments.insert(block.type, block.html);
     const QString explanationKey = QStringLiteral("explanation");
     const QString examplesKey = QStringLiteral("examples");
     const QString mistakesKey = QStringLiteral("common_misconceptions");
@@ -134,7 +121,7 @@ QString buildHtmlDocument(const vjson::Object &node, const vjson::Array &blocks,
     const Labels labels = translations(languageCode);
 
     QString html;
-    html.reserve(8192 + blocks.size() * 2048);
+    html.reserve(8192 + content.blocks.size() * 2048);
     html += u"<!DOCTYPE html>\n<html lang=\""_s + escapeHtml(languageCode) + u"\">\n<head>\n"_s;
     html += u"<meta charset=\"UTF-8\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">\n"_s;
     html += u"<title>"_s + title + u" - Velmora</title>\n"_s;

@@ -1,10 +1,9 @@
 #pragma once
-// The lesson page of a topic: the server's content answer checked and turned into one complete
+// The lesson page of a topic: its content, as read from the server's answer, turned into one complete
 // HTML document (header, tabs, panes, typesetting and figure libraries, the tab script).
 //
 // Plain-text values of the topic (title, category, grade, difficulty) are escaped; the content
 // blocks are HTML by contract and go in as they are.
-#include "core/json/json.h"
 #include "features/lesson/providers/topic_content.h"
 
 #include <QString>
@@ -24,9 +23,8 @@ struct Labels {
 // Russian, Kyrgyz and Persian have their own column; any other code takes the English one.
 Labels translations(QStringView languageCode);
 
-// The page, given the node and its blocks. Throws vjson::JsonError for a value of the wrong type.
-QString buildHtmlDocument(const vjson::Object &node, const vjson::Array &blocks, QStringView languageCode,
-                          QStringView serverOrigin);
+// The page of a topic's content (see readContent).
+QString buildHtmlDocument(const Content &content, QStringView languageCode, QStringView serverOrigin);
 
 // Text made safe inside an element or a double-quoted attribute.
 QString escapeHtml(QStringView text);

@@ -128,8 +128,7 @@ QCoro::Task<void> TopicViewerScreen::loadTopicContent()
 {
     QPointer<TopicViewerScreen> self(this);
     QCoro::Task<bool> load = m_load.run(topic_page::fetchContent(m_nodeId), [this](topic_page::Content content) {
-        QString html
-            = topic_page::buildHtmlDocument(content.node, content.blocks, pageLanguage(), AppConfig::serverOrigin());
+        QString html = topic_page::buildHtmlDocument(content, pageLanguage(), AppConfig::serverOrigin());
         // Loading ends with the web view's end-of-load report, which only a new page sends.
         m_pageLoading = m_htmlDocument != html;
         m_title = content.title;

@@ -10,7 +10,7 @@
 #include "core/widgets/text_field.h"
 #include "features/messages/providers/chat_provider.h"
 #include "features/messages/providers/chat_rules.h"
-#include "features/messages/widgets/contact_row.h"
+#include "features/messages/widgets/contact_list.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -76,19 +76,32 @@ QCoro::Task<std::optional<qint64>> directMessage(QWidget *screen, ChatProvider *
     header->setFont(headerFont);
     header->setContentsMargins(16, 0, 16, 8);
     column->addWidget(header);
-    for (int i = 0; i < contacts.size(); ++i) {
-        auto *row = new ContactRow(contacts.at(i));
-        QObject::connect(row, &QAbstractButton::clicked, sheet, [sheet, i] { sheet->done(i); });
-        column->addWidget(row);
-    }
+    auto *model = new ContactListModel(content);
+    model->setContacts(contacts);
+    auto *list = new ContactListView;
+    list->setRowDelegate(new ContactRowDelegate(list));
+    list->setModel(model);
+    list->setAccessibleName(texts.get(u"new_message"));
+    // Enter works as soon as the list has focus; nothing looks picked before the user moves.
+    if (model->rowCount() > 0)
+        list->selectionModel()->setCurrentIndex(model->index(0), QItemSelectionModel::NoUpdate);
+    column->addWidget(list, 1);
+    // The contact is read when it is picked: the sheet and its model are gone once it has closed.
+    std::optional<vjson::Object> chosen;
+    QObject::connect(list, &ContactListView::chosen, sheet, [sheet, model, &chosen](const QModelIndex &index) {
+        if (sheet->isFinished() || index.row() < 0 || index.row() >= model->rowCount())
+            return;
+        chosen = model->at(index.row());
+        sheet->done(index.row());
+    });
     sheet->setContent(content);
     sheet->setDismissResult(-1);
     sheet->open();
     const int picked = co_await sheet->result();
-    if (!guard || !chat || picked < 0 || picked >= contacts.size())
+    if (!guard || !chat || picked < 0 || !chosen)
         co_return std::nullopt;
 
-    const vjson::Object &contact = contacts.at(picked);
+    const vjson::Object contact = *chosen;
     const std::optional<qint64> targetId = chat::contactId(contact);
     if (!targetId)
         co_return std::nullopt; // a contact without a usable identifier: nothing to start

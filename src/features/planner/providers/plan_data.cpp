@@ -92,4 +92,24 @@ QList<qint64> topicIds(const vjson::Object &startAnswer)
     return ids;
 }
 
+TestQuestion testQuestion(const vjson::Value &question)
+{
+    static const vjson::Object noObject;
+    const vjson::Object &q = question.is_object() ? question.get_object() : noObject;
+    auto rawOf = [](const vjson::Object &o, std::string_view key) {
+        const vjson::Value *v = o.if_contains(key);
+        return v ? *v : vjson::Value(nullptr);
+    };
+    TestQuestion out;
+    out.questionId = json_fields::integer(q, "question_id");
+    out.text = json_fields::text(q, "question_text");
+    out.sessionId = rawOf(q, "_session_id");
+    for (const vjson::Value &v : json_fields::arrayAt(q, "answers", false)) {
+        const vjson::Object &option = v.is_object() ? v.get_object() : noObject;
+        out.options.append({json_fields::text(option, "answer_text"), rawOf(option, "answer_id"),
+                            rawOf(option, "answer_text")});
+    }
+    return out;
+}
+
 } // namespace plan_data

@@ -62,4 +62,20 @@ std::vector<NodeChipInfo> nodeChips(const vjson::Object &item);
 // an integer (3, "4" count; "x", 0 and -2 do not).
 QList<qint64> topicIds(const vjson::Object &startAnswer);
 
+// One gathered question of an assigned test, as the screen asks it and its check sends it back.
+struct TestQuestion {
+    struct Option {
+        QString text; // answer_text as shown
+        vjson::Value answerId; // as received (null when absent): the check sends it back
+        vjson::Value answerText; // likewise
+    };
+    std::optional<qint64> questionId;
+    QString text;
+    vjson::Value sessionId; // the pool's test_session_id, null when it had none
+    QList<Option> options;
+};
+// One element of a pool's question list (see plan_answers::poolQuestions); anything but an object
+// reads as a question without text or options.
+TestQuestion testQuestion(const vjson::Value &question);
+
 } // namespace plan_data

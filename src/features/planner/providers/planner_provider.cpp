@@ -16,12 +16,6 @@ const vjson::Object &asObject(const vjson::Value &v)
     static const vjson::Object empty;
     return v.is_object() ? v.get_object() : empty;
 }
-
-vjson::Value valueOr(const vjson::Object &o, std::string_view key)
-{
-    const vjson::Value *v = o.if_contains(key);
-    return v ? *v : vjson::Value(nullptr);
-}
 } // namespace
 
 namespace plan_requests {
@@ -42,14 +36,14 @@ ApiRequest startTest(qint64 planItemId)
 
 ApiRequest topicQuestions(qint64 topicId) { return ApiRequest::get(AppConfig::nodeQuestionsUrl(topicId, kPerTopic)); }
 
-ApiRequest checkAnswer(const vjson::Object &question, const vjson::Object &option)
+ApiRequest checkAnswer(const plan_data::TestQuestion &question, const plan_data::TestQuestion::Option &option)
 {
     vjson::Object body;
-    body["selected_answer_id"] = valueOr(option, "answer_id");
-    body["answer_text"] = valueOr(option, "answer_text");
-    body["test_session_id"] = valueOr(question, "_session_id");
+    body["selected_answer_id"] = option.answerId;
+    body["answer_text"] = option.answerText;
+    body["test_session_id"] = question.sessionId;
     body["response_time_seconds"] = 0;
-    return ApiRequest::post(AppConfig::questionAnswerUrl(integer(question, "question_id").value_or(0)),
+    return ApiRequest::post(AppConfig::questionAnswerUrl(question.questionId.value_or(0)),
                             vjson::Value(std::move(body)));
 }
 
@@ -118,12 +112,18 @@ QCoro::Task<plan_answers::StartedTest> startTest(qint64 planItemId)
     co_return plan_answers::startedTest(co_await sendRequest(plan_requests::startTest(planItemId)));
 }
 
-QCoro::Task<vjson::Array> fetchPool(qint64 topicId)
+QCoro::Task<QList<plan_data::TestQuestion>> fetchPool(qint64 topicId)
 {
-    co_return plan_answers::poolQuestions(co_await sendRequest(plan_requests::topicQuestions(topicId)));
+    const vjson::Array pool = plan_answers::poolQuestions(co_await sendRequest(plan_requests::topicQuestions(topicId)));
+    QList<plan_data::TestQuestion> questions;
+    questions.reserve(qsizetype(pool.size()));
+    for (const vjson::Value &q : pool)
+        questions.append(plan_data::testQuestion(q));
+    co_return questions;
 }
 
-QCoro::Task<plan_answers::AnswerCheck> checkAnswer(vjson::Object question, vjson::Object option)
+QCoro::Task<plan_answers::AnswerCheck> checkAnswer(plan_data::TestQuestion question,
+                                                   plan_data::TestQuestion::Option option)
 {
     co_return plan_answers::answerCheck(co_await sendRequest(plan_requests::checkAnswer(question, option)));
 }

@@ -4,6 +4,7 @@
 // what they show; everything that goes to or comes from the server passes through here.
 #include "core/json/json.h"
 #include "core/services/api_request.h"
+#include "features/planner/providers/plan_data.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -19,8 +20,8 @@ ApiRequest calendar(QDate anyDayOfMonth);
 ApiRequest startTest(qint64 planItemId);
 // Five questions of one topic's pool.
 ApiRequest topicQuestions(qint64 topicId);
-// The chosen option of `question` (an element of the gathered list) for checking.
-ApiRequest checkAnswer(const vjson::Object &question, const vjson::Object &option);
+// The chosen option of `question` (one of the gathered questions) for checking.
+ApiRequest checkAnswer(const plan_data::TestQuestion &question, const plan_data::TestQuestion::Option &option);
 ApiRequest completeTest(qint64 planItemId, int correct, int total);
 } // namespace plan_requests
 
@@ -54,7 +55,8 @@ namespace plan_api {
 QCoro::Task<vjson::Array> fetchCalendar(QDate month);
 QCoro::Task<plan_answers::StartedTest> startTest(qint64 planItemId);
 // One topic's questions; throws when the pool cannot be read.
-QCoro::Task<vjson::Array> fetchPool(qint64 topicId);
-QCoro::Task<plan_answers::AnswerCheck> checkAnswer(vjson::Object question, vjson::Object option);
+QCoro::Task<QList<plan_data::TestQuestion>> fetchPool(qint64 topicId);
+QCoro::Task<plan_answers::AnswerCheck> checkAnswer(plan_data::TestQuestion question,
+                                                   plan_data::TestQuestion::Option option);
 QCoro::Task<std::optional<double>> completeTest(qint64 planItemId, int correct, int total);
 } // namespace plan_api

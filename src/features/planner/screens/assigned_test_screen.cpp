@@ -1,7 +1,6 @@
 #include "features/planner/screens/assigned_test_screen.h"
 #include "core/theme/app_theme.h"
 
-#include "core/json/json_fields.h"
 #include "core/localization/app_localizations.h"
 #include "core/router/app_router.h"
 #include "core/services/api_exception.h"
@@ -29,16 +28,15 @@
 
 #include <cmath>
 
-using namespace json_fields;
 
 namespace {
 
 // Fisher–Yates with the system's generator: every order equally likely.
-void uniformShuffle(vjson::Array &list)
+void uniformShuffle(QList<plan_data::TestQuestion> &list)
 {
-    for (std::size_t i = list.size(); i > 1; --i) {
-        const std::size_t j = QRandomGenerator::global()->bounded(quint64(i));
-        std::swap(list[i - 1], list[j]);
+    for (qsizetype i = list.size(); i > 1; --i) {
+        const qsizetype j = qsizetype(QRandomGenerator::global()->bounded(quint64(i)));
+        list.swapItemsAt(i - 1, j);
     }
 }
 
@@ -60,12 +58,6 @@ StyledLabel *wrapped(StyledLabel::Role role, const QString &text)
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
     return l;
-}
-
-const vjson::Object &asObject(const vjson::Value &v)
-{
-    static const vjson::Object empty;
-    return v.is_object() ? v.get_object() : empty;
 }
 } // namespace
 
@@ -148,21 +140,20 @@ QCoro::Task<void> AssignedTestScreen::start()
         const QList<qint64> topics = started.topicIds;
         if (topics.isEmpty())
             throw ApiException(texts.get(u"assignment_no_topics"));
-        vjson::Array gathered;
+        QList<plan_data::TestQuestion> gathered;
         for (qint64 topic : topics) {
             try {
-                vjson::Array pool = co_await plan_api::fetchPool(topic);
+                QList<plan_data::TestQuestion> pool = co_await plan_api::fetchPool(topic);
                 if (!self)
                     co_return;
-                for (vjson::Value &q : pool)
-                    gathered.push_back(std::move(q));
+                gathered.append(std::move(pool));
             } catch (const std::exception &) {
                 if (!self)
                     co_return;
                 // A topic whose pool cannot be read adds nothing; the others still make a test.
             }
         }
-        if (gathered.empty())
+        if (gathered.isEmpty())
             throw ApiException(texts.get(u"no_questions_available"));
         shuffleFn()(gathered);
         m_questions = std::move(gathered);
@@ -178,8 +169,7 @@ void AssignedTestScreen::chooseOption(int index)
 {
     if (m_isAnswered || m_isChecking || m_currentIndex >= int(m_questions.size()))
         return;
-    const vjson::Array options = arrayAt(asObject(m_questions[std::size_t(m_currentIndex)]), "answers", false);
-    if (index < 0 || std::size_t(index) >= options.size())
+    if (index < 0 || index >= m_questions.at(m_currentIndex).options.size())
         return;
     m_selected = index;
     redraw();
@@ -215,15 +205,14 @@ QCoro::Task<void> AssignedTestScreen::submitAnswer()
 {
     if (!m_selected || m_isAnswered || m_isChecking || m_currentIndex >= int(m_questions.size()))
         co_return;
-    const vjson::Object question = asObject(m_questions[std::size_t(m_currentIndex)]);
-    const vjson::Array options = arrayAt(question, "answers", false);
-    if (std::size_t(*m_selected) >= options.size())
+    const plan_data::TestQuestion question = m_questions.at(m_currentIndex);
+    if (*m_selected >= question.options.size())
         co_return;
-    const vjson::Object &option = asObject(options[std::size_t(*m_selected)]);
+    const plan_data::TestQuestion::Option option = question.options[*m_selected];
     QPointer<AssignedTestScreen> self(this);
     m_isChecking = true;
     redraw();
-    const std::optional<qint64> questionId = integer(question, "question_id");
+    const std::optional<qint64> questionId = question.questionId;
     try {
         const plan_answers::AnswerCheck check = co_await plan_api::checkAnswer(question, option);
         if (!self)
@@ -371,17 +360,17 @@ void AssignedTestScreen::buildQuestion()
     column->setSpacing(AppTheme::current().spacing.md);
     const bool hadFocus = setBody(scroll);
     m_builtIndex = m_currentIndex;
-    const vjson::Object &question = asObject(m_questions[std::size_t(m_currentIndex)]);
+    const plan_data::TestQuestion &question = m_questions.at(m_currentIndex);
     m_progress = new LinearProgress;
     column->addWidget(m_progress);
 
     m_card = new QuestionCard;
     m_card->setOuterMargins(QMargins(0, 0, 0, 0));
     m_card->setNumber(m_currentIndex + 1);
-    m_card->setQuestionText(text(question, "question_text"));
+    m_card->setQuestionText(question.text);
     QStringList options;
-    for (const vjson::Value &v : arrayAt(question, "answers", false))
-        options << text(asObject(v), "answer_text");
+    for (const plan_data::TestQuestion::Option &option : question.options)
+        options << option.text;
     m_card->setOptions(options);
     connect(m_card, &QuestionCard::optionClicked, this, &AssignedTestScreen::chooseOption);
     column->addWidget(m_card);

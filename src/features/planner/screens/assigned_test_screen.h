@@ -3,7 +3,7 @@
 // (five per topic, a failing topic skipped), shuffled, asked one at a time and checked by the
 // server at once; the number right is reported when the student finishes, then the topics behind
 // the wrong answers are offered for review.
-#include "core/json/json.h"
+#include "features/planner/providers/plan_data.h"
 #include "core/widgets/page_background.h"
 
 #include <QCoroTask>
@@ -29,7 +29,7 @@ public:
     explicit AssignedTestScreen(qint64 planItemId, QWidget *parent = nullptr);
 
     // The shuffle; tests replace it with a fixed order.
-    using Shuffle = std::function<void(vjson::Array &)>;
+    using Shuffle = std::function<void(QList<plan_data::TestQuestion> &)>;
     static void setShuffleForTesting(Shuffle shuffle);
     // The review of weak topics; tests replace it to see what it is given.
     using Review = std::function<QCoro::Task<void>(QWidget *, QList<qint64>)>;
@@ -46,7 +46,7 @@ public:
     StateView *stateView() const { return m_view; }
     QuestionCard *questionCard() const { return m_card; }
     QString title() const { return m_title; }
-    const vjson::Array &questions() const { return m_questions; }
+    const QList<plan_data::TestQuestion> &questions() const { return m_questions; }
     int currentIndex() const { return m_currentIndex; }
     std::optional<int> selectedAnswerIndex() const { return m_selected; }
     bool isChecking() const { return m_isChecking; }
@@ -103,7 +103,7 @@ private:
     StyledLabel *m_resultScore = nullptr;
 
     QString m_title;
-    vjson::Array m_questions;
+    QList<plan_data::TestQuestion> m_questions;
     int m_currentIndex = 0;
     std::optional<int> m_selected;
     bool m_isChecking = false;

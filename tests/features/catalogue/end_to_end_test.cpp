@@ -12,7 +12,7 @@
 #include "features/catalogue/providers/topics_provider.h"
 #include "features/catalogue/screens/topic_browser_screen.h"
 #include "features/catalogue/widgets/catalogue_grid.h"
-#include "home_app.h"
+#include "support/home_app.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -1,25 +1,10 @@
-// What the account screens read from the server's answers.
-#include "features/profile/providers/profile_provider.h"
+// What the connection requests read from the server's answer.
 #include "features/requests/providers/connection_requests.h"
+#include "support/account_helpers.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-vjson::Value json(const char *text) { return vjson::parse(text); }
-
-TEST(Languages, ReadFromDataOrTheBareListAndRejectWrongTypes)
-{
-    const QList<Language> fromData
-        = parseLanguages(json(R"({"data":[{"short_code":"ru","english_name":"Russian","original_name":"Русский"}]})"));
-    ASSERT_EQ(fromData.size(), 1);
-    EXPECT_EQ(fromData[0].label(), QStringLiteral("Russian (Русский)"));
-    const QList<Language> bare = parseLanguages(json(R"([{"short_code":"en"}])"));
-    ASSERT_EQ(bare.size(), 1);
-    EXPECT_EQ(bare[0].label(), QStringLiteral(" ()")); // empty parts are not checked
-    for (const char *bad : {R"({"data":[{"short_code":5}]})", R"({"data":{"a":1}})", R"([1])", R"("en")"})
-        EXPECT_THROW(parseLanguages(json(bad)), vjson::JsonError) << bad;
-}
 
 TEST(ConnectionRequests, SplitWaitingFromHistoryInServerOrder)
 {

@@ -1,34 +1,16 @@
-// The profile, settings and connection-request screens against a scripted server.
+// The profile's state object and screen against a scripted server.
 #include "core/localization/app_localizations.h"
-#include "core/logging/log_categories.h"
-#include "core/widgets/choice_chip.h"
 #include "core/widgets/drop_down.h"
-#include "core/widgets/filled_button.h"
-#include "core/widgets/outlined_button.h"
-#include "core/widgets/snackbar.h"
-#include "core/widgets/state_view.h"
 #include "core/widgets/text_field.h"
 #include "features/profile/providers/profile_provider.h"
 #include "features/profile/screens/profile_screen.h"
-#include "features/requests/screens/connection_requests_screen.h"
-#include "features/settings/screens/settings_screen.h"
-#include "support/log_capture.h"
+#include "support/account_helpers.h"
 #include "support/signed_in_session.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
 namespace {
-
-const QByteArray kLanguages
-    = R"({"success":true,"data":[{"short_code":"en","english_name":"English","original_name":"English"},)"
-      R"({"short_code":"ru","english_name":"Russian","original_name":"Русский"}]})";
-
-QString noticeText(QWidget *w)
-{
-    Snackbar *s = Snackbar::current(w);
-    return s ? s->text() : QString();
-}
 
 vjson::Object bodyOf(const RecordedRequest &r) { return vjson::parse(r.body.toStdString()).as_object(); }
 
@@ -163,93 +145,6 @@ TEST(ProfileScreen, LanguageChangeRetranslatesWithoutLosingTypedText)
     EXPECT_EQ(screen.firstNameField()->text(), QStringLiteral("typed, not saved"));
     EXPECT_TRUE(screen.isEditing());
     AppLocalizations::setCurrentLanguage(QStringLiteral("en"));
-}
-
-TEST(SettingsScreen, LanguageChangeWithoutAUserStaysLocal)
-{
-    SignedInSession s;
-    s.answer(kLanguages);
-    SettingsScreen screen;
-    ASSERT_TRUE(waitUntil([&] { return screen.languageChips().size() == 2; }));
-    EXPECT_TRUE(screen.languageChips()[0]->isChecked());
-    s.server->clear();
-    LogCapture log(lcSettings());
-    await(screen.onLanguageSelected(QStringLiteral("ru")));
-    EXPECT_EQ(s.settings->languageCode(), QStringLiteral("ru"));
-    EXPECT_TRUE(s.server->requests().isEmpty());
-    EXPECT_TRUE(screen.languageChips()[1]->isChecked());
-    EXPECT_EQ(log.lines(),
-              (QStringList{"=== Language Change ===", "Selected language: ru",
-                           "No user logged in, updating local settings only", "=== End Language Change ==="}));
-}
-
-TEST(SettingsScreen, ServerFirstThenTheInterface)
-{
-    SignedInSession s;
-    ASSERT_TRUE(s.signIn(kStudentJson));
-    s.answer(kLanguages);
-    SettingsScreen screen;
-    ASSERT_TRUE(waitUntil([&] { return screen.languageChips().size() == 2; }));
-
-    // Refused: the interface keeps its language and the notice says why.
-    s.server->clear();
-    s.answer(R"({"success":false,"message":"Unsupported language"})", 422);
-    await(screen.onLanguageSelected(QStringLiteral("ru")));
-    EXPECT_EQ(s.settings->languageCode(), QStringLiteral("en"));
-    EXPECT_EQ(noticeText(&screen), QStringLiteral("Unsupported language"));
-    EXPECT_TRUE(screen.languageChips()[0]->isChecked());
-
-    // Accepted: stored on the server, then shown.
-    s.server->clear();
-    s.answer(R"({"success":true})");
-    LogCapture log(lcSettings());
-    QCoro::Task<void> change = screen.onLanguageSelected(QStringLiteral("ru"));
-    EXPECT_TRUE(screen.isChangingLanguage());
-    EXPECT_FALSE(screen.languageChips()[1]->isEnabled());
-    await(screen.onLanguageSelected(QStringLiteral("en"))); // ignored while one runs
-    await(std::move(change));
-    ASSERT_EQ(s.server->requests().size(), 1);
-    EXPECT_EQ(s.server->requests()[0].target, "/api/languages/user/1");
-    EXPECT_EQ(s.settings->languageCode(), QStringLiteral("ru"));
-    EXPECT_FALSE(screen.isChangingLanguage());
-    EXPECT_TRUE(screen.languageChips()[1]->isChecked());
-    EXPECT_TRUE(log.lines().contains(QStringLiteral("Update language API result: true")));
-    EXPECT_TRUE(log.lines().contains(QStringLiteral("Language updated successfully to: ru")));
-    AppLocalizations::setCurrentLanguage(QStringLiteral("en"));
-}
-
-TEST(ConnectionRequestsScreen, WaitingHistoryAndAnswers)
-{
-    SignedInSession s;
-    ASSERT_TRUE(s.signIn(kStudentJson));
-    s.answer(R"({"requests":[{"request_id":5,"status":"pending","direction":"incoming"},
-                             {"request_id":"6","status":"pending","direction":"incoming"},
-                             {"request_id":7,"status":"approved","direction":"incoming"}]})");
-    ConnectionRequestsScreen screen;
-    ASSERT_TRUE(waitUntil([&] { return screen.loadState().phase() == LoadState::Phase::ready; }));
-    EXPECT_EQ(requests::split(screen.requestList()).waiting.size(), 2);
-    EXPECT_EQ(s.server->requests()[0].target, "/api/users/1/connection-requests");
-
-    // An id that is not an integer: a failure notice, nothing sent, no reload.
-    s.server->clear();
-    await(screen.respond(screen.requestList()[1], QStringLiteral("approve")));
-    EXPECT_TRUE(s.server->requests().isEmpty());
-    EXPECT_TRUE(noticeText(&screen).startsWith(QStringLiteral("Failed: ")));
-
-    // Answered: the notice, then the list again.
-    s.answer(R"({"success":true})");
-    await(screen.respond(screen.requestList()[0], QStringLiteral("reject")));
-    EXPECT_EQ(noticeText(&screen), QStringLiteral("Request updated"));
-    ASSERT_TRUE(waitUntil([&] { return s.server->requests().size() == 2; }));
-    EXPECT_EQ(s.server->requests()[0].target, "/api/users/1/connection-requests/5/respond");
-    EXPECT_EQ(s.server->requests()[0].body, R"({"action":"reject"})");
-    EXPECT_EQ(s.server->requests()[1].method, "GET");
-
-    // A failed load shows the error with Retry.
-    s.server->clear();
-    s.answer(R"({"success":false,"message":"Down"})", 500);
-    await(screen.load());
-    EXPECT_EQ(screen.stateView()->shown(), StateView::Shown::error);
 }
 
 } // namespace

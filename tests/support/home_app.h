@@ -1,6 +1,7 @@
 #pragma once
-// The whole program against the dev server, for the learning home's end-to-end checks and
-// screenshots: a fresh start with its own preferences, signed in as a seeded account.
+// The whole program against the dev server, for the end-to-end checks and screenshots of the home,
+// the courses and the catalogue: a fresh start with its own preferences, signed in as a seeded
+// account.
 #include "core/state/session_scope.h"
 #include "app/root_window.h"
 #include "app/velmora_app.h"

@@ -1,0 +1,188 @@
+#include "features/messages/widgets/contact_list.h"
+
+#include "core/theme/app_theme.h"
+#include "features/messages/providers/chat_rules.h"
+#include "features/messages/widgets/message_colors.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+
+ContactListModel::ContactListModel(QObject *parent) : PagedListModel(PageDirection::Append, parent)
+{
+    setHasMorePages(false);
+}
+
+QString ContactListModel::contactKey(const vjson::Object &contact)
+{
+    const std::optional<qint64> id = chat::contactId(contact);
+    return chat::contactKind(contact) + QLatin1Char(':') + (id ? QString::number(*id) : QString());
+}
+
+QString ContactListModel::accessibleText(const vjson::Object &contact)
+{
+    QString text = chat::contactTitle(contact);
+    const QString role = chat::contactRole(contact);
+    if (!role.isEmpty())
+        text += QStringLiteral(", ") + role;
+    if (chat::isContactOnline(contact))
+        text += QStringLiteral(", online");
+    return text;
+}
+
+QVariant ContactListModel::rowData(const vjson::Object &contact, int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+        return chat::contactTitle(contact);
+    case Qt::AccessibleTextRole:
+        return accessibleText(contact);
+    default:
+        return {};
+    }
+}
+
+void ContactListModel::setContacts(const QList<vjson::Object> &contacts)
+{
+    m_all = contacts;
+    applyFilter();
+}
+
+void ContactListModel::setFilter(const QString &text)
+{
+    const QString filter = text.trimmed();
+    if (filter == m_filter)
+        return;
+    m_filter = filter;
+    applyFilter();
+}
+
+void ContactListModel::applyFilter()
+{
+    if (m_filter.isEmpty()) {
+        replaceRows(m_all, false);
+        return;
+    }
+    QList<vjson::Object> shown;
+    for (const vjson::Object &contact : m_all)
+        if (chat::contactTitle(contact).contains(m_filter, Qt::CaseInsensitive)
+            || chat::contactRole(contact).contains(m_filter, Qt::CaseInsensitive))
+            shown.append(contact);
+    replaceRows(shown, false);
+}
+
+QCoro::Task<ContactListModel::Page> ContactListModel::fetchPage() { co_return Page{}; }
+
+std::unique_ptr<RowLayout> ContactRowDelegate::layoutRow(const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    auto layout = std::make_unique<RowLayout>();
+    layout->height = kRowHeight; // every row is one name line and one role line
+    return layout;
+}
+
+void ContactRowDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index,
+                                  const RowLayout &) const
+{
+    const auto *model = dynamic_cast<const ContactListModel *>(index.model());
+    if (!model)
+        return;
+    const vjson::Object &contact = model->at(index.row());
+    const ThemeTokens &t = AppTheme::current();
+    const QRect r = option.rect;
+    // Every rectangle is worked out left to right and mirrored for right-to-left layouts.
+    const auto place = [&](const QRect &ltr) { return QStyle::visualRect(option.direction, r, ltr); };
+
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    if (option.state & (QStyle::State_MouseOver | QStyle::State_Selected)) {
+        QColor hover = t.palette.onSurface;
+        hover.setAlphaF(0.05);
+        p->fillRect(r, hover);
+    }
+
+    const int avatar = 40;
+    const QRect avatarRect = place(QRect(r.left() + 16, r.top() + (r.height() - avatar) / 2, avatar, avatar));
+    p->setPen(Qt::NoPen);
+    p->setBrush(t.palette.primary);
+    p->drawEllipse(avatarRect);
+    p->setFont(TextStyle{t.colors.onBrand, 16, 600}.font());
+    p->setPen(t.colors.onBrand);
+    p->drawText(avatarRect, Qt::AlignCenter, chat::contactInitial(contact));
+
+    int textRight = r.right() + 1 - 16;
+    if (chat::isContactOnline(contact)) {
+        const int dot = 12;
+        const QRect dotRect = place(QRect(textRight - dot, r.top() + (r.height() - dot) / 2, dot, dot));
+        p->setPen(Qt::NoPen);
+        p->setBrush(MessageColors::online());
+        p->drawEllipse(dotRect);
+        textRight -= dot + 12;
+    }
+
+    const int textLeft = r.left() + 16 + avatar + 16;
+    const int width = std::max(0, textRight - textLeft);
+    const QString title = chat::contactTitle(contact);
+    const QString role = chat::contactRole(contact);
+    const QFont titleFont = t.text.bodyLarge.font();
+    const QFontMetrics tm(titleFont);
+    const QFont roleFont = t.text.bodySmall.font();
+    const QFontMetrics rm(roleFont);
+    const int block = tm.height() + (role.isEmpty() ? 0 : 2 + rm.height());
+    const int top = r.top() + (r.height() - block) / 2;
+    p->setFont(titleFont);
+    p->setPen(t.text.bodyLarge.color);
+    p->drawText(place(QRect(textLeft, top, width, tm.height())),
+                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, tm.elidedText(title, Qt::ElideRight, width));
+    if (!role.isEmpty()) {
+        p->setFont(roleFont);
+        p->setPen(t.palette.mutedText);
+        p->drawText(place(QRect(textLeft, top + tm.height() + 2, width, rm.height())),
+                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, rm.elidedText(role, Qt::ElideRight, width));
+    }
+
+    if (option.state & QStyle::State_HasFocus) {
+        p->setBrush(Qt::NoBrush);
+        p->setPen(QPen(t.focusRing, 2));
+        p->drawRoundedRect(QRectF(r).adjusted(2, 2, -2, -2), 8, 8);
+    }
+    p->restore();
+}
+
+ContactListView::ContactListView(QWidget *parent) : PaintedListView(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    // One pick per click, whatever the platform's activation rule; activated() is not used.
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            Q_EMIT chosen(index);
+    });
+}
+
+QSize ContactListView::sizeHint() const
+{
+    const int rows = model() ? model()->rowCount() : 0;
+    return {320, rows * ContactRowDelegate::kRowHeight + 2 * frameWidth()};
+}
+
+QSize ContactListView::minimumSizeHint() const
+{
+    const int rows = model() ? std::min(model()->rowCount(), 2) : 0;
+    return {0, rows * ContactRowDelegate::kRowHeight + 2 * frameWidth()};
+}
+
+void ContactListView::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+        if (currentIndex().isValid())
+            Q_EMIT chosen(currentIndex());
+        event->accept();
+        return;
+    }
+    PaintedListView::keyPressEvent(event);
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The contacts of the new-message sheet: a model keyed by the contact's kind and id, the delegate
+// that paints one contact (avatar letter, name, role, a green dot while online) and the list that
+// shows them. Rows are painted, never widgets.
+#include "core/json/json.h"
+#include "core/list/paged_list_model.h"
+#include "core/widgets/list/painted_list_view.h"
+#include "core/widgets/list/painted_row_delegate.h"
+
+#include <QList>
+
+// Every contact the server sent, in its order; a filter replaces the rows with the contacts whose
+// name or role contains the text, so the rows kept keep their keys and their place.
+class ContactListModel : public PagedListModel<vjson::Object> {
+public:
+    explicit ContactListModel(QObject *parent = nullptr);
+
+    void setContacts(const QList<vjson::Object> &contacts);
+    // Case-insensitive, surrounding spaces ignored; an empty text shows every contact.
+    void setFilter(const QString &text);
+    QString filter() const { return m_filter; }
+
+    // "kind:id" (a direct conversation is started with exactly these two); "kind:" when the
+    // contact has no usable id.
+    static QString contactKey(const vjson::Object &contact);
+    // What a row shows, for screen readers: name, role, "online".
+    static QString accessibleText(const vjson::Object &contact);
+
+protected:
+    QString keyOf(const vjson::Object &contact) const override { return contactKey(contact); }
+    // DisplayRole: the name; AccessibleTextRole: accessibleText().
+    QVariant rowData(const vjson::Object &contact, int role) const override;
+    // The whole list comes in one answer; the model never pages.
+    QCoro::Task<Page> fetchPage() override;
+
+private:
+    void applyFilter();
+
+    QList<vjson::Object> m_all;
+    QString m_filter;
+};
+
+class ContactRowDelegate : public PaintedRowDelegate {
+    Q_OBJECT
+public:
+    using PaintedRowDelegate::PaintedRowDelegate;
+
+    static constexpr int kRowHeight = 64;
+
+protected:
+    std::unique_ptr<RowLayout> layoutRow(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paintRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,
+                  const RowLayout &layout) const override;
+};
+
+// The painted list of contacts. It asks for the height of all its rows (the sheet around it is
+// capped and the list scrolls itself), and a click, Enter or Space on a row emits chosen().
+class ContactListView : public PaintedListView {
+    Q_OBJECT
+public:
+    explicit ContactListView(QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void chosen(const QModelIndex &index);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};

@@ -1,0 +1,73 @@
+// The courses' state object against a scripted server: what it asks for in the user's language,
+// what it keeps on failure, and that nothing happens while nobody is signed in.
+#include "features/courses/providers/courses_provider.h"
+#include "support/async.h"
+#include "support/signed_provider_fixture.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+using CoursesProviderTest = Signed;
+
+TEST_F(CoursesProviderTest, NobodySignedInChangesNothing)
+{
+    CoursesProvider p(*auth);
+    QSignalSpy changed(&p, &Notifier::changed);
+    await(p.loadCourses());
+    await(p.loadCourseDetails(1));
+    await(p.loadCourseNodes(1));
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(CoursesProviderTest, LoadsInTheUsersLanguageAndKeepsDataOnFailure)
+{
+    signIn();
+    CoursesProvider p(*auth);
+    answer(200, R"({"success": true, "data": [{"course_id": 1, "course_name": "Алгебра"}, {"course_id": 2}]})");
+    await(p.loadCourses());
+    EXPECT_EQ(targets(), (QList<QByteArray>{"/api/courses?language=ky"}));
+    ASSERT_EQ(p.courses().size(), 2);
+    EXPECT_EQ(p.coursesState().phase(), LoadState::Phase::ready);
+
+    server.clear(); // the last scripted answer would repeat
+    answer(200, R"({"data": [{"course_name": "no id"}]})");
+    await(p.loadCourses());
+    EXPECT_TRUE(p.error() && p.error()->contains(QStringLiteral("course_id")));
+    EXPECT_EQ(p.courses().size(), 2);
+    EXPECT_FALSE(p.isLoading());
+
+    server.clear();
+    answer(200, R"({"success": true})");
+    await(p.loadCourses());
+    EXPECT_TRUE(p.courses().isEmpty());
+    EXPECT_EQ(p.coursesState().phase(), LoadState::Phase::empty);
+}
+
+TEST_F(CoursesProviderTest, DetailsTakeTheBareCourseThenItsNodes)
+{
+    signIn();
+    CoursesProvider p(*auth);
+    answer(200, R"({"course_id": 3, "course_name": "Geometry", "color_code": "#10b981"})");
+    answer(200, R"({"nodes": [{"node_id": 31, "title": "Angles", "difficulty_level": 2}, {"node_id": 32}]})");
+    await(p.loadCourseDetails(3));
+    EXPECT_EQ(targets(), (QList<QByteArray>{"/api/courses/3?language=ky", "/api/courses/3/nodes?language=ky"}));
+    ASSERT_TRUE(p.currentCourse());
+    EXPECT_EQ(p.currentCourse()->courseName, "Geometry");
+    EXPECT_EQ(p.courseNodes().size(), 2);
+    EXPECT_FALSE(p.isLoading() || p.isLoadingNodes() || p.error());
+
+    // A body that is not an object keeps the course; a failure of the nodes is the page's error.
+    server.clear();
+    answer(200, R"([1])");
+    answer(500, R"({"message": "Nodes unavailable"})");
+    await(p.loadCourseDetails(4));
+    EXPECT_EQ(p.currentCourse()->courseId, 3);
+    EXPECT_EQ(p.error().value_or(QString()), "Nodes unavailable");
+    EXPECT_EQ(p.courseNodes().size(), 2);
+    EXPECT_FALSE(p.isLoading() || p.isLoadingNodes());
+}
+
+} // namespace
