@@ -8,13 +8,13 @@
 #include "core/json/json.h"
 #include "core/services/secret_store.h"
 #include "core/services/storage_service.h"
+#include "core/session/auth_provider.h"
 #include "core/state/session_scope.h"
 #include "core/theme/app_theme.h"
-#include "core/session/auth_provider.h"
-#include "features/dashboard/providers/dashboard_provider.h"
-#include "features/dashboard/screens/dashboard_screen.h"
 #include "features/catalogue/providers/topics_provider.h"
 #include "features/catalogue/widgets/catalogue_grid.h"
+#include "features/dashboard/providers/dashboard_provider.h"
+#include "features/dashboard/screens/dashboard_screen.h"
 
 #include <QApplication>
 #include <QImage>

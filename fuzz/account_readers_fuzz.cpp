@@ -1,9 +1,9 @@
 // Feeds any bytes to the readers of languages, connection requests, role homes and reports. Each
 // must return a value or throw vjson::JsonError; nothing else may happen.
-#include "features/role_homes/providers/role_home_data.h"
 #include "features/profile/providers/profile_provider.h"
 #include "features/reports/providers/report_data.h"
 #include "features/requests/providers/connection_requests.h"
+#include "features/role_homes/providers/role_home_data.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,14 +1,14 @@
 #include "app/simple_pages.h"
-#include "core/router/routes.h"
 #include "core/router/router.h"
+#include "core/router/routes.h"
 
+#include "core/session/auth_provider.h"
 #include "core/state/session_scope.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_bar.h"
 #include "core/widgets/filled_button.h"
 #include "core/widgets/icon_label.h"
 #include "core/widgets/styled_label.h"
-#include "core/session/auth_provider.h"
 
 #include <QVBoxLayout>
 

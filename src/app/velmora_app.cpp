@@ -7,14 +7,14 @@
 #include "core/router/app_router.h"
 #include "core/services/api_service.h"
 #include "core/services/storage_service.h"
+#include "core/session/auth_provider.h"
+#include "core/settings/settings_provider.h"
 #include "core/state/detached.h"
 #include "core/state/session_scope.h"
 #include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/system_theme_watcher.h"
 #include "core/widgets/adaptive_scaffold.h"
-#include "core/session/auth_provider.h"
-#include "core/settings/settings_provider.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -8,6 +8,8 @@
 #include "core/router/router.h"
 #include "core/services/api_service.h"
 #include "core/services/storage_service.h"
+#include "core/session/auth_provider.h"
+#include "core/settings/settings_provider.h"
 #include "core/state/session_scope.h"
 #include "core/widgets/adaptive_scaffold.h"
 #include "core/widgets/app_title_bar.h"
@@ -15,24 +17,22 @@
 #include "core/widgets/filled_button.h"
 #include "core/widgets/material_button.h"
 #include "core/widgets/text_field.h"
-#include "core/session/auth_provider.h"
 #include "features/auth/screens/login_screen.h"
 #include "features/auth/widgets/auth_extras.h"
 #include "features/auth/widgets/auth_page_frame.h"
-#include "features/courses/screens/course_detail_screen.h"
-#include "features/messages/providers/chat_provider.h"
 #include "features/catalogue/providers/topics_provider.h"
 #include "features/catalogue/screens/topic_browser_screen.h"
+#include "features/courses/screens/course_detail_screen.h"
 #include "features/main/screens/main_screen.h"
-#include "core/settings/settings_provider.h"
+#include "features/messages/providers/chat_provider.h"
 #include "features/splash/screens/splash_screen.h"
 #include "support/async.h"
 #include "support/dev_server.h"
 
 #include <QApplication>
 #include <QDateTime>
-#include <QPointer>
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>

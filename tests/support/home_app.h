@@ -2,7 +2,6 @@
 // The whole program against the dev server, for the end-to-end checks and screenshots of the home,
 // the courses and the catalogue: a fresh start with its own preferences, signed in as a seeded
 // account.
-#include "core/state/session_scope.h"
 #include "app/root_window.h"
 #include "app/velmora_app.h"
 #include "core/config/app_config.h"
@@ -11,6 +10,7 @@
 #include "core/services/api_service.h"
 #include "core/services/storage_service.h"
 #include "core/session/auth_provider.h"
+#include "core/state/session_scope.h"
 #include "features/dashboard/providers/dashboard_provider.h"
 #include "features/splash/screens/splash_screen.h"
 #include "support/async.h"

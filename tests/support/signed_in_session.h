@@ -6,9 +6,9 @@
 #include "core/services/api_service.h"
 #include "core/services/secret_store.h"
 #include "core/services/storage_service.h"
-#include "core/state/provider_registry.h"
 #include "core/session/auth_provider.h"
 #include "core/settings/settings_provider.h"
+#include "core/state/provider_registry.h"
 #include "support/async.h"
 #include "support/fake_server.h"
 

@@ -70,7 +70,8 @@ void AuthProvider::followUser()
         old->end();
         // Pages that still point at its providers are deleted later in this turn of the event loop;
         // the scope goes after them: the queued call posts its deletion behind theirs.
-        QMetaObject::invokeMethod(old, [old] { old->deleteLater(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            old, [old] { old->deleteLater(); }, Qt::QueuedConnection);
     }
     if (id)
         m_session = new SessionScope(*this, *id, this);

@@ -70,4 +70,3 @@ private:
     std::unordered_map<std::type_index, Entry> m_entries;
     std::vector<QObject *> m_owned;
 };
-

@@ -26,10 +26,7 @@ SessionScope::SessionScope(AuthProvider &auth, qint64 userId, QObject *parent)
     : QObject(parent), m_auth(auth), m_userId(userId)
 {}
 
-SessionScope::~SessionScope()
-{
-    end();
-}
+SessionScope::~SessionScope() { end(); }
 
 QString SessionScope::cacheDir()
 {
@@ -55,10 +52,7 @@ void SessionScope::end()
         qCWarning(lcAuth, "[session] Could not remove the session's cache folder");
 }
 
-void SessionScope::addEndHook(std::function<void()> hook)
-{
-    endHooks().push_back(std::move(hook));
-}
+void SessionScope::addEndHook(std::function<void()> hook) { endHooks().push_back(std::move(hook)); }
 
 SessionScope *SessionScope::current()
 {
@@ -67,7 +61,4 @@ SessionScope *SessionScope::current()
     return auth ? auth->session() : nullptr;
 }
 
-void SessionScope::removeLeftoverCacheDirs()
-{
-    QDir(sessionsRoot()).removeRecursively();
-}
+void SessionScope::removeLeftoverCacheDirs() { QDir(sessionsRoot()).removeRecursively(); }

@@ -22,12 +22,18 @@
 class AuthProvider;
 
 template<typename T>
-concept PerUserProvider = requires { requires T::kPerUser; };
+concept PerUserProvider = requires
+{
+    requires T::kPerUser;
+};
 // A provider of data that is nobody's in particular (the platform's list of languages) says so
 // with `static constexpr bool kPerComputer = true;`: it is created with no arguments in the
 // application's registry the first time it is asked for, and outlives every user.
 template<typename T>
-concept PerComputerProvider = requires { requires T::kPerComputer; };
+concept PerComputerProvider = requires
+{
+    requires T::kPerComputer;
+};
 
 class SessionScope : public QObject {
     Q_OBJECT
@@ -55,7 +61,7 @@ public:
         T *object = m_registry.get<T>();
         // A provider that holds something shared beyond its data (the live channel) lets go of it
         // the moment the user leaves, not when its object is finally deleted.
-        if constexpr (requires(T &t) { t.endSession(); }) {
+        if constexpr (requires(T & t) { t.endSession(); }) {
             if (!m_connected.contains(object)) {
                 m_connected.append(object);
                 connect(this, &SessionScope::ended, object, &T::endSession);

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-FlowLayout::FlowLayout(int spacing, QWidget *parent) : FlowLayout(spacing, Hint::widestItem, parent) { }
+FlowLayout::FlowLayout(int spacing, QWidget *parent) : FlowLayout(spacing, Hint::widestItem, parent) {}
 
 FlowLayout::FlowLayout(int spacing, Hint hint, QWidget *parent) : QLayout(parent), m_gap(spacing), m_hint(hint)
 {

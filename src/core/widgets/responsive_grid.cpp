@@ -94,9 +94,9 @@ int ResponsiveTileLayout::place(const QRect &rect, bool apply) const
             continue;
         const int x0 = int(std::lround(rect.x() + col * (w + m_spacing)));
         const int x1 = int(std::lround(rect.x() + col * (w + m_spacing) + w));
-        const int h = fixedHeight >= 0           ? fixedHeight
-                      : item->hasHeightForWidth() ? item->heightForWidth(x1 - x0)
-                                                  : item->sizeHint().height();
+        const int h = fixedHeight >= 0  ? fixedHeight
+            : item->hasHeightForWidth() ? item->heightForWidth(x1 - x0)
+                                        : item->sizeHint().height();
         if (apply)
             item->setGeometry(QStyle::visualRect(dir, rect, QRect(x0, y, x1 - x0, h)));
         rowHeight = std::max(rowHeight, h);

@@ -1,13 +1,13 @@
 #include "core/widgets/topic_tile.h"
 
 #include "core/localization/app_localizations.h"
+#include "core/models/display_rules.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icon.h"
-#include "core/widgets/kit_paint.h"
-#include "core/models/display_rules.h"
-#include "core/widgets/status_colors.h"
 #include "core/widgets/elided_lines.h"
+#include "core/widgets/kit_paint.h"
+#include "core/widgets/status_colors.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

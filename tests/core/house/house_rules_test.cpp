@@ -95,7 +95,8 @@ const Rule kRules[] = {
 QString sourceRoot()
 {
     const QByteArray fromEnv = qgetenv("VELMORA_SOURCE_DIR");
-    return QString::fromLocal8Bit(fromEnv.isEmpty() ? QByteArray(VELMORA_SOURCE_DIR) : fromEnv) + QStringLiteral("/src");
+    return QString::fromLocal8Bit(fromEnv.isEmpty() ? QByteArray(VELMORA_SOURCE_DIR) : fromEnv)
+        + QStringLiteral("/src");
 }
 
 // Every breach of `rule` under src/, as "path:line: why".
@@ -126,7 +127,7 @@ QStringList breaches(const Rule &rule)
     return out;
 }
 
-class HouseRules : public ::testing::TestWithParam<Rule> { };
+class HouseRules : public ::testing::TestWithParam<Rule> {};
 
 TEST_P(HouseRules, HoldOverTheWholeTree)
 {
@@ -148,8 +149,10 @@ TEST(HouseRuleChecks, CatchWhatTheyShouldAndNothingElse)
         bool breach;
     } cases[] = {
         {featureIncludesOnlyExports, "features/exams/screens/a.cpp", R"(#include "features/exams/widgets/b.h")", false},
-        {featureIncludesOnlyExports, "features/exams/screens/a.cpp", R"(#include "features/courses/export/c.h")", false},
-        {featureIncludesOnlyExports, "features/exams/screens/a.cpp", R"(#include "features/courses/providers/c.h")", true},
+        {featureIncludesOnlyExports, "features/exams/screens/a.cpp", R"(#include "features/courses/export/c.h")",
+         false},
+        {featureIncludesOnlyExports, "features/exams/screens/a.cpp", R"(#include "features/courses/providers/c.h")",
+         true},
         {featureIncludesOnlyExports, "features/exams/a.h", R"(  #  include "features/courses/widgets/c.h")", true},
         {featureIncludesOnlyExports, "features/exams/a.h", R"(// see features/courses/providers/c.h)", false},
         {featureIncludesOnlyExports, "features/exams/a.h", R"(#include "core/widgets/app_bar.h")", false},

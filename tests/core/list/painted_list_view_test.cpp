@@ -9,8 +9,8 @@
 #include "core/widgets/list/text_row_delegate.h"
 
 #include <QApplication>
-#include <QScrollBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 

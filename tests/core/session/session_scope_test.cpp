@@ -4,11 +4,11 @@
 #include "core/models/dashboard_model.h"
 #include "core/services/chat_socket_service.h"
 #include "core/state/session_scope.h"
+#include "features/catalogue/providers/topics_provider.h"
 #include "features/courses/providers/courses_provider.h"
 #include "features/dashboard/providers/dashboard_provider.h"
 #include "features/messages/providers/chat_provider.h"
 #include "features/profile/providers/profile_provider.h"
-#include "features/catalogue/providers/topics_provider.h"
 #include "support/signed_in_session.h"
 
 #include <QDir>

@@ -74,13 +74,15 @@ struct Pattern {
 const QList<Pattern> &patterns()
 {
     static const QList<Pattern> list = {
-        {"QColor built from a literal", QRegularExpression(uR"(QColor\s*\(\s*(0x|\d|"#|QStringLiteral\s*\(\s*"#|u"#|Qt::))"_s)},
+        {"QColor built from a literal",
+         QRegularExpression(uR"(QColor\s*\(\s*(0x|\d|"#|QStringLiteral\s*\(\s*"#|u"#|Qt::))"_s)},
         {"QColor::fromRgb* of a number", QRegularExpression(uR"(QColor::fromRgba?F?\s*\(\s*(0x|[\d.]+\s*[,)]))"_s)},
         {"32-bit ARGB number", QRegularExpression(uR"(\b0[xX][0-9a-fA-F]{8}\b)"_s)},
         {"hex colour in a string", QRegularExpression(uR"(#([0-9a-fA-F]{8}|[0-9a-fA-F]{6}|[0-9a-fA-F]{3})\b)"_s)},
         {"CSS rgb()/rgba()", QRegularExpression(uR"(\brgba?\s*\(\s*\d)"_s)},
         {"CSS colour keyword",
-         QRegularExpression(uR"(\b(color|background|background-color|border-color)\s*:\s*(white|black|red|blue|gray|grey|green)\b)"_s)},
+         QRegularExpression(
+             uR"(\b(color|background|background-color|border-color)\s*:\s*(white|black|red|blue|gray|grey|green)\b)"_s)},
         {"Qt global colour",
          QRegularExpression(
              uR"(\bQt::(white|black|red|green|blue|cyan|magenta|yellow|gray|lightGray|darkGray|darkRed|darkGreen|darkBlue|darkCyan|darkMagenta|darkYellow|transparent|color0|color1)\b)"_s)},
@@ -145,7 +147,8 @@ TEST(ColourLiterals, PatternTable)
         EXPECT_EQ(!hits.isEmpty(), r.flagged) << r.code << "\n" << hits.join(u'\n').toStdString();
     }
     // The line number is the line's own, past comments and raw strings spanning lines.
-    const QStringList hits = findings(QStringLiteral("x.cpp"), QStringLiteral("/* a\n b */\nconst auto s = R\"(\n)\";\nQt::black;\n"));
+    const QStringList hits
+        = findings(QStringLiteral("x.cpp"), QStringLiteral("/* a\n b */\nconst auto s = R\"(\n)\";\nQt::black;\n"));
     ASSERT_EQ(hits.size(), 1);
     EXPECT_TRUE(hits.constFirst().startsWith(u"x.cpp:5: ")) << hits.constFirst().toStdString();
 }

@@ -75,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StateCase{"plain", Kind::single, false, Verdict::none, false, QAccessible::RadioButton, false, false, false},
         StateCase{"chosen", Kind::single, true, Verdict::none, false, QAccessible::RadioButton, false, false, false},
-        StateCase{"chosenRight", Kind::single, true, Verdict::correct, true, QAccessible::RadioButton, true, false, true},
+        StateCase{"chosenRight", Kind::single, true, Verdict::correct, true, QAccessible::RadioButton, true, false,
+                  true},
         StateCase{"chosenWrong", Kind::single, true, Verdict::incorrect, true, QAccessible::RadioButton, false, true,
                   true},
         StateCase{"missedRight", Kind::single, false, Verdict::correct, true, QAccessible::RadioButton, true, false,

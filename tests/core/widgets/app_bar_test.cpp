@@ -231,7 +231,11 @@ TEST(AppBar, BackGoesBackThroughTheRouterUnlessTheScreenHandlesIt)
     ProviderRegistry registry;
     ProviderRegistry::setGlobal(&registry);
     Router router(
-        app_pages::routeTable(), [] { return SessionView{true, Role::student}; }, AppRouter::kInitialLocation);
+        app_pages::routeTable(),
+        [] {
+            return SessionView{true, Role::student};
+        },
+        AppRouter::kInitialLocation);
     registry.place<Router>(&router);
     const struct {
         const char *name;

@@ -41,7 +41,8 @@ TEST(Pressable, ClickableCardIsANamedButtonThatPresses)
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(attempt);
     ASSERT_NE(iface, nullptr);
     EXPECT_EQ(iface->role(), QAccessible::Button);
-    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Algebra final, In progress")) << "hidden text is not read";
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Algebra final, In progress"))
+        << "hidden text is not read";
     ASSERT_NE(iface->actionInterface(), nullptr);
     EXPECT_TRUE(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     QSignalSpy clicked(attempt, &Card::clicked);

@@ -1,17 +1,17 @@
 // The learning home against the dev server: sign in, the home shows the seeded topics, the course
 // grid and a course, the catalogue finds a topic by text and opens it; the 5,000-topic switch.
 #include "core/state/session_scope.h"
+#include "core/widgets/section_card.h"
 #include "core/widgets/text_field.h"
+#include "features/catalogue/providers/topics_provider.h"
+#include "features/catalogue/screens/topic_browser_screen.h"
+#include "features/catalogue/widgets/catalogue_grid.h"
 #include "features/courses/providers/courses_provider.h"
 #include "features/courses/screens/course_detail_screen.h"
 #include "features/courses/widgets/node_row.h"
 #include "features/dashboard/providers/dashboard_provider.h"
 #include "features/dashboard/screens/dashboard_screen.h"
-#include "core/widgets/section_card.h"
 #include "features/dashboard/widgets/topic_card.h"
-#include "features/catalogue/providers/topics_provider.h"
-#include "features/catalogue/screens/topic_browser_screen.h"
-#include "features/catalogue/widgets/catalogue_grid.h"
 #include "support/home_app.h"
 
 #include <QTest>

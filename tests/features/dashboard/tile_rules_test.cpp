@@ -13,7 +13,6 @@
 
 namespace {
 
-
 using namespace display_rules;
 using namespace status_colors;
 

@@ -108,12 +108,12 @@ TEST(ExamData, QuestionRecordsAndStoredAnswers)
         {R"({"question_id": 9, "question_type": "custom_template", "answers": [{"field_id": "a"}, {"field_id": 2},
              {"field_id": null}, {}]})",
          AnswerArea::fields, "9", "", "a>9:a;2>9:2;>9;>9"}, // a null field id reads as none
-        {R"({"question_type": "custom_template", "answers": [{"field_id": "a"}, {}]})", AnswerArea::fields, "null",
-         "", "a>a;>"},
-        {R"({"question_id": "10", "question_type": "custom_template", "answers": []})", AnswerArea::freeText, "10",
+        {R"({"question_type": "custom_template", "answers": [{"field_id": "a"}, {}]})", AnswerArea::fields, "null", "",
+         "a>a;>"},
+        {R"({"question_id": "10", "question_type": "custom_template", "answers": []})", AnswerArea::freeText, "10", "",
+         ""},
+        {R"({"question_id": 11, "question_type": "open", "answers": [{"answer_id": 1}]})", AnswerArea::freeText, "11",
          "", ""},
-        {R"({"question_id": 11, "question_type": "open", "answers": [{"answer_id": 1}]})", AnswerArea::freeText,
-         "11", "", ""},
     };
     for (const auto &r : rows) {
         const ExamQuestion q = readExamQuestion(obj(r.question));
@@ -165,7 +165,8 @@ TEST(ExamData, AttemptCards)
          AttemptKind::failed, " · 3/10 · ", false},
         {R"({"attempt_uuid": "a", "status": "graded", "passed": true, "score_percent": "n/a"})", AttemptKind::passed,
          " · ?/? · ", false},
-        {R"({"attempt_uuid": "a", "status": "submitted", "course_name": "Geo"})", AttemptKind::pending, "Geo · grading…", false},
+        {R"({"attempt_uuid": "a", "status": "submitted", "course_name": "Geo"})", AttemptKind::pending,
+         "Geo · grading…", false},
         {R"({"status": "grading"})", AttemptKind::pending, " · grading…", false},
     };
     for (const auto &r : rows) {

@@ -15,6 +15,7 @@
 #include "core/widgets/drop_down.h"
 #include "core/widgets/filled_button.h"
 #include "core/widgets/modal_overlay.h"
+#include "core/widgets/pill_chip.h"
 #include "core/widgets/responsive_grid.h"
 #include "core/widgets/text_field.h"
 #include "features/exams/providers/course_source.h"
@@ -24,7 +25,6 @@
 #include "features/exams/screens/my_exams_screen.h"
 #include "features/exams/widgets/attempt_card.h"
 #include "features/exams/widgets/exam_question_card.h"
-#include "core/widgets/pill_chip.h"
 #include "support/async.h"
 #include "support/dev_server.h"
 

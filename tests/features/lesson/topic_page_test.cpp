@@ -222,9 +222,9 @@ TEST(TopicPage, ContentIsReadOnceIntoTheRecord)
     }
     EXPECT_THROW(topic_page::readContent(obj(R"({"category":5})"), arr("[]")), vjson::JsonError);
     // The whole answer passes through the same reader.
-    const topic_page::Content c = topic_page::parse(vjson::parse(
-        R"({"success":true,"data":{"node":{"title":"Sets","grade_level":8},)"
-        R"("content":[{"content_html":"<p>X</p>"}]}})"));
+    const topic_page::Content c
+        = topic_page::parse(vjson::parse(R"({"success":true,"data":{"node":{"title":"Sets","grade_level":8},)"
+                                         R"("content":[{"content_html":"<p>X</p>"}]}})"));
     EXPECT_EQ(c.grade, QStringLiteral("8"));
     ASSERT_EQ(c.blocks.size(), 1);
     EXPECT_EQ(c.blocks[0].type, QStringLiteral("explanation"));

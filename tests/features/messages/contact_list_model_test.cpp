@@ -36,8 +36,7 @@ TEST(ContactListModel, KeysAndAccessibleText)
     model.setContacts(contacts(kContacts));
     EXPECT_FALSE(model.canFetchMore({}));
     // The same id of another kind is another contact.
-    EXPECT_EQ(column(model, PagedListModelBase::RowKeyRole),
-              (QStringList{"edu:7", "staff:7", "edu:9", "edu:"}));
+    EXPECT_EQ(column(model, PagedListModelBase::RowKeyRole), (QStringList{"edu:7", "staff:7", "edu:9", "edu:"}));
     EXPECT_EQ(column(model, Qt::DisplayRole), (QStringList{"Ana Lima", "Bruno", "carla", "No Id"}));
     EXPECT_EQ(column(model, Qt::AccessibleTextRole),
               (QStringList{"Ana Lima, teacher, online", "Bruno, student", "carla, student", "No Id"}));
@@ -57,7 +56,7 @@ TEST(ContactListModel, FilterReplacesRowsByKey)
     };
     const Case cases[] = {
         {"  STUDENT ", {"staff:7", "edu:9"}}, // role, any case, spaces ignored
-        {"lima", {"edu:7"}},                  // name
+        {"lima", {"edu:7"}}, // name
         {"nobody", {}},
         {"", {"edu:7", "staff:7", "edu:9", "edu:"}}, // everyone again, in the server's order
     };

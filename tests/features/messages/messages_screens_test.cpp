@@ -1,7 +1,6 @@
 // The messaging screens inside the real program against the dev server: what the user does and
 // sees. With VELMORA_MESSAGES_SHOTS=<dir> the scenes are also saved as PNG files (light and dark,
 // wide and narrow, Persian).
-#include "core/state/session_scope.h"
 #include "app/root_window.h"
 #include "app/velmora_app.h"
 #include "core/config/app_config.h"
@@ -9,7 +8,9 @@
 #include "core/services/api_service.h"
 #include "core/services/chat_socket_service.h"
 #include "core/services/storage_service.h"
+#include "core/session/auth_provider.h"
 #include "core/state/detached.h"
+#include "core/state/session_scope.h"
 #include "core/widgets/adaptive_scaffold.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/dialog.h"
@@ -18,7 +19,6 @@
 #include "core/widgets/modal_overlay.h"
 #include "core/widgets/snackbar.h"
 #include "core/widgets/text_field.h"
-#include "core/session/auth_provider.h"
 #include "features/messages/providers/chat_provider.h"
 #include "features/messages/providers/chat_rules.h"
 #include "features/messages/providers/message_list_model.h"
@@ -33,11 +33,11 @@
 #include "support/async.h"
 #include "support/dev_server.h"
 
+#include "core/widgets/list/painted_list_view.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include "core/widgets/list/painted_list_view.h"
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 #include "core/services/api_service.h"
 #include "core/state/load_state.h"
 #include "core/widgets/modal_overlay.h"
-#include "core/widgets/snackbar.h"
 #include "core/widgets/pill_chip.h"
 #include "core/widgets/question/question_card.h"
 #include "core/widgets/question/question_counter.h"
+#include "core/widgets/snackbar.h"
 #include "features/planner/providers/plan_data.h"
 #include "features/planner/screens/assigned_test_screen.h"
 #include "features/planner/screens/planner_screen.h"
@@ -311,7 +311,8 @@ TEST_F(PlannerScreens, AssignedTestIsAnsweredFromTheKeyboardOnTheSharedQuestionC
     QTest::keyClick(card->option(1), Qt::Key_Space);
     EXPECT_EQ(screen.selectedAnswerIndex(), 1);
     server.clear();
-    server.enqueue(FakeServer::json(200, R"({"success": true, "data": {"is_correct": false, "correct_answer": "right"}})"));
+    server.enqueue(
+        FakeServer::json(200, R"({"success": true, "data": {"is_correct": false, "correct_answer": "right"}})"));
     QTest::keyClick(card->option(1), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return screen.isAnswered(); }));
     EXPECT_TRUE(card->option(1)->isMarkedWrong());

@@ -2,12 +2,12 @@
 // one opened; and the tutor's formatted answers.
 #include "core/widgets/card.h"
 #include "core/widgets/filled_button.h"
-#include "features/tutor/screens/ai_tutor_screen.h"
 #include "features/practice/screens/tests_screen.h"
+#include "features/tutor/screens/ai_tutor_screen.h"
 #include "features/tutor/widgets/tutor_conversation_model.h"
-#include "support/screen_harness.h"
 #include "support/async.h"
 #include "support/dev_server.h"
+#include "support/screen_harness.h"
 
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The rules of the practice test, the weak-topic review and the tutor's text, as tables.
 #include "core/localization/app_localizations.h"
-#include "features/practice/screens/tests_screen.h"
 #include "core/models/practice_question.h"
-#include "features/tutor/widgets/tutor_text.h"
+#include "features/practice/screens/tests_screen.h"
 #include "features/practice/widgets/weak_nodes_review.h"
+#include "features/tutor/widgets/tutor_text.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>

@@ -7,12 +7,12 @@
 #include "core/widgets/card.h"
 #include "core/widgets/filled_button.h"
 #include "features/bookmarks/screens/bookmarks_screen.h"
-#include "features/tutor/screens/ai_tutor_screen.h"
 #include "features/practice/screens/tests_screen.h"
-#include "features/tutor/widgets/tutor_conversation_view.h"
 #include "features/practice/widgets/weak_nodes_review.h"
-#include "support/screen_harness.h"
+#include "features/tutor/screens/ai_tutor_screen.h"
+#include "features/tutor/widgets/tutor_conversation_view.h"
 #include "support/fake_server.h"
+#include "support/screen_harness.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,13 +3,13 @@
 #include "core/router/routes.h"
 #include "core/state/detached.h"
 #include "core/widgets/filled_button.h"
-#include "core/widgets/text_button.h"
-#include "features/practice/screens/tests_screen.h"
 #include "core/widgets/question/answer_field.h"
 #include "core/widgets/question/answer_option.h"
+#include "core/widgets/text_button.h"
+#include "features/practice/screens/tests_screen.h"
 #include "features/practice/widgets/practice_feedback_panel.h"
-#include "support/screen_harness.h"
 #include "support/fake_server.h"
+#include "support/screen_harness.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

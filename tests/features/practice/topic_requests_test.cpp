@@ -1,9 +1,9 @@
 // The topics' request builders (lesson content, AI tutor, practice test, weak topics) and the
 // readers of the tutor's answers, without a server.
-#include "features/practice/providers/practice_api.h"
 #include "features/lesson/providers/topic_content.h"
-#include "features/tutor/providers/tutor_session.h"
+#include "features/practice/providers/practice_api.h"
 #include "features/practice/providers/weak_nodes.h"
+#include "features/tutor/providers/tutor_session.h"
 
 #include "support/request_line.h"
 

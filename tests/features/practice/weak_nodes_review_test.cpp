@@ -2,9 +2,9 @@
 // topic over the caller.
 #include "core/widgets/card.h"
 #include "features/practice/widgets/weak_nodes_review.h"
-#include "support/screen_harness.h"
 #include "support/async.h"
 #include "support/fake_server.h"
+#include "support/screen_harness.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The parent, teacher and school homes and the student's account pages against the dev server.
 #include "core/widgets/state_view.h"
+#include "features/requests/screens/connection_requests_screen.h"
 #include "features/role_homes/providers/role_home_data.h"
 #include "features/role_homes/screens/parent_dashboard_screen.h"
-#include "features/requests/screens/connection_requests_screen.h"
 #include "features/role_homes/screens/school_dashboard_screen.h"
 #include "features/role_homes/screens/teacher_dashboard_screen.h"
 #include "support/dev_server.h"

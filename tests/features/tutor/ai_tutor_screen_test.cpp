@@ -6,9 +6,9 @@
 #include "core/widgets/icon_button.h"
 #include "features/tutor/screens/ai_tutor_screen.h"
 #include "features/tutor/widgets/tutor_conversation_model.h"
-#include "support/screen_harness.h"
 #include "support/fake_server.h"
 #include "support/log_capture.h"
+#include "support/screen_harness.h"
 
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>

@@ -162,8 +162,9 @@ TEST(TutorConversation, ScrollingToTheBottomEndsAtTheLastMessage)
 {
     Conversation c;
     for (int i = 0; i < 60; ++i)
-        c.model.append(QStringLiteral("Message %1 with enough words to wrap onto a second line in a narrow list").arg(i),
-                       i % 2 == 0, i % 2 == 1);
+        c.model.append(
+            QStringLiteral("Message %1 with enough words to wrap onto a second line in a narrow list").arg(i),
+            i % 2 == 0, i % 2 == 1);
     c.view.scrollTo(c.model.index(0), QAbstractItemView::PositionAtTop);
     ASSERT_FALSE(c.view.isAtEnd());
     c.view.scrollToBottom(); // eased, after a short delay

@@ -32,10 +32,9 @@ constexpr int kMargin = KitPaint::focusMargin;
 class AnswerOptionAccessible : public QAccessibleWidget {
 public:
     explicit AnswerOptionAccessible(AnswerOption *option)
-        : QAccessibleWidget(option, option->kind() == AnswerOption::Kind::multiple ? QAccessible::CheckBox
-                                                                                    : QAccessible::RadioButton)
-    {
-    }
+        : QAccessibleWidget(
+            option, option->kind() == AnswerOption::Kind::multiple ? QAccessible::CheckBox : QAccessible::RadioButton)
+    {}
 
     AnswerOption *option() const { return static_cast<AnswerOption *>(widget()); }
 
@@ -336,7 +335,8 @@ void AnswerOption::paintEvent(QPaintEvent *)
             p.drawRoundedRect(marker, kSquareRadius, kSquareRadius);
         else
             p.drawEllipse(marker);
-        MaterialIcon::paint(p, marker, QStringLiteral("check"), MaterialIcon::Style::Filled, 16, t.colors.onBrand, false);
+        MaterialIcon::paint(p, marker, QStringLiteral("check"), MaterialIcon::Style::Filled, 16, t.colors.onBrand,
+                            false);
     } else {
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(plainBorder, 2));

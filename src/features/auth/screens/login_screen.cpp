@@ -4,6 +4,8 @@
 
 #include "core/localization/app_localizations.h"
 #include "core/router/router.h"
+#include "core/session/auth_provider.h"
+#include "core/settings/settings_provider.h"
 #include "core/state/session_scope.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
@@ -12,11 +14,9 @@
 #include "core/widgets/styled_label.h"
 #include "core/widgets/text_button.h"
 #include "core/widgets/text_field.h"
-#include "core/session/auth_provider.h"
 #include "features/auth/screens/auth_validators.h"
 #include "features/auth/widgets/auth_extras.h"
 #include "features/auth/widgets/auth_page_frame.h"
-#include "core/settings/settings_provider.h"
 
 #include <QCoroTask>
 #include <QHBoxLayout>

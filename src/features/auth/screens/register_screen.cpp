@@ -4,6 +4,8 @@
 
 #include "core/localization/app_localizations.h"
 #include "core/router/router.h"
+#include "core/session/auth_provider.h"
+#include "core/settings/settings_provider.h"
 #include "core/state/session_scope.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
@@ -14,10 +16,8 @@
 #include "core/widgets/styled_label.h"
 #include "core/widgets/text_button.h"
 #include "core/widgets/text_field.h"
-#include "core/session/auth_provider.h"
 #include "features/auth/screens/auth_validators.h"
 #include "features/auth/widgets/auth_page_frame.h"
-#include "core/settings/settings_provider.h"
 
 #include <QCoroTask>
 #include <QHBoxLayout>
@@ -51,8 +51,7 @@ protected:
         p.setBrush(AppTheme::current().palette.secondary);
         p.drawRoundedRect(QRectF(rect()), 16, 16);
         MaterialIcon::paint(p, QRectF(rect()), QStringLiteral("person_add"), MaterialIcon::Style::Filled, 30,
-                            AppTheme::current().palette.onSecondary,
-                            isRightToLeft());
+                            AppTheme::current().palette.onSecondary, isRightToLeft());
     }
 };
 

@@ -1,12 +1,12 @@
 #include "features/auth/widgets/auth_extras.h"
 #include "core/state/detached.h"
 
+#include "core/settings/settings_provider.h"
 #include "core/state/session_scope.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icon.h"
 #include "core/theme/theme_notifier.h"
 #include "core/widgets/kit_paint.h"
-#include "core/settings/settings_provider.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>

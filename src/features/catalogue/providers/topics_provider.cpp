@@ -13,7 +13,6 @@ using namespace vjson;
 
 TopicsProvider::TopicsProvider(AuthProvider &auth, QObject *parent) : Notifier(parent), m_auth(&auth) {}
 
-
 QList<Topic> TopicsProvider::extractCatalogue(const Value &answer)
 {
     if (!answer.is_object())

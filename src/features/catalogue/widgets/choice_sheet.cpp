@@ -14,7 +14,6 @@
 
 namespace {
 
-
 class ChoiceRow : public QAbstractButton {
 public:
     ChoiceRow(const QString &text, bool current, QWidget *parent = nullptr)

@@ -3,20 +3,20 @@
 #include "core/localization/app_localizations.h"
 #include "core/router/router.h"
 #include "core/router/routes.h"
+#include "core/settings/settings_provider.h"
 #include "core/state/detached.h"
 #include "core/state/session_scope.h"
 #include "core/theme/app_colors.h"
 #include "core/widgets/icon_label.h"
 #include "core/widgets/loading_state.h"
 #include "core/widgets/page_background.h"
+#include "core/widgets/section_card.h"
 #include "core/widgets/state_view.h"
 #include "core/widgets/styled_label.h"
 #include "features/courses/providers/courses_provider.h"
 #include "features/courses/widgets/course_header.h"
 #include "features/courses/widgets/course_visuals.h"
 #include "features/courses/widgets/node_row.h"
-#include "core/widgets/section_card.h"
-#include "core/settings/settings_provider.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>

@@ -3,6 +3,7 @@
 #include "core/localization/app_localizations.h"
 #include "core/router/router.h"
 #include "core/router/routes.h"
+#include "core/settings/settings_provider.h"
 #include "core/state/detached.h"
 #include "core/state/session_scope.h"
 #include "core/widgets/app_bar.h"
@@ -11,7 +12,6 @@
 #include "core/widgets/state_view.h"
 #include "features/courses/providers/courses_provider.h"
 #include "features/courses/widgets/course_card.h"
-#include "core/settings/settings_provider.h"
 
 #include <QHBoxLayout>
 #include <QTimer>

@@ -4,10 +4,10 @@
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icon.h"
+#include "core/widgets/elided_lines.h"
 #include "core/widgets/interaction_tracker.h"
 #include "core/widgets/kit_paint.h"
 #include "features/courses/widgets/course_visuals.h"
-#include "core/widgets/elided_lines.h"
 
 #include <QKeyEvent>
 #include <QPainter>

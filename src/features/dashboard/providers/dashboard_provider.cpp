@@ -2,8 +2,8 @@
 
 #include "core/config/app_config.h"
 #include "core/services/api_service.h"
-#include "core/state/detached.h"
 #include "core/session/auth_provider.h"
+#include "core/state/detached.h"
 #include "core/state/session_scope.h"
 
 using namespace vjson;
@@ -20,7 +20,6 @@ const Object &objectAnswer(const Value &answer, const char *what)
 } // namespace
 
 DashboardProvider::DashboardProvider(AuthProvider &auth, QObject *parent) : Notifier(parent), m_auth(&auth) {}
-
 
 std::optional<QString> DashboardProvider::error() const
 {

@@ -3,21 +3,21 @@
 #include "core/localization/app_localizations.h"
 #include "core/router/router.h"
 #include "core/router/routes.h"
+#include "core/session/auth_provider.h"
+#include "core/settings/settings_provider.h"
 #include "core/state/detached.h"
 #include "core/state/session_scope.h"
 #include "core/widgets/loading_state.h"
 #include "core/widgets/page_background.h"
 #include "core/widgets/pull_to_refresh_area.h"
+#include "core/widgets/section_card.h"
 #include "core/widgets/state_view.h"
-#include "core/session/auth_provider.h"
+#include "core/widgets/status_colors.h"
 #include "features/dashboard/providers/dashboard_provider.h"
 #include "features/dashboard/widgets/dashboard_header.h"
-#include "core/widgets/status_colors.h"
 #include "features/dashboard/widgets/progress_analysis_card.h"
-#include "core/widgets/section_card.h"
 #include "features/dashboard/widgets/test_session_card.h"
 #include "features/dashboard/widgets/topic_card.h"
-#include "core/settings/settings_provider.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -71,16 +71,12 @@ DashboardScreen::DashboardScreen(QWidget *parent) : QWidget(parent), m_provider(
     centre->addStretch(0);
     centre->addWidget(columnHost, 1);
     centre->addStretch(0);
-    m_continue = new SectionCard(QStringLiteral("play_arrow"), status_colors::brand(),
-                                 QStringLiteral("play_arrow"));
-    m_ready = new SectionCard(QStringLiteral("rocket_launch"), status_colors::green(),
-                              QStringLiteral("rocket_launch"));
-    m_review = new SectionCard(QStringLiteral("refresh"), status_colors::amber(),
-                               QStringLiteral("refresh"));
+    m_continue = new SectionCard(QStringLiteral("play_arrow"), status_colors::brand(), QStringLiteral("play_arrow"));
+    m_ready = new SectionCard(QStringLiteral("rocket_launch"), status_colors::green(), QStringLiteral("rocket_launch"));
+    m_review = new SectionCard(QStringLiteral("refresh"), status_colors::amber(), QStringLiteral("refresh"));
     m_analysis = new ProgressAnalysisCard;
     m_analysis->setOuterMargins(QMargins(0, 0, 0, 0));
-    m_tests = new SectionCard(QStringLiteral("bar_chart"), status_colors::blue(),
-                              QStringLiteral("quiz"));
+    m_tests = new SectionCard(QStringLiteral("bar_chart"), status_colors::blue(), QStringLiteral("quiz"));
     for (QWidget *w :
          {static_cast<QWidget *>(m_continue), static_cast<QWidget *>(m_ready), static_cast<QWidget *>(m_review),
           static_cast<QWidget *>(m_analysis), static_cast<QWidget *>(m_tests)})

@@ -7,9 +7,9 @@
 #include "core/widgets/circular_progress.h"
 #include "core/widgets/icon_button.h"
 #include "core/widgets/icon_label.h"
-#include "core/widgets/styled_label.h"
-#include "core/widgets/status_colors.h"
 #include "core/widgets/section_card.h"
+#include "core/widgets/status_colors.h"
+#include "core/widgets/styled_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,7 +35,8 @@ ProgressAnalysisCard::ProgressAnalysisCard(QWidget *parent) : Card(parent)
 
     auto *heading = new QHBoxLayout;
     heading->setSpacing(AppTheme::current().spacing.md);
-    heading->addWidget(new SectionIcon(QStringLiteral("psychology"), AppTheme::current().colors.insight), 0, Qt::AlignTop);
+    heading->addWidget(new SectionIcon(QStringLiteral("psychology"), AppTheme::current().colors.insight), 0,
+                       Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(AppTheme::current().spacing.xxs);
     m_title = new StyledLabel(&TextStyles::titleMedium);

@@ -1,10 +1,10 @@
 #include "features/dashboard/widgets/test_session_card.h"
 
+#include "core/models/display_rules.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icon.h"
 #include "core/widgets/kit_paint.h"
-#include "core/models/display_rules.h"
 #include "core/widgets/status_colors.h"
 
 #include <QFontMetricsF>

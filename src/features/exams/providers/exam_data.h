@@ -17,15 +17,15 @@
 namespace exam_data {
 
 // The general readers, under this namespace too so that the exam rules read as before.
-using json_fields::objectAt;
 using json_fields::arrayAt;
 using json_fields::dataOf;
-using json_fields::text;
-using json_fields::integer;
-using json_fields::number;
-using json_fields::roundedPercent;
-using json_fields::isTrueOrOne;
 using json_fields::inserted;
+using json_fields::integer;
+using json_fields::isTrueOrOne;
+using json_fields::number;
+using json_fields::objectAt;
+using json_fields::roundedPercent;
+using json_fields::text;
 
 // ---- Attempt list ------------------------------------------------------------------------------
 

@@ -17,8 +17,7 @@ constexpr int kOpenMinLines = 3;
 constexpr int kOpenMaxLines = 8;
 } // namespace
 
-ExamQuestionCard::ExamQuestionCard(const ExamQuestion &question, int number, const ExamAnswers &stored,
-                                   QWidget *parent)
+ExamQuestionCard::ExamQuestionCard(const ExamQuestion &question, int number, const ExamAnswers &stored, QWidget *parent)
     : QuestionCard(parent)
 {
     setNumber(number);
@@ -59,8 +58,7 @@ ExamQuestionCard::ExamQuestionCard(const ExamQuestion &question, int number, con
         m_open->setEnterSubmits(false);
         if (const std::optional<QString> typed = stored.typedText(question.answerKey))
             m_open->setText(*typed);
-        connect(m_open, &AnswerField::textChanged, this,
-                [this](const QString &t) { Q_EMIT textEdited(QString(), t); });
+        connect(m_open, &AnswerField::textChanged, this, [this](const QString &t) { Q_EMIT textEdited(QString(), t); });
         answerLayout()->addWidget(m_open);
         break;
     }

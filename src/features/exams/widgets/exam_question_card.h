@@ -12,7 +12,7 @@ class TextField;
 namespace exam_data {
 class ExamAnswers;
 struct ExamQuestion;
-}
+} // namespace exam_data
 
 class ExamQuestionCard : public QuestionCard {
     Q_OBJECT

@@ -1,8 +1,8 @@
 #include "features/main/screens/main_screen.h"
 
 #include "core/localization/app_localizations.h"
-#include "core/state/session_scope.h"
 #include "core/settings/settings_provider.h"
+#include "core/state/session_scope.h"
 
 MainScreen::MainScreen(QWidget *parent)
     : AdaptiveScaffold(Destinations::studentPrimary(AppLocalizations::current()),

@@ -164,4 +164,3 @@ private:
 
     QHash<qint64, QString> m_drafts;
 };
-

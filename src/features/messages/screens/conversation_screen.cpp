@@ -3,6 +3,7 @@
 #include "core/localization/app_localizations.h"
 #include "core/router/app_router.h"
 #include "core/router/router.h"
+#include "core/settings/settings_provider.h"
 #include "core/state/detached.h"
 #include "core/state/session_scope.h"
 #include "core/theme/app_theme.h"
@@ -24,7 +25,6 @@
 #include "features/messages/widgets/conversation_header.h"
 #include "features/messages/widgets/floating_button.h"
 #include "features/messages/widgets/message_bubble_delegate.h"
-#include "core/settings/settings_provider.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -3,6 +3,7 @@
 #include "core/localization/app_localizations.h"
 #include "core/router/router.h"
 #include "core/router/routes.h"
+#include "core/settings/settings_provider.h"
 #include "core/state/detached.h"
 #include "core/state/session_scope.h"
 #include "core/theme/app_theme.h"
@@ -16,7 +17,6 @@
 #include "features/messages/screens/new_conversation_flows.h"
 #include "features/messages/widgets/conversation_list.h"
 #include "features/messages/widgets/floating_button.h"
-#include "core/settings/settings_provider.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -170,8 +170,8 @@ void MessagesScreen::sync()
         // Rows are updated by conversation id: the current row stays on its conversation wherever
         // that moved, and the rows on screen stay still.
         const QModelIndex current = m_list->currentIndex();
-        const QString currentKey = current.isValid() ? ConversationListModel::conversationKey(m_model->at(current.row()))
-                                                     : QString();
+        const QString currentKey
+            = current.isValid() ? ConversationListModel::conversationKey(m_model->at(current.row())) : QString();
         m_model->setConversations(m_chat->conversations());
         const int row = currentKey.isEmpty() ? -1 : m_model->indexOfKey(currentKey);
         if (row >= 0 && m_list->currentIndex().row() != row)

@@ -131,8 +131,8 @@ void ContactRowDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &optio
     const int top = r.top() + (r.height() - block) / 2;
     p->setFont(titleFont);
     p->setPen(t.text.bodyLarge.color);
-    p->drawText(place(QRect(textLeft, top, width, tm.height())),
-                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, tm.elidedText(title, Qt::ElideRight, width));
+    p->drawText(place(QRect(textLeft, top, width, tm.height())), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                tm.elidedText(title, Qt::ElideRight, width));
     if (!role.isEmpty()) {
         p->setFont(roleFont);
         p->setPen(t.palette.mutedText);

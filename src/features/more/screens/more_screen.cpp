@@ -4,6 +4,8 @@
 
 #include "core/localization/app_localizations.h"
 #include "core/router/router.h"
+#include "core/session/auth_provider.h"
+#include "core/settings/settings_provider.h"
 #include "core/state/session_scope.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/app_bar.h"
@@ -13,8 +15,6 @@
 #include "core/widgets/kit_paint.h"
 #include "core/widgets/page_background.h"
 #include "core/widgets/styled_label.h"
-#include "core/session/auth_provider.h"
-#include "core/settings/settings_provider.h"
 
 #include <QCoroTask>
 #include <QFrame>

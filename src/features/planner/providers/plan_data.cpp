@@ -74,8 +74,8 @@ std::vector<NodeChipInfo> nodeChips(const vjson::Object &item)
         if (!v.is_object())
             continue;
         const vjson::Object &n = v.get_object();
-        out.push_back(
-            {json_fields::integer(n, "node_id"), text(n, "title"), json_fields::isTrueOrOne(vjson::find(n, "learned"))});
+        out.push_back({json_fields::integer(n, "node_id"), text(n, "title"),
+                       json_fields::isTrueOrOne(vjson::find(n, "learned"))});
     }
     return out;
 }
@@ -106,8 +106,8 @@ TestQuestion testQuestion(const vjson::Value &question)
     out.sessionId = rawOf(q, "_session_id");
     for (const vjson::Value &v : json_fields::arrayAt(q, "answers", false)) {
         const vjson::Object &option = v.is_object() ? v.get_object() : noObject;
-        out.options.append({json_fields::text(option, "answer_text"), rawOf(option, "answer_id"),
-                            rawOf(option, "answer_text")});
+        out.options.append(
+            {json_fields::text(option, "answer_text"), rawOf(option, "answer_id"), rawOf(option, "answer_text")});
     }
     return out;
 }

@@ -8,8 +8,8 @@
 #include "core/state/session_scope.h"
 #include "core/widgets/app_bar.h"
 #include "core/widgets/centered_column.h"
-#include "core/widgets/filled_button.h"
 #include "core/widgets/error_state.h"
+#include "core/widgets/filled_button.h"
 #include "core/widgets/icon_label.h"
 #include "core/widgets/linear_progress.h"
 #include "core/widgets/question/question_card.h"
@@ -27,7 +27,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-
 
 namespace {
 

@@ -3,8 +3,8 @@
 // (five per topic, a failing topic skipped), shuffled, asked one at a time and checked by the
 // server at once; the number right is reported when the student finishes, then the topics behind
 // the wrong answers are offered for review.
-#include "features/planner/providers/plan_data.h"
 #include "core/widgets/page_background.h"
+#include "features/planner/providers/plan_data.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -6,8 +6,8 @@
 #include "core/theme/material_icon.h"
 #include "core/widgets/filled_button.h"
 #include "core/widgets/icon_label.h"
-#include "core/widgets/styled_label.h"
 #include "core/widgets/pill_chip.h"
+#include "core/widgets/styled_label.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -108,8 +108,7 @@ void NodeChip::paintEvent(QPaintEvent *)
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QRectF iconRect(rtl ? width() - 8 - kChipIcon : 8, (height() - kChipIcon) / 2.0, kChipIcon, kChipIcon);
     MaterialIcon::paint(p, iconRect, m_learned ? QStringLiteral("check_circle") : QStringLiteral("menu_book"),
-                        MaterialIcon::Style::Filled, kChipIcon,
-                        m_learned ? t.colors.correct : t.palette.primary, rtl);
+                        MaterialIcon::Style::Filled, kChipIcon, m_learned ? t.colors.correct : t.palette.primary, rtl);
     p.setFont(t.text.labelMedium.font());
     p.setPen(t.palette.onSurface);
     const QRect textRect = rtl ? QRect(12, 0, width() - 12 - 8 - kChipIcon - 6, height())
@@ -140,9 +139,9 @@ PlanItemCard::PlanItemCard(const vjson::Object &item, QWidget *parent) : Card(pa
     if (m_info.isTest && m_info.testDone) {
         m_score = new PillChip;
         m_score->setText(QString::number(m_info.score) + u'%');
-        m_score->setColors(AppTheme::current().colors.onBrand, m_info.scoreTone == ScoreTone::good
-                                                                  ? AppTheme::current().colors.correct
-                                                                  : AppTheme::current().colors.caution);
+        m_score->setColors(AppTheme::current().colors.onBrand,
+                           m_info.scoreTone == ScoreTone::good ? AppTheme::current().colors.correct
+                                                               : AppTheme::current().colors.caution);
         heading->addWidget(m_score, 0, Qt::AlignTop);
     }
     column->addLayout(heading);

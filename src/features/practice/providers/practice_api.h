@@ -3,8 +3,8 @@
 // read into the records of practice_question.h. The screen keeps the test; everything that goes to
 // or comes from the server passes through here.
 #include "core/json/json.h"
-#include "core/services/api_request.h"
 #include "core/models/practice_question.h"
+#include "core/services/api_request.h"
 
 #include <QCoroTask>
 #include <QString>

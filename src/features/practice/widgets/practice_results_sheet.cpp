@@ -1,6 +1,7 @@
 #include "features/practice/widgets/practice_results_sheet.h"
 
 #include "core/localization/app_localizations.h"
+#include "core/models/practice_question.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/bottom_sheet.h"
@@ -9,7 +10,6 @@
 #include "core/widgets/outlined_button.h"
 #include "core/widgets/styled_label.h"
 #include "core/widgets/text_button.h"
-#include "core/models/practice_question.h"
 #include "features/practice/widgets/practice_style.h"
 
 #include <QHBoxLayout>
@@ -104,16 +104,16 @@ QCoro::Task<PracticeResultsChoice> showPracticeResults(QWidget *anyWidgetInWindo
     big.setPixelSize(48);
     big.setWeight(QFont::Bold);
     scoreLabel->setFont(big);
-    scoreLabel->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(ThemeColors::css(AppTheme::current().colors.onBrand)));
+    scoreLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                                  .arg(ThemeColors::css(AppTheme::current().colors.onBrand)));
     scoreLabel->setAlignment(Qt::AlignCenter);
     panelColumn->addWidget(scoreLabel);
     auto *countLabel
         = new QLabel(QStringLiteral("%1 / %2 %3").arg(correct).arg(total).arg(texts.get(u"correct_answers")));
     countLabel->setObjectName(QStringLiteral("resultCount"));
     countLabel->setFont(AppTheme::current().text.bodyLarge.font());
-    countLabel->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(ThemeColors::css(AppTheme::current().colors.onBrand)));
+    countLabel->setStyleSheet(QStringLiteral("color: %1; background: transparent;")
+                                  .arg(ThemeColors::css(AppTheme::current().colors.onBrand)));
     countLabel->setAlignment(Qt::AlignCenter);
     countLabel->setWordWrap(true);
     panelColumn->addWidget(countLabel);

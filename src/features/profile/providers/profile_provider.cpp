@@ -2,10 +2,10 @@
 
 #include "core/config/app_config.h"
 #include "core/services/api_service.h"
-#include "core/state/detached.h"
-#include "core/state/session_scope.h"
-#include "core/state/provider_registry.h"
 #include "core/session/auth_provider.h"
+#include "core/state/detached.h"
+#include "core/state/provider_registry.h"
+#include "core/state/session_scope.h"
 
 #include <QPointer>
 

@@ -3,10 +3,14 @@
 #include "core/localization/app_localizations.h"
 #include "core/router/router.h"
 #include "core/router/routes.h"
+#include "core/session/auth_provider.h"
+#include "core/settings/settings_provider.h"
 #include "core/state/detached.h"
 #include "core/state/session_scope.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/account_kit.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/avatar_circle.h"
 #include "core/widgets/card.h"
 #include "core/widgets/drop_down.h"
@@ -14,15 +18,11 @@
 #include "core/widgets/icon_label.h"
 #include "core/widgets/outlined_button.h"
 #include "core/widgets/state_view.h"
-#include "core/widgets/theme_picker.h"
 #include "core/widgets/styled_label.h"
 #include "core/widgets/text_button.h"
 #include "core/widgets/text_field.h"
-#include "core/session/auth_provider.h"
-#include "core/widgets/account_kit.h"
-#include "core/widgets/app_bar.h"
+#include "core/widgets/theme_picker.h"
 #include "features/profile/providers/profile_provider.h"
-#include "core/settings/settings_provider.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -185,9 +185,7 @@ ProfileScreen::ProfileScreen(QWidget *parent)
     if (auto *profile = provider<ProfileProvider>())
         connect(profile, &Notifier::changed, this, &ProfileScreen::syncProvider);
     if (auto *settings = provider<SettingsProvider>())
-        connect(settings, &Notifier::changed, this, [this] {
-            retranslate();
-        });
+        connect(settings, &Notifier::changed, this, [this] { retranslate(); });
 
     retranslate();
     resetForm();

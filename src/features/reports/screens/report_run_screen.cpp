@@ -5,6 +5,7 @@
 #include "core/state/detached.h"
 #include "core/state/session_scope.h"
 #include "core/widgets/account_kit.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/circular_progress.h"
 #include "core/widgets/drop_down.h"
 #include "core/widgets/filled_button.h"
@@ -12,7 +13,6 @@
 #include "core/widgets/styled_label.h"
 #include "core/widgets/text_field.h"
 #include "features/reports/widgets/dataset_table_view.h"
-#include "core/widgets/app_bar.h"
 
 #include <QPointer>
 #include <QScrollArea>

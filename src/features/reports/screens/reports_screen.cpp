@@ -7,9 +7,9 @@
 #include "core/settings/settings_provider.h"
 #include "core/state/session_scope.h"
 #include "core/widgets/account_kit.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/icon_label.h"
 #include "core/widgets/state_view.h"
-#include "core/widgets/app_bar.h"
 
 #include <QVBoxLayout>
 

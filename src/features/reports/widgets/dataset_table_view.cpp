@@ -1,6 +1,7 @@
 #include "features/reports/widgets/dataset_table_view.h"
 
 #include "core/localization/app_localizations.h"
+#include "core/settings/settings_provider.h"
 #include "core/state/session_scope.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
@@ -9,7 +10,6 @@
 #include "core/widgets/snackbar.h"
 #include "core/widgets/styled_label.h"
 #include "features/reports/widgets/dataset_model.h"
-#include "core/settings/settings_provider.h"
 
 #include <QAction>
 #include <QApplication>
@@ -207,5 +207,6 @@ void DatasetTableView::saveCsv()
     if (m_model->saveCsv(path, &error))
         Snackbar::show(this, t.get(u"csv_saved"), AppTheme::current().colors.success);
     else
-        Snackbar::show(this, t.get(u"csv_save_failed") + QStringLiteral(": ") + error, AppTheme::current().palette.error);
+        Snackbar::show(this, t.get(u"csv_save_failed") + QStringLiteral(": ") + error,
+                       AppTheme::current().palette.error);
 }

@@ -6,13 +6,13 @@
 #include "core/settings/settings_provider.h"
 #include "core/state/session_scope.h"
 #include "core/widgets/account_kit.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/card.h"
 #include "core/widgets/filled_button.h"
 #include "core/widgets/icon_label.h"
 #include "core/widgets/outlined_button.h"
 #include "core/widgets/state_view.h"
 #include "core/widgets/styled_label.h"
-#include "core/widgets/app_bar.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

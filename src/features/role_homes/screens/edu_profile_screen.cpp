@@ -3,19 +3,19 @@
 
 #include "core/localization/app_localizations.h"
 #include "core/router/router.h"
+#include "core/session/auth_provider.h"
+#include "core/settings/settings_provider.h"
 #include "core/state/detached.h"
 #include "core/state/session_scope.h"
 #include "core/theme/app_colors.h"
+#include "core/widgets/account_kit.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/avatar_circle.h"
 #include "core/widgets/card.h"
 #include "core/widgets/icon_label.h"
 #include "core/widgets/outlined_button.h"
 #include "core/widgets/state_view.h"
 #include "core/widgets/styled_label.h"
-#include "core/session/auth_provider.h"
-#include "core/widgets/account_kit.h"
-#include "core/widgets/app_bar.h"
-#include "core/settings/settings_provider.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>

@@ -4,10 +4,10 @@
 #include "core/session/auth_provider.h"
 #include "core/state/session_scope.h"
 #include "core/widgets/account_kit.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/avatar_circle.h"
 #include "core/widgets/state_view.h"
 #include "features/role_homes/providers/role_home_data.h"
-#include "core/widgets/app_bar.h"
 
 #include <QVBoxLayout>
 

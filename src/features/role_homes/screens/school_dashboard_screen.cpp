@@ -4,6 +4,7 @@
 #include "core/session/auth_provider.h"
 #include "core/state/session_scope.h"
 #include "core/widgets/account_kit.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/avatar_circle.h"
 #include "core/widgets/card.h"
 #include "core/widgets/flow_layout.h"
@@ -11,7 +12,6 @@
 #include "core/widgets/state_view.h"
 #include "core/widgets/styled_label.h"
 #include "features/role_homes/providers/role_home_data.h"
-#include "core/widgets/app_bar.h"
 
 #include <QVBoxLayout>
 

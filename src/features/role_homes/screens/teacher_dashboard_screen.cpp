@@ -4,13 +4,13 @@
 #include "core/session/auth_provider.h"
 #include "core/state/session_scope.h"
 #include "core/widgets/account_kit.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/card.h"
 #include "core/widgets/icon_label.h"
 #include "core/widgets/responsive_grid.h"
 #include "core/widgets/state_view.h"
 #include "core/widgets/styled_label.h"
 #include "features/role_homes/providers/role_home_data.h"
-#include "core/widgets/app_bar.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,12 +1,12 @@
 #include "features/role_homes/widgets/role_home_page.h"
 
+#include "core/session/auth_provider.h"
+#include "core/settings/settings_provider.h"
 #include "core/state/detached.h"
 #include "core/state/session_scope.h"
-#include "core/widgets/state_view.h"
-#include "core/session/auth_provider.h"
 #include "core/widgets/account_kit.h"
 #include "core/widgets/app_bar.h"
-#include "core/settings/settings_provider.h"
+#include "core/widgets/state_view.h"
 
 #include <QVBoxLayout>
 

@@ -3,23 +3,23 @@
 
 #include "core/localization/app_localizations.h"
 #include "core/logging/log_categories.h"
+#include "core/session/auth_provider.h"
+#include "core/settings/settings_provider.h"
 #include "core/state/detached.h"
 #include "core/state/session_scope.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/material_icon.h"
+#include "core/widgets/account_kit.h"
+#include "core/widgets/app_bar.h"
 #include "core/widgets/card.h"
 #include "core/widgets/choice_chip.h"
 #include "core/widgets/circular_progress.h"
 #include "core/widgets/flow_layout.h"
 #include "core/widgets/loading_state.h"
 #include "core/widgets/state_view.h"
-#include "core/widgets/theme_picker.h"
 #include "core/widgets/styled_label.h"
-#include "core/session/auth_provider.h"
-#include "core/widgets/account_kit.h"
-#include "core/widgets/app_bar.h"
+#include "core/widgets/theme_picker.h"
 #include "features/profile/export/language_list.h"
-#include "core/settings/settings_provider.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -38,10 +38,7 @@ QColor aboutColour() { return AppTheme::current().colors.info; }
 // A 40 by 40 tile with corners of radius 10, the colour at 10 % behind its icon in that colour.
 class HeaderTile : public QWidget {
 public:
-    HeaderTile(TileColour colour, QString icon) : m_colour(colour), m_icon(std::move(icon))
-    {
-        setFixedSize(40, 40);
-    }
+    HeaderTile(TileColour colour, QString icon) : m_colour(colour), m_icon(std::move(icon)) { setFixedSize(40, 40); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -60,7 +57,8 @@ private:
 };
 
 // A settings card: header row (tile, 12 px, title, optional trailing widget), 16 px, then the body.
-Card *sectionCard(TileColour colour, const QString &icon, StyledLabel *title, QVBoxLayout **body, QWidget *trailing = nullptr)
+Card *sectionCard(TileColour colour, const QString &icon, StyledLabel *title, QVBoxLayout **body,
+                  QWidget *trailing = nullptr)
 {
     auto *card = new Card;
     card->setOuterMargins(QMargins(0, 0, 0, 0));

@@ -1,13 +1,13 @@
 #include "features/splash/screens/splash_screen.h"
-#include "core/theme/app_theme.h"
 #include "core/router/routes.h"
 #include "core/state/detached.h"
+#include "core/theme/app_theme.h"
 
 #include "core/router/router.h"
+#include "core/session/auth_provider.h"
 #include "core/state/session_scope.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/material_icon.h"
-#include "core/session/auth_provider.h"
 
 #include <QCoroTask>
 #include <QCoroTimer>

@@ -260,8 +260,8 @@ void TutorBubbleDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem
     if (!l.copy.isNull()) {
         const QColor muted = t.palette.mutedText;
         QRect icon(l.copy.left() + kCopyIconInset, l.copy.top(), kCopyIcon, l.copy.height());
-        QRect label(icon.right() + kCopyIconGap, l.copy.top(), l.copy.width() - kCopyIconInset - kCopyIcon - kCopyIconGap,
-                    l.copy.height());
+        QRect label(icon.right() + kCopyIconGap, l.copy.top(),
+                    l.copy.width() - kCopyIconInset - kCopyIcon - kCopyIconGap, l.copy.height());
         icon = QStyle::visualRect(option.direction, l.copy, icon);
         label = QStyle::visualRect(option.direction, l.copy, label);
         MaterialIcon::paint(*painter, icon, QStringLiteral("content_copy"), MaterialIcon::Style::Outlined, kCopyIconPx,

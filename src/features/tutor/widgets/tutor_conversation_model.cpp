@@ -78,7 +78,4 @@ QVariant TutorConversationModel::rowData(const TutorMessage &row, int role) cons
     }
 }
 
-QCoro::Task<TutorConversationModel::Page> TutorConversationModel::fetchPage()
-{
-    co_return Page{};
-}
+QCoro::Task<TutorConversationModel::Page> TutorConversationModel::fetchPage() { co_return Page{}; }
