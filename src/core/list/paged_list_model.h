@@ -131,7 +131,9 @@ protected:
     // Loads the next page: for Append models the page below rows().back(), for Prepend models the
     // page above rows().front(); the first page when rows() is empty. Throw (ApiException) on failure.
     // Parameters are read before the first co_await; the model may be gone when it resumes.
-    virtual QCoro::Task<Page> fetchPage() = 0;
+    // A list filled whole by replaceRows() (conversations, contacts, the tutor) keeps the default:
+    // no further pages.
+    virtual QCoro::Task<Page> fetchPage() { co_return Page{}; }
 
     static bool sameRow(const Row &a, const Row &b)
     {

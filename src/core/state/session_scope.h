@@ -11,13 +11,11 @@
 // when it takes one, else with no arguments.
 #include "core/state/provider_registry.h"
 
-#include <QList>
 #include <QObject>
 #include <QString>
 
 #include <functional>
 #include <type_traits>
-#include <vector>
 
 class AuthProvider;
 
@@ -53,21 +51,18 @@ public:
             return nullptr;
         if (!m_registry.contains<T>())
             m_registry.lazy<T>([this]() -> T * {
+                T *object = nullptr;
                 if constexpr (std::is_constructible_v<T, AuthProvider &>)
-                    return new T(m_auth);
+                    object = new T(m_auth);
                 else
-                    return new T();
+                    object = new T();
+                // A provider that holds something shared beyond its data (the live channel) lets
+                // go of it the moment the user leaves, not when its object is finally deleted.
+                if constexpr (requires(T & t) { t.endSession(); })
+                    connect(this, &SessionScope::ended, object, &T::endSession);
+                return object;
             });
-        T *object = m_registry.get<T>();
-        // A provider that holds something shared beyond its data (the live channel) lets go of it
-        // the moment the user leaves, not when its object is finally deleted.
-        if constexpr (requires(T & t) { t.endSession(); }) {
-            if (!m_connected.contains(object)) {
-                m_connected.append(object);
-                connect(this, &SessionScope::ended, object, &T::endSession);
-            }
-        }
-        return object;
+        return m_registry.get<T>();
     }
     // The provider of type T when this scope has made one (never creates it).
     template<typename T>
@@ -105,7 +100,6 @@ private:
     bool m_ended = false;
     QString m_cacheDir;
     ProviderRegistry m_registry;
-    QList<QObject *> m_connected;
 };
 
 // The one way to reach a provider: objects of the computer from the application's registry, a

@@ -9,8 +9,10 @@
 #include "core/widgets/list/text_row_delegate.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -172,6 +174,31 @@ TEST(PaintedListView, ScreenReadersSeeEachRowWithNameRoleAndState)
     ASSERT_NE(list->focusChild(), nullptr);
     EXPECT_EQ(list->focusChild()->text(QAccessible::Name), QStringLiteral("Message number 2"));
     EXPECT_TRUE(list->focusChild()->state().selected);
+}
+
+TEST(PaintedListView, ARowIsChosenOncePerClickEnterOrSpace)
+{
+    Fixture f(PageDirection::Append);
+    f.model.replaceRows(testMessages(0, 10), false);
+    f.view.setModel(&f.model);
+    f.show();
+    f.view.setFocus();
+    f.view.setCurrentIndex(f.index(2));
+
+    // Nobody picks rows: Enter goes on to the page around the list.
+    QKeyEvent unheard(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(&f.view, &unheard);
+    EXPECT_FALSE(unheard.isAccepted());
+
+    QSignalSpy chosen(&f.view, &PaintedListView::rowChosen);
+    QTest::keyClick(&f.view, Qt::Key_Return);
+    QTest::keyClick(&f.view, Qt::Key_Space);
+    const QPoint row4 = f.view.visualRect(f.index(4)).center();
+    QTest::mouseClick(f.view.viewport(), Qt::LeftButton, Qt::NoModifier, row4);
+    ASSERT_EQ(chosen.count(), 3);
+    EXPECT_EQ(chosen.at(0).at(0).value<QModelIndex>().row(), 2);
+    EXPECT_EQ(chosen.at(1).at(0).value<QModelIndex>().row(), 2);
+    EXPECT_EQ(chosen.at(2).at(0).value<QModelIndex>().row(), 4);
 }
 
 TEST(PaintedListView, ADelegateOwnedByTheViewDiesWithIt)

@@ -7,6 +7,8 @@
 #include "core/widgets/list/text_row_delegate.h"
 
 #include <QAccessible>
+#include <QKeyEvent>
+#include <QMetaMethod>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -34,6 +36,24 @@ PaintedListView::PaintedListView(QWidget *parent) : QAbstractItemView(parent)
     setRowDelegate(nullptr);
     // Colours are read at paint time; a theme may still change fonts, so rows are laid out again.
     connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, this, [this] { remeasureAll(); });
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            Q_EMIT rowChosen(index);
+    });
+}
+
+void PaintedListView::keyPressEvent(QKeyEvent *event)
+{
+    // Only a list whose rows are picked keeps these keys; elsewhere Enter still reaches the page.
+    static const QMetaMethod chosen = QMetaMethod::fromSignal(&PaintedListView::rowChosen);
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && currentIndex().isValid()
+        && event->modifiers() == Qt::NoModifier && isSignalConnected(chosen)) {
+        Q_EMIT rowChosen(currentIndex());
+        event->accept();
+        return;
+    }
+    QAbstractItemView::keyPressEvent(event);
 }
 
 PaintedListView::~PaintedListView()

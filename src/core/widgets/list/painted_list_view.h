@@ -59,7 +59,14 @@ public:
     void reset() override;
     void doItemsLayout() override;
 
+Q_SIGNALS:
+    // The reader picked a row: one click on it, or Enter or Space on the current row (those keys are
+    // kept by the list only while something listens here). Unlike activated(), it comes once per
+    // click whatever the platform's activation rule.
+    void rowChosen(const QModelIndex &index);
+
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     int horizontalOffset() const override;
     int verticalOffset() const override;

@@ -84,3 +84,14 @@ void PaintedRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     paintRow(painter, option, index, *layout);
     painter->restore();
 }
+
+FixedHeightRowDelegate::FixedHeightRowDelegate(int rowHeight, QObject *parent)
+    : PaintedRowDelegate(parent), m_rowHeight(rowHeight)
+{}
+
+std::unique_ptr<RowLayout> FixedHeightRowDelegate::layoutRow(const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    auto layout = std::make_unique<RowLayout>();
+    layout->height = m_rowHeight;
+    return layout;
+}

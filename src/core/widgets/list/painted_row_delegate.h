@@ -80,3 +80,19 @@ private:
     mutable qint64 m_heightSum = 0;
     int m_capacity = 300;
 };
+
+// Rows of one height (a title line and a subtitle line): the layout is the height alone, and
+// paintRow works everything else out from option.rect when it paints.
+class FixedHeightRowDelegate : public PaintedRowDelegate {
+    Q_OBJECT
+public:
+    FixedHeightRowDelegate(int rowHeight, QObject *parent = nullptr);
+
+    int estimateHeight(const QStyleOptionViewItem &, const QModelIndex &) const override { return m_rowHeight; }
+
+protected:
+    std::unique_ptr<RowLayout> layoutRow(const QStyleOptionViewItem &option, const QModelIndex &index) const final;
+
+private:
+    int m_rowHeight;
+};

@@ -18,7 +18,6 @@
 #include "features/messages/widgets/conversation_list.h"
 #include "features/messages/widgets/floating_button.h"
 
-#include <QKeyEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -53,10 +52,8 @@ MessagesScreen::MessagesScreen(bool openSupportTicket, QWidget *parent)
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
-    // One conversation per click, whatever the platform's activation rule; Enter and Space open the
-    // current row (see eventFilter), so activated() is not listened to at all.
-    connect(m_list, &QAbstractItemView::clicked, this, &MessagesScreen::openRow);
-    m_list->installEventFilter(this);
+    // One conversation per click, Enter or Space, whatever the platform's activation rule.
+    connect(m_list, &PaintedListView::rowChosen, this, &MessagesScreen::openRow);
     // Pulling the list or the empty state, F5 and Retry reload.
     m_view->setContent(m_list);
     m_view->setKeepsContentWhileReloading(true);
@@ -120,18 +117,6 @@ void MessagesScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placePencil();
-}
-
-bool MessagesScreen::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_list && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-            openRow(m_list->currentIndex());
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void MessagesScreen::reload()

@@ -88,7 +88,7 @@ QCoro::Task<std::optional<qint64>> directMessage(QWidget *screen, ChatProvider *
     column->addWidget(list, 1);
     // The contact is read when it is picked: the sheet and its model are gone once it has closed.
     std::optional<vjson::Object> chosen;
-    QObject::connect(list, &ContactListView::chosen, sheet, [sheet, model, &chosen](const QModelIndex &index) {
+    QObject::connect(list, &PaintedListView::rowChosen, sheet, [sheet, model, &chosen](const QModelIndex &index) {
         if (sheet->isFinished() || index.row() < 0 || index.row() >= model->rowCount())
             return;
         chosen = model->at(index.row());

@@ -4,7 +4,6 @@
 #include "features/messages/providers/chat_rules.h"
 #include "features/messages/widgets/message_colors.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 
@@ -69,15 +68,6 @@ void ContactListModel::applyFilter()
             || chat::contactRole(contact).contains(m_filter, Qt::CaseInsensitive))
             shown.append(contact);
     replaceRows(shown, false);
-}
-
-QCoro::Task<ContactListModel::Page> ContactListModel::fetchPage() { co_return Page{}; }
-
-std::unique_ptr<RowLayout> ContactRowDelegate::layoutRow(const QStyleOptionViewItem &, const QModelIndex &) const
-{
-    auto layout = std::make_unique<RowLayout>();
-    layout->height = kRowHeight; // every row is one name line and one role line
-    return layout;
 }
 
 void ContactRowDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index,
@@ -156,11 +146,6 @@ ContactListView::ContactListView(QWidget *parent) : PaintedListView(parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
-    // One pick per click, whatever the platform's activation rule; activated() is not used.
-    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
-        if (index.isValid())
-            Q_EMIT chosen(index);
-    });
 }
 
 QSize ContactListView::sizeHint() const
@@ -173,16 +158,4 @@ QSize ContactListView::minimumSizeHint() const
 {
     const int rows = model() ? std::min(model()->rowCount(), 2) : 0;
     return {0, rows * ContactRowDelegate::kRowHeight + 2 * frameWidth()};
-}
-
-void ContactListView::keyPressEvent(QKeyEvent *event)
-{
-    const int key = event->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-        if (currentIndex().isValid())
-            Q_EMIT chosen(currentIndex());
-        event->accept();
-        return;
-    }
-    PaintedListView::keyPressEvent(event);
 }

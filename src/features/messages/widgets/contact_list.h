@@ -30,8 +30,6 @@ protected:
     QString keyOf(const vjson::Object &contact) const override { return contactKey(contact); }
     // DisplayRole: the name; AccessibleTextRole: accessibleText().
     QVariant rowData(const vjson::Object &contact, int role) const override;
-    // The whole list comes in one answer; the model never pages.
-    QCoro::Task<Page> fetchPage() override;
 
 private:
     void applyFilter();
@@ -40,21 +38,20 @@ private:
     QString m_filter;
 };
 
-class ContactRowDelegate : public PaintedRowDelegate {
+class ContactRowDelegate : public FixedHeightRowDelegate {
     Q_OBJECT
 public:
-    using PaintedRowDelegate::PaintedRowDelegate;
-
     static constexpr int kRowHeight = 64;
 
+    explicit ContactRowDelegate(QObject *parent = nullptr) : FixedHeightRowDelegate(kRowHeight, parent) {}
+
 protected:
-    std::unique_ptr<RowLayout> layoutRow(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void paintRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,
                   const RowLayout &layout) const override;
 };
 
 // The painted list of contacts. It asks for the height of all its rows (the sheet around it is
-// capped and the list scrolls itself), and a click, Enter or Space on a row emits chosen().
+// capped and the list scrolls itself); a row is picked through rowChosen().
 class ContactListView : public PaintedListView {
     Q_OBJECT
 public:
@@ -62,10 +59,4 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-
-Q_SIGNALS:
-    void chosen(const QModelIndex &index);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 };

@@ -47,15 +47,6 @@ void ConversationListModel::setConversations(const QList<vjson::Object> &convers
     replaceRows(conversations, false);
 }
 
-QCoro::Task<ConversationListModel::Page> ConversationListModel::fetchPage() { co_return Page{}; }
-
-std::unique_ptr<RowLayout> ConversationRowDelegate::layoutRow(const QStyleOptionViewItem &, const QModelIndex &) const
-{
-    auto layout = std::make_unique<RowLayout>();
-    layout->height = kRowHeight; // every row is one title line and one message line
-    return layout;
-}
-
 void ConversationRowDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index,
                                        const RowLayout &) const
 {

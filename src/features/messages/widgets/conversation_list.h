@@ -22,19 +22,16 @@ protected:
     QString keyOf(const vjson::Object &summary) const override { return conversationKey(summary); }
     // DisplayRole: the title; AccessibleTextRole: title, unread count, last message.
     QVariant rowData(const vjson::Object &summary, int role) const override;
-    // The whole list comes from the chat state; the model never pages.
-    QCoro::Task<Page> fetchPage() override;
 };
 
-class ConversationRowDelegate : public PaintedRowDelegate {
+class ConversationRowDelegate : public FixedHeightRowDelegate {
     Q_OBJECT
 public:
-    using PaintedRowDelegate::PaintedRowDelegate;
-
     static constexpr int kRowHeight = 72;
 
+    explicit ConversationRowDelegate(QObject *parent = nullptr) : FixedHeightRowDelegate(kRowHeight, parent) {}
+
 protected:
-    std::unique_ptr<RowLayout> layoutRow(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void paintRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index,
                   const RowLayout &layout) const override;
 };

@@ -77,5 +77,3 @@ QVariant TutorConversationModel::rowData(const TutorMessage &row, int role) cons
         return {};
     }
 }
-
-QCoro::Task<TutorConversationModel::Page> TutorConversationModel::fetchPage() { co_return Page{}; }

@@ -42,8 +42,6 @@ protected:
     QString keyOf(const TutorMessage &row) const override;
     // DisplayRole and AccessibleTextRole: the text ("…" for the typing row); the flags by role.
     QVariant rowData(const TutorMessage &row, int role) const override;
-    // The conversation lives only here: there are no pages to load.
-    QCoro::Task<Page> fetchPage() override;
 
 private:
     quint64 m_nextId = 1;
