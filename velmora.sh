@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The two commands of the README:
 #   ./velmora.sh demo   set up, build, start the dev server and the client against it
-#   ./velmora.sh test   set up, build, run every test
+#   ./velmora.sh test   set up, build, make the .deb, run every test (the package's checks included)
+#   ./velmora.sh package  set up, build, make the Debian package in build/packages/
 # Set-up is idempotent: it installs only what a fresh Debian 12 machine lacks.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
@@ -18,6 +19,7 @@ APT_PACKAGES=(
   libgl-dev libxkbcommon-dev
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
   fonts-noto-core time woff2 hyperfine
+  qt6-svg-dev dpkg-dev desktop-file-utils appstream
 )
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
@@ -54,6 +56,12 @@ build() {
   cmake --build "$BUILD_DIR"
 }
 
+# The .deb of the build (CPack; dependencies computed from the binaries by dpkg-shlibdeps).
+package() {
+  (cd "$BUILD_DIR" && cpack -G DEB >/dev/null)
+  ls -t "$BUILD_DIR"/packages/velmora_*.deb | head -1
+}
+
 wait_for_port() {
   local port=$1 i
   for i in $(seq 1 100); do
@@ -70,8 +78,12 @@ case "$cmd" in
     setup_apt; setup_npm ;;
   build)
     setup_apt; setup_npm; build ;;
+  package)
+    setup_apt; setup_npm; build; package ;;
   test)
     setup_apt; setup_npm; build
+    # The package is made first so that the install test checks the .deb as well.
+    package
     cd "$BUILD_DIR"
     ctest --output-on-failure -j2 ;;
   demo)
@@ -83,6 +95,6 @@ case "$cmd" in
     wait_for_port 8787
     "$BUILD_DIR/src/velmora" ;;
   *)
-    echo "usage: $0 demo|test" >&2
+    echo "usage: $0 demo|test|package" >&2
     exit 2 ;;
 esac

@@ -5,12 +5,17 @@
 //  - the same after a reader's pause on the lesson before;
 //  - resident memory after 20 lesson opens and closes, against after the first.
 //  - with --screen, the lesson screen as the program opens it (see openScreen).
-// Run: build/bench/lesson_bench [--screen] [runs]  (QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 as root).
+//  - with --prepared, the first lesson opened from a prepared state: the warm-up that a page one
+//    click from a lesson runs once the user pauses there (features/lesson/export/lesson_warmup.h)
+//    has finished, then the first lesson; printed against the median of later lessons, as a ratio
+//    (budget 1.3x).
+// Run: build/bench/lesson_bench [--screen | --prepared] [runs]  (QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 as root).
 #include "core/config/app_config.h"
 #include "core/json/json.h"
 #include "core/services/api_service.h"
 #include "core/widgets/content_web_view.h"
 #include "core/widgets/web_module.h"
+#include "features/lesson/export/lesson_warmup.h"
 #include "features/lesson/screens/topic_page.h"
 #include "features/lesson/screens/topic_viewer_screen.h"
 
@@ -328,7 +333,9 @@ int main(int argc, char **argv)
         return 1;
     AppConfig::setServerOriginForTesting(origin);
     const bool screen = argc > 1 && QByteArrayView(argv[1]) == "--screen";
-    const int runs = argc > 1 + int(screen) ? std::max(3, atoi(argv[1 + int(screen)])) : 10;
+    const bool prepared = argc > 1 && QByteArrayView(argv[1]) == "--prepared";
+    const int flags = int(screen) + int(prepared);
+    const int runs = argc > 1 + flags ? std::max(3, atoi(argv[1 + flags])) : 10;
     if (screen) {
         const int status = screenMode(runs);
         server->terminate();
@@ -336,13 +343,26 @@ int main(int argc, char **argv)
         return status;
     }
 
-    // The first page of the run: the module is loaded on the way.
+    if (prepared) {
+        // What a page one click from a lesson does while the user looks at it, then the user's click
+        // a moment later.
+        bool ready = false;
+        const qint64 warmStart = QDateTime::currentMSecsSinceEpoch();
+        lesson_warmup::prepareNow([&] { ready = true; });
+        waitFor([&] { return ready; }, 30000);
+        std::printf("warm-up (module, page, lesson shell) took %lld ms in the background\n",
+                    QDateTime::currentMSecsSinceEpoch() - warmStart);
+        pause(1500);
+    }
+    // The first page of the run: the module is loaded on the way, unless prepared.
     ContentWebView *view = nullptr;
     int index = 0;
     const double first = openAndTypeset(view, QDateTime::currentMSecsSinceEpoch(), index++);
     delete view;
     pause(200);
-    std::printf("first lesson of the run (module load included): %.0f ms to typeset\n", first);
+    std::printf(prepared ? "first lesson of the run, from a prepared state: %.0f ms to typeset\n"
+                         : "first lesson of the run (module load included): %.0f ms to typeset\n",
+                first);
 
     // Opens the next lesson, leaves it on screen for `readMs`, closes it.
     auto open = [&](int readMs = 0) {
@@ -387,6 +407,8 @@ int main(int argc, char **argv)
     std::sort(warm.begin(), warm.end());
     std::printf("later lessons, one after another: median %.0f ms to typeset (min %.0f, max %.0f, %zu runs)\n",
                 warm[warm.size() / 2], warm.front(), warm.back(), warm.size());
+    std::printf("first %s / later median: %.0f / %.0f ms = %.2fx%s\n", prepared ? "(prepared)" : "(cold)", first,
+                warm[warm.size() / 2], first / warm[warm.size() / 2], prepared ? " (budget 1.3x)" : "");
     std::sort(reading.begin(), reading.end());
     std::printf("later lessons, each after %d s on the one before: median %.0f ms (min %.0f, max %.0f, %zu runs)\n",
                 kReadingPauseMs / 1000, reading[reading.size() / 2], reading.front(), reading.back(), reading.size());

@@ -48,6 +48,11 @@ function generatedBlocks(id) {
 <p>To solve \\(${a}x + ${b} = ${c}\\), subtract \\(${b}\\) from both sides and divide by $${a}$:</p>
 $$x = \\frac{${c} - ${b}}{${a}} = ${(c - b) / a}$$`,
   }];
+  // Topics from 9000 up (outside the catalogue) name a picture of the server's, for the tests of
+  // lessons kept for offline reading.
+  if (id >= 9000) {
+    blocks[0].content_html += `\n<p><img src="images/lessons/figure-${id}.svg" alt="Figure ${id}" width="120" height="60"></p>`;
+  }
   if (id % 2 === 0) {
     blocks.push({ content_type: 'examples', content_html: `<p>Check: \\(${a} \\cdot ${(c - b) / a} + ${b} = ${c}\\).</p>` });
   }
@@ -98,6 +103,13 @@ function routes(app, state) {
     const id = Number(req.params.nodeId);
     const lang = req.user.language_code || 'en';
     res.json({ success: true, data: { node: topicNode(id, lang), content: contentBlocks(id) } });
+  });
+
+  // Pictures that lessons name: a small drawing with the topic's number.
+  app.get('/images/lessons/:file', (req, res) => {
+    const m = /^figure-(\d+)\.svg$/.exec(req.params.file);
+    if (!m) return res.status(404).end();
+    res.type('image/svg+xml').send(`<svg xmlns="http://www.w3.org/2000/svg" width="120" height="60"><rect width="120" height="60" fill="#0f4376"/><text x="10" y="38" fill="white" font-size="20">Fig ${m[1]}</text></svg>`);
   });
 
   // The lesson page's own style sheets and scripts.

@@ -49,6 +49,7 @@ function createSocketState() {
     handshakes: [], // every handshake the middleware saw, accepted or refused
     frames: [], // the text of every event packet received from a client, as it came
     downUntil: 0, // while in the future, new connections are refused (a restarting server)
+    refuseNext: 0, // handshakes still to refuse as unauthenticated, whatever they carry
     heartbeat: null, // the engine's ping settings before a test changed them
   };
 }
@@ -82,6 +83,10 @@ function attach(io, state) {
       at: Date.now(),
     };
     remember(state.socket.handshakes, record);
+    if (state.socket.refuseNext > 0) {
+      state.socket.refuseNext--;
+      return next(new Error('Not authenticated'));
+    }
     if (!user) return next(new Error('Not authenticated'));
     socket.data.user = user;
     socket.data.handshake = record;
@@ -211,6 +216,14 @@ function routes(app, state) {
       conn.sendPacket = (type, ...rest) => (type === 'ping' ? undefined : send(type, ...rest));
     }
     res.json({ success: true, silenced: all.length });
+  });
+
+  // The next `count` handshakes are refused with "Not authenticated" even when their credentials
+  // are good, as a server that has just lost its session store does until the client signs in
+  // again with its token.
+  admin('refuse', (b, res) => {
+    state.socket.refuseNext = Number.isInteger(b.count) && b.count > 0 ? b.count : 1;
+    res.json({ success: true, refuseNext: state.socket.refuseNext });
   });
 
   // Cuts every connection and refuses new ones for `downMs`, as a server restart does.

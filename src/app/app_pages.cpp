@@ -46,11 +46,11 @@ void addPlaceholders(PageRegistry &pages)
          {QStringLiteral("planItemId")}},
         {RouteName::examTake, p::examTake, {}, localizedTitle(u"exam")},
         {RouteName::examResults, p::examResults, {}, localizedTitle(u"exam_results_title")},
-        {RouteName::globalTest, p::globalTest, {}, fixedTitle(u"Global Test")},
+        {RouteName::globalTest, p::globalTest, {}, localizedTitle(u"global_test")},
         {RouteName::virtualBoard,
          p::virtualBoard,
          {},
-         fixedTitle(u"Virtual Board"),
+         localizedTitle(u"virtual_board"),
          {QStringLiteral("nodeId")},
          {{QStringLiteral("lang"), QStringLiteral("en")}}},
         {RouteName::course, p::course, {}, localizedTitle(u"course"), {QStringLiteral("courseId")}},
@@ -73,7 +73,7 @@ void addPlaceholders(PageRegistry &pages)
                    shell,
                    {},
                    {},
-                   fixedTitle(u"Profile"),
+                   localizedTitle(u"role_profile"),
                    {}});
         pages.add({RouteName::settings.toString(), routes::rolePage(role, p::roleSettings), shell, {}, {}, {}, {}});
     }

@@ -1,4 +1,5 @@
 #include "app/simple_pages.h"
+#include "core/localization/app_localizations.h"
 #include "core/router/router.h"
 #include "core/router/routes.h"
 
@@ -20,7 +21,7 @@ NotFoundPage::NotFoundPage(const QString &location, QWidget *parent) : PageBackg
     auto *icon = new IconLabel(QStringLiteral("error"), 64);
     icon->setPaletteColor(&ThemePalette::error);
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    auto *title = new StyledLabel(&TextStyles::headlineSmall, QStringLiteral("Page not found"));
+    auto *title = new StyledLabel(&TextStyles::headlineSmall, AppLocalizations::current().get(u"page_not_found"));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     auto *where = new StyledLabel(&TextStyles::bodyMedium, location);
@@ -28,7 +29,7 @@ NotFoundPage::NotFoundPage(const QString &location, QWidget *parent) : PageBackg
     where->setTextFormat(Qt::PlainText);
     where->setWordWrap(true);
     column->addWidget(where);
-    auto *home = new FilledButton(QStringLiteral("Go Home"));
+    auto *home = new FilledButton(AppLocalizations::current().get(u"go_home"));
     connect(home, &QAbstractButton::clicked, this, [] {
         auto *router = provider<Router>();
         auto *auth = provider<AuthProvider>();

@@ -4,6 +4,10 @@
 #include "app/root_window.h"
 #include "app/router_view.h"
 #include "core/localization/app_localizations.h"
+#include "core/logging/log_categories.h"
+#include "core/logging/log_file.h"
+#include "core/platform/app_identity.h"
+#include "core/platform/single_instance.h"
 #include "core/router/app_router.h"
 #include "core/services/api_service.h"
 #include "core/services/storage_service.h"
@@ -15,8 +19,10 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/system_theme_watcher.h"
 #include "core/widgets/adaptive_scaffold.h"
+#include "core/widgets/freedesktop_notifier.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -43,6 +49,9 @@ void VelmoraApp::prepare(QApplication &app)
     QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
+    // The desktop matches windows, notifications and the dock entry to the installed desktop file.
+    QGuiApplication::setDesktopFileName(app_identity::desktopId());
+    QGuiApplication::setWindowIcon(appIcon());
     apiService(); // the one client exists before anything can ask for it
     AppTheme::install(app); // with the faces of the first frame; the rest follow it
 }
@@ -108,10 +117,34 @@ QCoro::Task<void> VelmoraApp::start(std::unique_ptr<StorageService> storage)
     QTimer::singleShot(150, m_window.get(), [] { AppFonts::load(); });
 }
 
-int VelmoraApp::run(QApplication &app)
+QIcon VelmoraApp::appIcon()
+{
+    QIcon icon;
+    const QDir dir(QStringLiteral(":/icons/app"));
+    for (const QString &file : dir.entryList({QStringLiteral("*.png")}, QDir::Files))
+        icon.addFile(dir.filePath(file));
+    return icon;
+}
+
+int VelmoraApp::run(QApplication &app, SingleInstance *instance)
 {
     prepare(app);
+    vlog::installFileLog({vlog::defaultLogDir()});
+    qCInfo(lcApp).noquote() << "Velmora" << app_identity::versionLine() << "starting";
     VelmoraApp root;
+    if (instance)
+        QObject::connect(instance, &SingleInstance::activationRequested, &app, [&root] {
+            if (RootWindow *w = root.window()) {
+                if (w->isMinimized())
+                    w->showNormal();
+                w->show();
+                w->raise();
+                w->activateWindow();
+            }
+        });
+    // Chat notices go through the desktop's notification service where there is one.
+    const std::unique_ptr<DesktopNotifier> notifier = makePlatformNotifier();
+    DesktopNotifier::setInstance(notifier.get());
     auto startOrQuit = [](VelmoraApp *root) -> QCoro::Task<void> {
         // A failure in opening the preferences or building the window stops start-up with a clear line.
         try {

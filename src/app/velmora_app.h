@@ -2,6 +2,7 @@
 // Start-up and the application root: local storage, the session, the router, the settings turned
 // into theme, language and reading direction, and the one window.
 #include <QCoroTask>
+#include <QIcon>
 
 #include <memory>
 
@@ -9,6 +10,7 @@ class AuthProvider;
 class ProviderRegistry;
 class QApplication;
 class RootWindow;
+class SingleInstance;
 class Router;
 class SettingsProvider;
 class StorageService;
@@ -30,8 +32,11 @@ public:
 
     // Application-wide set-up before any window: names, fonts, theme.
     static void prepare(QApplication &app);
-    // The program: prepare, start with the system's secret store, run the event loop.
-    static int run(QApplication &app);
+    // The program: prepare, start with the system's secret store, run the event loop. `instance`,
+    // when given, is the claimed single-instance socket: a later launch raises the window.
+    static int run(QApplication &app, SingleInstance *instance = nullptr);
+    // The application icon at every size the build rendered (empty when the resources are absent).
+    static QIcon appIcon();
 
 private:
     void applySettings();

@@ -33,6 +33,21 @@ TEST(AdaptiveScaffold, SideMenuFromNineHundredBottomBarBelow)
     }
 }
 
+TEST(AdaptiveScaffold, NewLabelsKeepTheUnreadCount)
+{
+    // A language switch hands the shell new destinations; the unread follower only sends a count
+    // when it changes, so the shell keeps the one it has.
+    AdaptiveScaffold shell(Destinations::studentPrimary(AppLocalizations::current()),
+                           Destinations::studentSecondary(AppLocalizations::current()), QStringLiteral("/more"));
+    shell.setBadge(u"/messages", 3);
+    shell.setDestinations(Destinations::studentPrimary(AppLocalizations::current()),
+                          Destinations::studentSecondary(AppLocalizations::current()));
+    EXPECT_EQ(shell.badge(u"/messages"), 3);
+    EXPECT_EQ(shell.badge(u"/dashboard"), 0);
+    shell.setBadge(u"/messages", 0);
+    EXPECT_EQ(shell.badge(u"/messages"), 0);
+}
+
 TEST(AdaptiveScaffold, SelectionFollowsTheLocation)
 {
     const AppLocalizations &texts = AppLocalizations::current();

@@ -1,5 +1,7 @@
 #include "core/config/app_config.h"
 
+#include <QUrl>
+
 namespace {
 QString api(const QString &path) { return AppConfig::apiBaseUrl() + path; }
 QString num(qint64 n) { return QString::number(n); }
@@ -16,6 +18,17 @@ QString &originSlot()
 QString AppConfig::serverOrigin() { return originSlot(); }
 void AppConfig::setServerOriginForTesting(const QString &origin) { originSlot() = origin; }
 QString AppConfig::apiBaseUrl() { return serverOrigin() + QStringLiteral("/api"); }
+
+QString AppConfig::pathSegment(const QString &text)
+{
+    // QUrl keeps "%2F" but decodes "%2E", so a dot segment needs its "%" encoded as well to reach
+    // the wire as a name instead of "." or "..", which any server or proxy would resolve.
+    if (text == QLatin1String(".") || text == QLatin1String(".."))
+        return QString(text).replace(QLatin1Char('.'), QLatin1String("%252E"));
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+QString AppConfig::queryValue(const QString &text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
 
 QString AppConfig::appLoginUrl() { return api(QStringLiteral("/app/login")); }
 QString AppConfig::appLogoutUrl() { return api(QStringLiteral("/app/logout")); }
@@ -73,7 +86,7 @@ QString AppConfig::myExamAttemptsUrl() { return api(QStringLiteral("/exams/my-at
 QString AppConfig::examStartUrl(qint64 examId) { return api(QStringLiteral("/exams/%1/start").arg(examId)); }
 QString AppConfig::examAttemptUrl(const QString &attemptUuid)
 {
-    return api(QStringLiteral("/exams/attempt/") + attemptUuid);
+    return api(QStringLiteral("/exams/attempt/") + pathSegment(attemptUuid));
 }
 QString AppConfig::examSubmitUrl(const QString &attemptUuid)
 {
@@ -125,7 +138,8 @@ QString AppConfig::portalReportUrl(qint64 reportId) { return api(QStringLiteral(
 
 QString AppConfig::virtualBoardUrl(qint64 nodeId, const QString &languageCode)
 {
-    return serverOrigin() + QStringLiteral("/virtual-board/") + num(nodeId) + QStringLiteral("?lang=") + languageCode;
+    return serverOrigin() + QStringLiteral("/virtual-board/") + num(nodeId) + QStringLiteral("?lang=")
+        + queryValue(languageCode);
 }
 QString AppConfig::globalTestUrl() { return serverOrigin() + QStringLiteral("/global-test"); }
 QString AppConfig::attachmentUrl(const QString &serverRelativePath) { return serverOrigin() + serverRelativePath; }

@@ -13,6 +13,13 @@ public:
     static void setServerOriginForTesting(const QString &origin);
     static QString apiBaseUrl();
 
+    // Text from the server or the user placed in an address. pathSegment() keeps it inside its one
+    // segment: everything but unreserved ASCII is percent-encoded ("/", "?", "#", "%", blanks,
+    // non-ASCII), and a segment of only dots cannot climb the path ("." and ".." are sent as
+    // "%252E..." because QUrl turns "%2E" back into "."). queryValue() encodes a query value.
+    static QString pathSegment(const QString &text);
+    static QString queryValue(const QString &text);
+
     // Session and account
     static QString appLoginUrl();
     static QString appLogoutUrl();
@@ -43,7 +50,7 @@ public:
     static QString bookmarksUrl();
     static QString bookmarkUrl(qint64 bookmarkId);
 
-    // Exams (attempt identifiers are inserted as given)
+    // Exams (attempt identifiers are inserted as one encoded path segment)
     static QString examsByCourseUrl(qint64 courseId);
     static QString myExamAttemptsUrl();
     static QString examStartUrl(qint64 examId);

@@ -39,7 +39,27 @@ public:
 
     // Replaces each "{name}" whose name is given; unknown placeholders and stray braces stay as they
     // are, and a value is never scanned again, so a value that itself contains "{n}" is kept verbatim.
+    // Once right-to-left letters are in play (in the text or in a value), each value is wrapped in a
+    // bidi isolate so that a Latin name in a Persian sentence, or an Urdu title in an English one,
+    // keeps its own order and does not drag the punctuation around it; all-left-to-right texts, and
+    // values without letters (numbers), come back without invisible marks.
     static QString fill(QStringView text, Values values);
+
+    // A counted phrase: the form of `key` that the language's plural rules pick for n, with "{count}"
+    // set to n and the other placeholders filled from `values`. plural(u"topics_count", 5) gives
+    // "5 Topics" in English and "5 тем" in Russian. A form the language lacks falls back to its
+    // "other" form, then to English; a key no language holds comes back as the bare key.
+    QString plural(QStringView key, qint64 n, Values values = {}) const;
+    // The plural category ("one", "few", "many" or "other") of a whole number in a language code;
+    // any unsupported code follows English.
+    static QStringView pluralCategory(QStringView languageCode, qint64 n);
+
+    // The locale of the interface language, for dates, day and month names and sorting: never the
+    // system locale.
+    QLocale locale() const;
+    // A language's own name for itself ("Русский" for ru), the same in every interface language; the
+    // code itself for a language the program does not speak.
+    static QString nativeLanguageName(QStringView code);
 
     // The one object the running program's screens read. The application root sets it from the
     // settings whenever the language changes; it starts as English.

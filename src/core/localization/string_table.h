@@ -15,14 +15,34 @@ struct StringEntry {
 
 using StringTable = std::span<const StringEntry>;
 
+// A counted phrase in one language: one text per plural category, each with "{count}". A category
+// the language does not use (few and many outside Russian) is left empty.
+struct PluralEntry {
+    std::u16string_view key;
+    std::u16string_view one;
+    std::u16string_view few;
+    std::u16string_view many;
+    std::u16string_view other;
+};
+
+using PluralTable = std::span<const PluralEntry>;
+
 StringTable englishStrings();
 StringTable russianStrings();
 StringTable kyrgyzStrings();
 StringTable urduStrings();
 StringTable persianStrings();
 
+// The counted phrases, in the same key order in every language.
+PluralTable englishPlurals();
+PluralTable russianPlurals();
+PluralTable kyrgyzPlurals();
+PluralTable urduPlurals();
+PluralTable persianPlurals();
+
 // The table of a canonical language code ("en", "ru", "ky", "ur", "fa"); empty for any other code.
 StringTable stringTableFor(QStringView languageCode);
+PluralTable pluralTableFor(QStringView languageCode);
 
 inline QStringView toView(std::u16string_view s) { return QStringView(s.data(), qsizetype(s.size())); }
 

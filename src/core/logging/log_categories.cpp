@@ -16,6 +16,8 @@ Q_LOGGING_CATEGORY(lcApp, "velmora.app")
 
 namespace vlog {
 
+void appendToFileLog(const char *category, const QString &line); // log_file.cpp
+
 namespace {
 void plainHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
@@ -24,6 +26,7 @@ void plainHandler(QtMsgType type, const QMessageLogContext &context, const QStri
         return; // the pattern filtered it out
     std::fprintf(stderr, "%s\n", line.toUtf8().constData());
     std::fflush(stderr);
+    appendToFileLog(context.category, line);
 }
 } // namespace
 

@@ -20,6 +20,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcApp) // velmora.app: start-up and the main window
 namespace vlog {
 // Prints every message as its bare text on stderr, one line each, whatever the category or level:
 // the log reads as plain lines, and a console-less start does not divert it to the journal.
-// QT_MESSAGE_PATTERN still overrides the format. Call once, first thing in main().
+// QT_MESSAGE_PATTERN still overrides the format. Call once, first thing in main(). Once
+// installFileLog (log_file.h) has run, each line also goes, filtered, to the log file.
 void installPlainHandler();
 } // namespace vlog

@@ -51,8 +51,8 @@ QString formatDate(const QDateTime &date, const QDateTime &now)
     if (days == 1)
         return t.get(u"yesterday");
     if (days >= 2 && days <= 6)
-        return QString::number(days) + QLatin1Char(' ') + t.get(u"days_ago");
-    return QLocale(t.languageCode()).toString(date.toLocalTime().date(), QStringLiteral("MMM d"));
+        return t.plural(u"days_ago_count", days);
+    return t.locale().toString(date.toLocalTime().date(), QStringLiteral("MMM d"));
 }
 
 } // namespace display_rules

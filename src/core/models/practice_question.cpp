@@ -3,8 +3,6 @@
 #include "core/config/app_config.h"
 #include "core/models/topic_link_text.h"
 
-#include <QUrl>
-
 #include <cmath>
 
 namespace practice {
@@ -97,7 +95,7 @@ QString answerAddress(const vjson::Value &questionId)
 {
     // Digits pass unchanged; any other text stays inside its one path segment.
     const QString id = vjson::textForm(questionId);
-    return AppConfig::apiBaseUrl() + QStringLiteral("/questions/") + QString::fromLatin1(QUrl::toPercentEncoding(id))
+    return AppConfig::apiBaseUrl() + QStringLiteral("/questions/") + AppConfig::pathSegment(id)
         + QStringLiteral("/answer");
 }
 

@@ -1,5 +1,7 @@
 #include "core/models/topic_link_text.h"
 
+#include "core/localization/bidi.h"
+
 namespace topic_link {
 
 std::optional<qint64> integerFromValue(const vjson::Value *value)
@@ -29,7 +31,7 @@ QString subtitle(const vjson::Value *category, const vjson::Value *gradeLevel, c
     QStringList parts;
     const QString cat = textOf(category);
     if (!cat.isEmpty())
-        parts << cat;
+        parts << bidi::ownDirection(cat);
     if (gradeLevel && !gradeLevel->is_null())
         parts << gradeWord + u' ' + vjson::textForm(*gradeLevel);
     return parts.join(QStringLiteral(" \u2022 "));

@@ -35,19 +35,20 @@ QList<AppDestination> Destinations::studentSecondary(const AppLocalizations &tex
 
 QList<AppDestination> Destinations::roleShell(QStringView role)
 {
+    const AppLocalizations &texts = AppLocalizations::current();
     const Role r = roleFromText(role);
     if (r == Role::student || role != roleText(r))
         return {};
     AppDestination home;
     switch (r) {
     case Role::parent:
-        home = {{}, outlined("family_restroom"), filled("family_restroom"), QStringLiteral("My Students")};
+        home = {{}, outlined("family_restroom"), filled("family_restroom"), texts.get(u"role_my_students")};
         break;
     case Role::teacher:
-        home = {{}, outlined("class"), round("class"), QStringLiteral("Classes")};
+        home = {{}, outlined("class"), round("class"), texts.get(u"role_classes")};
         break;
     default:
-        home = {{}, outlined("account_balance"), filled("account_balance"), QStringLiteral("Overview")};
+        home = {{}, outlined("account_balance"), filled("account_balance"), texts.get(u"role_overview")};
         break;
     }
     home.route = routes::roleHome(r);
@@ -55,11 +56,11 @@ QList<AppDestination> Destinations::roleShell(QStringView role)
     return {
         home,
         {routes::rolePage(r, p::roleMessages), filled("chat_bubble_outline"), filled("chat_bubble"),
-         QStringLiteral("Messages")},
+         texts.get(u"role_messages")},
         {routes::rolePage(r, p::roleReports), outlined("insert_chart"), filled("insert_chart"),
-         QStringLiteral("Reports")},
-        {routes::rolePage(r, p::roleProfile), filled("person_outline"), filled("person"), QStringLiteral("Profile")},
-        {routes::rolePage(r, p::roleSettings), outlined("settings"), filled("settings"), QStringLiteral("Settings")},
+         texts.get(u"role_reports")},
+        {routes::rolePage(r, p::roleProfile), filled("person_outline"), filled("person"), texts.get(u"role_profile")},
+        {routes::rolePage(r, p::roleSettings), outlined("settings"), filled("settings"), texts.get(u"role_settings")},
     };
 }
 

@@ -246,9 +246,11 @@ HeaderList ApiService::headersWithAuth() const
     return h;
 }
 
-HeaderList ApiService::headersFor(const QUrl &url, bool withContentType) const
+HeaderList ApiService::headersFor(const QUrl &url, bool withContentType, bool withoutCookie) const
 {
     HeaderList h = headersWithAuth();
+    if (withoutCookie)
+        h.removeIf([](const auto &p) { return p.first == "Cookie"; });
     if (!sameOrigin(url)) {
         // Credentials belong to the platform's origin alone.
         h.removeIf([](const auto &p) { return p.first == "Cookie" || p.first == "Authorization"; });
@@ -326,7 +328,10 @@ QCoro::Task<vjson::Value> ApiService::send(QByteArray method, QString address, s
     if (body)
         payload = QByteArray::fromStdString(vjson::serialize(*body));
 
-    QNetworkRequest req = makeRequest(url, headersFor(url, true));
+    // What this request carries, to judge its 401 later: by then another request may have changed
+    // the credentials.
+    const SentCredentials sent = credentialsFor(url, isRetry);
+    QNetworkRequest req = makeRequest(url, headersFor(url, true, isRetry));
     ReplyPtr reply;
     if (method == "GET")
         reply.reset(m_nam->get(req));
@@ -368,16 +373,65 @@ QCoro::Task<vjson::Value> ApiService::send(QByteArray method, QString address, s
     logResponse(method, fullAddress, status, clock.elapsed());
     updateCookies(*reply);
 
-    if (status == 401 && !isRetry && m_token && m_cookie) {
-        m_cookie.reset();
-        if (m_onSessionCookieChanged)
-            m_onSessionCookieChanged(std::nullopt);
-        co_return co_await send(std::move(method), std::move(address), std::move(body), std::move(queryParams), true);
+    if (status == 401) {
+        if (shouldRetryWithToken(sent)) {
+            forgetCookie(*sent.cookie);
+            co_return co_await send(std::move(method), std::move(address), std::move(body), std::move(queryParams),
+                                    true);
+        }
+        reportIfSessionRefused(sent);
     }
     co_return api_detail::handleResponse(status, reply->rawHeader("content-type"), responseBody);
 }
 
+ApiService::SentCredentials ApiService::credentialsFor(const QUrl &url, bool withoutCookie) const
+{
+    if (!sameOrigin(url))
+        return {};
+    return {withoutCookie ? std::nullopt : m_cookie, m_token};
+}
+
+bool ApiService::shouldRetryWithToken(const SentCredentials &sent) const
+{
+    // A request that carried the cookie is tried again with the token alone, even when another
+    // answer cleared the cookie meanwhile: with several requests in flight when the cookie goes
+    // stale, each of them gets its 401 and each needs its own retry. The token must still be the
+    // one it was sent with (nobody signed out or in since).
+    return sent.cookie && sent.token && m_token == sent.token;
+}
+
+void ApiService::forgetCookie(const QString &staleCookie)
+{
+    // Only the value that was refused: a fresh cookie from another answer stays.
+    if (m_cookie != staleCookie)
+        return;
+    m_cookie.reset();
+    if (m_onSessionCookieChanged)
+        m_onSessionCookieChanged(std::nullopt);
+}
+
+void ApiService::reportIfSessionRefused(const SentCredentials &sent)
+{
+    // The last credential the session rests on was refused: the token (alone, after a retry or
+    // without a cookie), or the cookie of a session without a token. Credentials that changed since
+    // the request left belong to another session, whose fate this answer says nothing about.
+    if (!sent.token && !sent.cookie)
+        return;
+    if (m_token != sent.token)
+        return;
+    if (!sent.token && m_cookie != sent.cookie)
+        return;
+    if (m_onSessionRefused)
+        m_onSessionRefused();
+}
+
 QCoro::Task<vjson::Value> ApiService::postMultipart(QString address, QueryParams fields, QStringList filePaths)
+{
+    co_return co_await sendMultipart(std::move(address), std::move(fields), std::move(filePaths), false);
+}
+
+QCoro::Task<vjson::Value> ApiService::sendMultipart(QString address, QueryParams fields, QStringList filePaths,
+                                                    bool isRetry)
 {
     QElapsedTimer clock;
     clock.start();
@@ -411,11 +465,16 @@ QCoro::Task<vjson::Value> ApiService::postMultipart(QString address, QueryParams
     }
 
     logRequest(method, url.toString(QUrl::FullyEncoded));
-    QNetworkRequest req = makeRequest(url, headersFor(url, false));
+    const SentCredentials sent = credentialsFor(url, isRetry);
+    QNetworkRequest req = makeRequest(url, headersFor(url, false, isRetry));
     ReplyPtr reply(m_nam->post(req, multi));
     multiOwner.release();
     multi->setParent(reply.get());
 
+    // The limit covers the whole transfer, the answer's body included: a server that sends the head
+    // and then nothing must not hold the upload (and the message waiting for it) for ever. While the
+    // files go out, every chunk sent starts the limit again, so a large upload on a slow line is
+    // not cut as long as it moves; from the last chunk on, the whole answer must arrive within it.
     bool timedOut = false;
     QTimer limit;
     limit.setSingleShot(true);
@@ -423,15 +482,17 @@ QCoro::Task<vjson::Value> ApiService::postMultipart(QString address, QueryParams
         timedOut = true;
         r->abort();
     });
-    // The limit covers the wait for the answer's head; the body may then take as long as it needs.
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &limit, &QTimer::stop);
+    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &limit, [&limit, this](qint64 done, qint64) {
+        if (done > 0)
+            limit.start(m_uploadTimeout);
+    });
     limitBodySize(reply.get(), m_maxResponseBytes);
     limit.start(m_uploadTimeout);
     co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
     limit.stop();
 
     if (timedOut)
-        throw ApiException(QStringLiteral("Upload failed: TimeoutException after %1 s: no answer from the server")
+        throw ApiException(QStringLiteral("Upload failed: TimeoutException after %1 s: the transfer stalled")
                                .arg(m_uploadTimeout.count() / 1000.0));
     if (bodyTooLarge(*reply))
         throw ApiException(QStringLiteral("Upload failed: ") + tooLargeText(m_maxResponseBytes));
@@ -441,9 +502,22 @@ QCoro::Task<vjson::Value> ApiService::postMultipart(QString address, QueryParams
             throw ApiException(QStringLiteral("No internet connection"));
         throw ApiException(QStringLiteral("Upload failed: ") + reply->errorString());
     }
+    if (reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied) {
+        // The answer was cut after its head: what arrived is not the server's whole answer.
+        throw ApiException(QStringLiteral("Upload failed: ") + reply->errorString());
+    }
     const int status = statusAttr.toInt();
     const QByteArray responseBody = reply->readAll();
     logResponse(method, url.toString(QUrl::FullyEncoded), status, clock.elapsed());
     updateCookies(*reply);
+    if (status == 401) {
+        // A refused stale cookie costs an upload no more than any other request: it goes again,
+        // whole, with the token alone. Nothing of the first attempt was stored by the server.
+        if (shouldRetryWithToken(sent)) {
+            forgetCookie(*sent.cookie);
+            co_return co_await sendMultipart(std::move(address), std::move(fields), std::move(filePaths), true);
+        }
+        reportIfSessionRefused(sent);
+    }
     co_return api_detail::handleResponse(status, reply->rawHeader("content-type"), responseBody);
 }

@@ -50,6 +50,10 @@ public:
 
     using CookieCallback = std::function<void(const std::optional<QString> &)>;
     void setOnSessionCookieChanged(CookieCallback callback) { m_onSessionCookieChanged = std::move(callback); }
+    // Told when the server refuses the credentials the session rests on for good: a 401 to the
+    // token alone (after the retry without the cookie, or when no cookie was set), or to the cookie
+    // of a session without a token, while those credentials are still the current ones.
+    void setOnSessionRefused(std::function<void()> callback) { m_onSessionRefused = std::move(callback); }
 
     // 30 s and 120 s ship; tests shorten them.
     void setTimeouts(std::chrono::milliseconds request, std::chrono::milliseconds upload);
@@ -60,7 +64,16 @@ public:
     qint64 maxResponseBytes() const { return m_maxResponseBytes; }
 
 private:
-    HeaderList headersFor(const QUrl &url, bool withContentType) const;
+    struct SentCredentials {
+        std::optional<QString> cookie;
+        std::optional<QString> token;
+    };
+    HeaderList headersFor(const QUrl &url, bool withContentType, bool withoutCookie = false) const;
+    SentCredentials credentialsFor(const QUrl &url, bool withoutCookie) const;
+    bool shouldRetryWithToken(const SentCredentials &sent) const;
+    void forgetCookie(const QString &staleCookie);
+    void reportIfSessionRefused(const SentCredentials &sent);
+    QCoro::Task<vjson::Value> sendMultipart(QString address, QueryParams fields, QStringList filePaths, bool isRetry);
     void updateCookies(const QNetworkReply &reply);
     static void logRequest(const QByteArray &method, const QString &address);
     static void logResponse(const QByteArray &method, const QString &address, int status, qint64 elapsedMs);
@@ -69,6 +82,7 @@ private:
     std::optional<QString> m_cookie;
     std::optional<QString> m_token;
     CookieCallback m_onSessionCookieChanged;
+    std::function<void()> m_onSessionRefused;
     std::chrono::milliseconds m_requestTimeout{30000};
     std::chrono::milliseconds m_uploadTimeout{120000};
     qint64 m_maxResponseBytes = kDefaultMaxResponseBytes;

@@ -4,6 +4,7 @@
 #include "core/logging/log_categories.h"
 #include "core/services/api_service.h"
 #include "core/socketio/socketio_client.h"
+#include "core/state/detached.h"
 
 #include <QCoreApplication>
 #include <QUrl>
@@ -30,7 +31,18 @@ void logListenerFailure(std::string_view event, const char *what)
 
 } // namespace
 
-ChatSocketService::ChatSocketService(QObject *parent) : Notifier(parent) {}
+// Refusals in a row after which the channel gives up until the next connect(): the REST interface
+// keeps accepting the session while the channel keeps refusing it, so trying more cannot help.
+constexpr int kMaxRefusalsInARow = 4;
+
+ChatSocketService::ChatSocketService(QObject *parent) : Notifier(parent)
+{
+    m_reauthTimer.setSingleShot(true);
+    QObject::connect(&m_reauthTimer, &QTimer::timeout, this, [this] {
+        if (m_refusedSocket && m_refusedSocket == m_socket)
+            startDetached(reauthorize(m_refusedSocket), this, QStringLiteral("Checking the session for the channel"));
+    });
+}
 
 ChatSocketService::~ChatSocketService() { disconnect(); }
 
@@ -38,6 +50,8 @@ void ChatSocketService::connect()
 {
     if (m_socket)
         disconnect();
+    m_refusalsInARow = 0;
+    m_reauthBackoff.reset();
 
     // The credentials are read once: this socket keeps them until it is replaced.
     const std::optional<QString> token = apiService().token();
@@ -54,6 +68,8 @@ void ChatSocketService::connect()
 
     auto *socket = new socketio::Client(std::move(options), this);
     QObject::connect(socket, &socketio::Client::connected, this, [this] {
+        m_refusalsInARow = 0;
+        m_reauthBackoff.reset();
         m_isConnected = true;
         notifyListeners();
     });
@@ -61,8 +77,11 @@ void ChatSocketService::connect()
         m_isConnected = false;
         notifyListeners();
     });
-    QObject::connect(socket, &socketio::Client::connectError, this, [](const QString &error) {
+    QObject::connect(socket, &socketio::Client::connectError, this, [this, socket](const QString &error) {
         qCDebug(lcSocket, "[socket] connect error: %s", qUtf8Printable(error));
+        // A failed attempt is retried by the client itself; a refusal by the server is not.
+        if (socket == m_socket && !socket->isActive())
+            onRefused(socket);
     });
     socket->setEventHandler([this](std::string_view name, vjson::Value &payload) {
         if (isIncomingEvent(name))
@@ -72,8 +91,50 @@ void ChatSocketService::connect()
     socket->open();
 }
 
+void ChatSocketService::onRefused(socketio::Client *refused)
+{
+    // The credentials the socket was opened with were refused: the cookie may have gone stale while
+    // the token still holds, or the server may have forgotten the session altogether. A REST call
+    // tells the two apart: it renews the cookie from the token, or its final 401 ends the session
+    // (ApiService reports it and the sign-out closes this channel).
+    if (++m_refusalsInARow > kMaxRefusalsInARow) {
+        qCWarning(lcSocket, "[socket] the server keeps refusing the channel; it stays closed");
+        return;
+    }
+    m_refusedSocket = refused;
+    m_reauthTimer.start(m_reauthBackoff.nextDelayMs());
+}
+
+QCoro::Task<void> ChatSocketService::reauthorize(QPointer<socketio::Client> refused)
+{
+    QPointer<ChatSocketService> self(this);
+    bool confirmed = false;
+    try {
+        const vjson::Value answer = co_await apiService().get(AppConfig::appMeUrl());
+        confirmed = answer.is_object() && vjson::isTrue(answer.get_object(), "success");
+    } catch (const std::exception &e) {
+        qCDebug(lcSocket, "[socket] session check failed: %s", e.what());
+    }
+    // Replaced or closed meanwhile (a sign-out among others): nothing left to do.
+    if (!self || !refused || refused != m_socket)
+        co_return;
+    if (confirmed) {
+        const int refusals = m_refusalsInARow;
+        connect(); // with the credentials the answer left
+        m_refusalsInARow = refusals;
+        co_return;
+    }
+    if (!apiService().token() && !apiService().cookie())
+        co_return; // signed out: nothing to open the channel with
+    // No answer (the server is away, say): ask again later, without counting it as a refusal.
+    m_refusedSocket = refused;
+    m_reauthTimer.start(m_reauthBackoff.nextDelayMs());
+}
+
 void ChatSocketService::disconnect()
 {
+    m_reauthTimer.stop();
+    m_refusedSocket = nullptr;
     if (socketio::Client *socket = m_socket) {
         m_socket = nullptr;
         // After close() the client calls nothing of ours; it is deleted later because this may

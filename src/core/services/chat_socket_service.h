@@ -4,10 +4,13 @@
 // connection: they keep receiving events from each later socket, after reconnections and after a
 // new connect().
 #include "core/json/json.h"
+#include "core/socketio/socketio_backoff.h"
 #include "core/state/notifier.h"
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <deque>
 #include <functional>
@@ -47,12 +50,25 @@ public:
     bool isConnected() const { return m_isConnected; }
     bool hasSocket() const { return !m_socket.isNull(); }
 
+    // After the server refused a handshake the channel asks the REST interface about the session
+    // and opens again with the credentials that answer leaves (the first try comes after this
+    // delay, later ones after growing delays). Tests shorten it.
+    void setReauthDelayForTesting(int ms) { m_reauthBackoff = socketio::Backoff(ms, ms * 8, 0.0); }
+
 private:
+    void onRefused(socketio::Client *refused);
+    QCoro::Task<void> reauthorize(QPointer<socketio::Client> refused);
     void emitEvent(std::string_view name, vjson::Object payload, bool expendable = false);
     void dispatch(std::string_view name, const vjson::Value &payload);
 
     QPointer<socketio::Client> m_socket;
     bool m_isConnected = false;
+    // Handshake refusals in a row that the REST interface did not confirm as the end of the
+    // session; a few are tried again, then the channel stays closed until the next connect().
+    socketio::Backoff m_reauthBackoff{1000, 30000, 0.5};
+    int m_refusalsInARow = 0;
+    QTimer m_reauthTimer;
+    QPointer<socketio::Client> m_refusedSocket;
     // A deque per event: callbacks added while an event is being delivered never move the ones
     // being called. std::less<> lets the hot path look names up without building a string.
     std::map<std::string, std::deque<Callback>, std::less<>> m_listeners;

@@ -1,6 +1,7 @@
 #include "core/session/auth_provider.h"
 
 #include "core/config/app_config.h"
+#include "core/localization/app_localizations.h"
 #include "core/logging/log_categories.h"
 #include "core/router/routes.h"
 #include "core/services/api_service.h"
@@ -47,12 +48,17 @@ AuthProvider::AuthProvider(StorageService &storage, QObject *parent) : Notifier(
         else
             detach(self->m_storage.deleteSessionCookie(), self);
     });
+    apiService().setOnSessionRefused([self] {
+        if (self)
+            startDetached(self->endRefusedSession(), self, QStringLiteral("Ending a refused session"));
+    });
 }
 
 AuthProvider::~AuthProvider()
 {
+    // The program closes; the user stays signed in for the next start.
     if (m_session)
-        m_session->end();
+        m_session->end(false);
 }
 
 SessionScope *AuthProvider::session()
@@ -260,6 +266,24 @@ QCoro::Task<void> AuthProvider::logout()
         logProblem(QStringLiteral("[auth] Could not clear the saved session: ") + failureText(e));
     }
     m_isLoading = false;
+    notifyListeners();
+}
+
+QCoro::Task<void> AuthProvider::endRefusedSession()
+{
+    // The server no longer knows this session (it was restarted, or the token was revoked): every
+    // further request would fail the same way, so the user is signed out at once, with a message
+    // the sign-in screen shows. Several requests refused together end it once. While a sign-in,
+    // restore or sign-out is under way that operation decides the state itself.
+    if (!isSignedIn() || m_isLoading)
+        co_return;
+    qCInfo(lcAuth, "[auth] The server refused the session; signing out");
+    try {
+        co_await clearSession();
+    } catch (const std::exception &e) {
+        logProblem(QStringLiteral("[auth] Could not clear the saved session: ") + failureText(e));
+    }
+    m_error = AppLocalizations::current().get(u"session_ended");
     notifyListeners();
 }
 

@@ -61,6 +61,7 @@ public:
 
 private:
     QCoro::Task<void> clearSession();
+    QCoro::Task<void> endRefusedSession();
     QCoro::Task<void> forgetOrphanedCredentials(bool token, bool cookie);
     void storeUser();
     // Ends the scope of a user who is gone and starts one for a user who arrived; runs before any

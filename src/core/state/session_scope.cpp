@@ -15,6 +15,12 @@ std::vector<std::function<void()>> &endHooks()
     return hooks;
 }
 
+std::vector<std::function<void(qint64)>> &signOutHooks()
+{
+    static std::vector<std::function<void(qint64)>> hooks;
+    return hooks;
+}
+
 QString sessionsRoot()
 {
     return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/sessions");
@@ -26,7 +32,7 @@ SessionScope::SessionScope(AuthProvider &auth, qint64 userId, QObject *parent)
     : QObject(parent), m_auth(auth), m_userId(userId)
 {}
 
-SessionScope::~SessionScope() { end(); }
+SessionScope::~SessionScope() { end(false); }
 
 QString SessionScope::cacheDir()
 {
@@ -40,7 +46,7 @@ QString SessionScope::cacheDir()
     return m_cacheDir;
 }
 
-void SessionScope::end()
+void SessionScope::end(bool userLeaves)
 {
     if (m_ended)
         return;
@@ -48,11 +54,19 @@ void SessionScope::end()
     Q_EMIT ended();
     for (const std::function<void()> &hook : endHooks())
         hook();
+    if (userLeaves)
+        for (const std::function<void(qint64)> &hook : signOutHooks())
+            hook(m_userId);
     if (!m_cacheDir.isEmpty() && !QDir(m_cacheDir).removeRecursively())
         qCWarning(lcAuth, "[session] Could not remove the session's cache folder");
 }
 
 void SessionScope::addEndHook(std::function<void()> hook) { endHooks().push_back(std::move(hook)); }
+
+void SessionScope::addSignOutHook(std::function<void(qint64 userId)> hook)
+{
+    signOutHooks().push_back(std::move(hook));
+}
 
 SessionScope *SessionScope::current()
 {

@@ -78,12 +78,16 @@ public:
     // Ends the scope: it stops handing out providers, announces ended() so that providers let go of
     // shared connections (the live channel), runs the end hooks (the web view's cookies) and removes
     // the cache folder. The object itself is deleted after the pages that still point at its
-    // providers, which the router deletes later in the same turn.
-    void end();
+    // providers, which the router deletes later in the same turn. `userLeaves` is false when the
+    // program closes with the user still signed in: the sign-out hooks do not run then.
+    void end(bool userLeaves = true);
 
     // Runs at the end of every scope, for parts that keep per-user state outside any provider
     // (the web view's cookie store). Registered once per process.
     static void addEndHook(std::function<void()> hook);
+    // Runs when the user leaves (signs out, or another user signs in), for what is kept on disk for
+    // the user beyond a crash (unsent exam answers) but must not outlive the sign-out.
+    static void addSignOutHook(std::function<void(qint64 userId)> hook);
 
     // The scope of the signed-in user in the running program, or null when nobody is signed in.
     static SessionScope *current();

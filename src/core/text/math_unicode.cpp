@@ -282,7 +282,7 @@ void appendFractionPart(Units &out, UnitsView part)
 }
 
 // \frac{a}{b}, \dfrac{a}{b}, \tfrac{a}{b} with brace-free arguments: a/b, each part parenthesized
-// when longer than one unit. Run twice, so one level of nesting resolves.
+// when longer than one unit. Run twice in each round of the nesting steps.
 void fractions(UnitsView s, Units &out)
 {
     replaceEach(s, out, '\\', [s](size_t i, Units &o) -> size_t {
@@ -508,11 +508,17 @@ void collapseWhite(UnitsView s, Units &out)
 
 using Step = void (*)(UnitsView, Units &);
 
-constexpr Step kSteps[] = {
-    textCommands,       fractions,          fractions,        bracelessFractions, indexedRoots,
-    squareRoots,        removeLeft,         removeRight,      removeBig,          symbols,
-    bracedSuperscripts, singleSuperscripts, bracedSubscripts, singleSubscripts,   spacing,
-    otherCommands,      removeBraces,       lineBreaks,       collapseWhite,
+// Fractions and roots take brace-free arguments only, so one round resolves the innermost level and
+// uncovers the next: a root inside a fraction, or a third level of fractions. The round is repeated
+// until it changes nothing; a round that changes something removes at least one command, and the
+// bound keeps the cost linear whatever the input.
+constexpr Step kNestingRound[] = {fractions, fractions, bracelessFractions, indexedRoots, squareRoots};
+constexpr int kMaxNestingRounds = 16;
+
+constexpr Step kStepsAfterNesting[] = {
+    removeLeft,         removeRight,      removeBig,        symbols, bracedSuperscripts,
+    singleSuperscripts, bracedSubscripts, singleSubscripts, spacing, otherCommands,
+    removeBraces,       lineBreaks,       collapseWhite,
 };
 
 Units toUnits(QStringView text)
@@ -544,11 +550,25 @@ QString texFragmentToUnicode(QStringView tex)
     Units text = toUnits(tex);
     Units next;
     next.reserve(text.size() + 8);
-    for (const Step step : kSteps) {
+    const auto apply = [&](Step step) {
         next.clear();
         step(text, next);
         text.swap(next);
+    };
+    apply(textCommands);
+    Units before;
+    for (int round = 0; round < kMaxNestingRounds; ++round) {
+        // Every step of the round starts its matches at a backslash.
+        if (text.find(U'\\') == npos)
+            break;
+        before = text;
+        for (const Step step : kNestingRound)
+            apply(step);
+        if (text == before)
+            break;
     }
+    for (const Step step : kStepsAfterNesting)
+        apply(step);
     return toQString(text);
 }
 

@@ -77,11 +77,15 @@ ThemeTokens makeLight()
 {
     const QColor white = rgb(kWhite);
     const QColor primary = rgb(0xFF0F4376);
-    const QColor accent = rgb(0xFFF66838);
-    const QColor error = rgb(0xFFEF4444);
+    // Darker than the brand orange #F66838, under which white text reaches only 3.0:1.
+    const QColor accent = rgb(0xFFC2410C);
+    // #EF4444 is 3.8:1 on white; this red keeps 4.5:1 on its own 10 % tint too.
+    const QColor error = rgb(0xFFC62828);
     const QColor text = rgb(0xFF1E293B);
-    const QColor muted = rgb(0xFF64748B);
-    const QColor faint = rgb(0xFF94A3B8);
+    // Both greys read at 4.5:1 on the field and tile fill #F1F5F9, not only on white (the
+    // former #64748B and #94A3B8 gave 4.3:1 and 2.3:1 there).
+    const QColor muted = rgb(0xFF5B6B80);
+    const QColor faint = rgb(0xFF607086);
     const QColor border = rgb(0xFFE2E8F0);
     const QColor fill = rgb(0xFFF1F5F9);
     return {
@@ -175,7 +179,8 @@ ThemeTokens makeLight()
         .focusRing = AppColors::withAlpha(primary, 0.7),
         .fabBackground = accent,
         .fabForeground = white,
-        .versionLabel = style(faint, 12, 400),
+        // The muted grey rather than the faint one: small text on white needs 4.5:1 (2.6:1 before).
+        .versionLabel = style(muted, 12, 400),
         .caption = caption(),
         .spacing = spacing(),
         .text = typeScale(text, muted, faint),
@@ -190,12 +195,15 @@ ThemeTokens makeDark()
     // The dark brand blue is a fine fill and border but too dim for small text on slate: labels,
     // outlines' text and focus marks take this lighter tint of it.
     const QColor primaryTint = rgb(0xFF7DB3E8);
-    const QColor accent = rgb(0xFFF66838);
-    const QColor error = rgb(0xFFEF4444);
+    // The fill under white text; the bright orange stays for icons and marks (colors.accentForeground).
+    const QColor accent = rgb(0xFFC2410C);
+    // #EF4444 is 3.9:1 on the card.
+    const QColor error = rgb(0xFFF87171);
     const QColor surface = rgb(0xFF1E293B);
     const QColor text = rgb(0xFFE2E8F0);
     const QColor muted = rgb(0xFF94A3B8);
-    const QColor hint = rgb(0xFF64748B);
+    // #64748B was 3.1:1 on the card.
+    const QColor hint = rgb(0xFF8794A9);
     const QColor border = rgb(0xFF334155);
     const QColor fill = rgb(0xFF0F172A);
     return {

@@ -31,21 +31,25 @@ NamedColors common()
     c.onBrandDecoration = white(38);
     c.heroStart = rgb(0xFF0F4376);
     c.heroEnd = rgb(0xFF155B9A);
+    c.accentForeground = rgb(0xFFC2410C);
 
-    c.success = rgb(0xFF10B981);
-    c.warning = rgb(0xFFF59E0B);
-    c.info = rgb(0xFF3B82F6);
-    c.neutral = rgb(0xFF64748B);
-    c.insight = rgb(0xFF8B5CF6);
+    // The statuses are written as text, often on a 10 % tint of themselves, so the light values
+    // are the darker shades of each hue that keep 4.5:1 there (the bright ones, #10B981,
+    // #F59E0B, #4CAF50, #FF9800, gave 2.0 to 2.8:1 on white). The dark theme keeps the bright ones.
+    c.success = rgb(0xFF047857);
+    c.warning = rgb(0xFFA15C00);
+    c.info = rgb(0xFF1D4ED8);
+    c.neutral = rgb(0xFF5B6B80);
+    c.insight = rgb(0xFF7C3AED);
     c.gold = rgb(0xFFFBBF24);
 
-    c.correct = rgb(0xFF4CAF50);
-    c.correctText = rgb(0xFF388E3C);
-    c.incorrect = rgb(0xFFF44336);
-    c.errorText = rgb(0xFFF44336);
-    c.caution = rgb(0xFFFF9800);
-    c.award = rgb(0xFFFFA000);
-    c.pending = rgb(0xFF9E9E9E);
+    c.correct = rgb(0xFF2E7D32);
+    c.correctText = rgb(0xFF2E7D32);
+    c.incorrect = rgb(0xFFC62828);
+    c.errorText = rgb(0xFFC62828);
+    c.caution = rgb(0xFFA3470A);
+    c.award = rgb(0xFFB45309);
+    c.pending = rgb(0xFF616161);
     // The clock chip paints its own light tint of these, so they stay dark in both themes.
     c.timer = rgb(0xFF0F4376);
     c.timerUrgent = rgb(0xFFD32F2F);
@@ -71,11 +75,11 @@ NamedColors common()
     c.reviewTitle = rgb(0xFF3E2723);
     c.reviewSubtitle = rgb(0xFF6D4C41);
     c.filterFill = rgb(0xFFF1F5F9);
-    c.filterLabel = rgb(0xFF64748B);
+    c.filterLabel = rgb(0xFF5B6B80);
     c.roleChip = alpha(0xFF3B82F6, 0.14);
     c.chipOutline = alpha(0xFF64748B, 0.5);
     c.toggleOutlineBase = rgb(0xFFF7FAFF); // the light page colour, as before
-    c.subtleText = rgb(0xFF94A3B8);
+    c.subtleText = rgb(0xFF607086); // #94A3B8 was 2.6:1 on white
     c.shadow = black(40);
     c.edgeShade = black(15);
     c.fabShadow = black(45);
@@ -93,6 +97,8 @@ NamedColors common()
     c.lessonTabActive = rgb(0xFF0F4376);
     c.lessonInfo = rgb(0xFFE7F5FF);
     c.lessonInfoBorder = rgb(0xFFB3D9FF);
+    c.lessonFigurePanel = rgb(0xFFF8FAFC);
+    c.lessonFigureText = rgb(0xFF1E293B);
     return c;
 }
 
@@ -112,7 +118,18 @@ NamedColors ThemeColors::dark()
     c.brandForeground = rgb(0xFF7DB3E8); // 6.6:1 on the card
     c.heroStart = rgb(0xFF0B2F55);
     c.heroEnd = rgb(0xFF12406E);
+    c.accentForeground = rgb(0xFFF66838); // 4.9:1 on the card
 
+    // The bright statuses read on the slate card (4.5:1 and more, also on their own tint).
+    c.success = rgb(0xFF10B981);
+    c.warning = rgb(0xFFF59E0B);
+    c.info = rgb(0xFF60A5FA); // #3B82F6 is 4.0:1
+    c.insight = rgb(0xFFA78BFA); // #8B5CF6 is 3.5:1
+    c.correct = rgb(0xFF4CAF50);
+    c.incorrect = rgb(0xFFF87171); // #F44336 is 4.0:1
+    c.caution = rgb(0xFFFF9800);
+    c.award = rgb(0xFFFFA000);
+    c.pending = rgb(0xFF9E9E9E);
     c.neutral = rgb(0xFF94A3B8); // #64748B is 3.1:1 on the card
     c.correctText = rgb(0xFF81C784); // #388E3C is 3.6:1
     c.errorText = rgb(0xFFF87171); // #F44336 is 4.0:1
@@ -132,6 +149,7 @@ NamedColors ThemeColors::dark()
     c.reviewSubtitle = rgb(0xFF94A3B8);
     c.filterFill = rgb(0xFF334155);
     c.filterLabel = rgb(0xFFCBD5E1);
+    c.subtleText = rgb(0xFF94A3B8);
     c.chipOutline = alpha(0xFF94A3B8, 0.5);
     // Darkened by the style to about #9097A0: 5:1 on the card (from the page colour: 1.3:1).
     c.toggleOutlineBase = rgb(0xFFCBD5E1);

@@ -18,6 +18,9 @@ struct NamedColors {
     QColor onBrandDecoration; // decorative circles on a hero band
     QColor heroStart; // the gradient band of the splash, the sign-in frame and the home header
     QColor heroEnd;
+    // The accent orange as text, icon or mark on a card or the page (palette.secondary is its
+    // fill under white text).
+    QColor accentForeground;
 
     // ---- Statuses of the learning home, notices and forms (palette.error is the red) -----------
     QColor success;
@@ -88,6 +91,9 @@ struct NamedColors {
     QColor lessonTabActive;
     QColor lessonInfo;
     QColor lessonInfoBorder;
+    // Figures of a dark-theme lesson sit on this light panel, since they are drawn for white.
+    QColor lessonFigurePanel;
+    QColor lessonFigureText;
 };
 
 namespace ThemeColors {

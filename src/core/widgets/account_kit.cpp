@@ -3,12 +3,15 @@
 #include "core/localization/app_localizations.h"
 #include "core/theme/app_colors.h"
 #include "core/widgets/avatar_circle.h"
+#include "core/widgets/elided_lines.h"
 #include "core/widgets/icon_label.h"
 #include "core/widgets/page_background.h"
+#include "core/widgets/plain_tooltip.h"
 #include "core/widgets/snackbar.h"
 #include "core/widgets/styled_label.h"
 
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace account_kit {
@@ -47,10 +50,53 @@ void InfoRow::setValue(const QString &value)
 
 QString InfoRow::value() const { return m_value->text(); }
 
+namespace {
+
+// A wrapping label that shows at most a number of lines, the last cut with an ellipsis: a longer
+// text is never squeezed into the box (drawn over its neighbours and cut at top and bottom).
+class LinesLabel : public StyledLabel {
+public:
+    explicit LinesLabel(const QString &text) : StyledLabel(&TextStyles::bodySmall) { setFullText(text); }
+
+    void setFullText(const QString &text)
+    {
+        m_full = text;
+        refit();
+    }
+    const QString &fullText() const { return m_full; }
+    void setMaxLines(int lines)
+    {
+        m_lines = lines;
+        refit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        StyledLabel::resizeEvent(event);
+        if (event->size().width() != event->oldSize().width())
+            refit();
+    }
+
+private:
+    void refit()
+    {
+        // Before the first layout the label has a default width that says nothing of its room.
+        const int room = testAttribute(Qt::WA_Resized) ? contentsRect().width() : 0;
+        const QString shown
+            = m_lines > 0 && room > 0 ? elidedLines(m_full, font(), room, m_lines).join(QLatin1Char('\n')) : m_full;
+        if (shown != text())
+            setText(shown);
+    }
+
+    QString m_full;
+    int m_lines = 0;
+};
+
+} // namespace
+
 ListCard::ListCard(QWidget *leading, const QString &title, const QString &subtitle, QWidget *parent)
-    : Card(parent),
-      m_title(new StyledLabel(&TextStyles::titleMedium, title)),
-      m_subtitle(new StyledLabel(&TextStyles::bodySmall, subtitle))
+    : Card(parent), m_title(new StyledLabel(&TextStyles::titleMedium, title)), m_subtitle(new LinesLabel(subtitle))
 {
     setClickable(true);
     setOuterMargins(QMargins(0, 0, 0, 0));
@@ -70,7 +116,8 @@ ListCard::ListCard(QWidget *leading, const QString &title, const QString &subtit
     m_subtitle->setVisible(!subtitle.isEmpty());
     row->addLayout(texts, 1);
     auto *chevron = new IconLabel(QStringLiteral("chevron_right"), 22);
-    chevron->setPaletteColor(&ThemePalette::faintText);
+    // Muted rather than faint: an icon needs 3:1 on the card (the faint grey is 2.6:1 on white).
+    chevron->setPaletteColor(&ThemePalette::mutedText);
     row->addWidget(chevron, 0, Qt::AlignVCenter);
     setAccessibleName(title);
     setAccessibleDescription(subtitle);
@@ -84,19 +131,21 @@ void ListCard::setTitle(const QString &title)
 
 void ListCard::setSubtitle(const QString &subtitle)
 {
-    m_subtitle->setText(subtitle);
+    static_cast<LinesLabel *>(m_subtitle)->setFullText(subtitle);
+    if (!m_subtitle->toolTip().isEmpty())
+        setPlainToolTip(m_subtitle, subtitle);
     m_subtitle->setVisible(!subtitle.isEmpty());
     setAccessibleDescription(subtitle);
 }
 
 void ListCard::setSubtitleMaxLines(int lines)
 {
-    m_subtitle->setMaximumHeight(lines > 0 ? lines * m_subtitle->fontMetrics().lineSpacing() : QWIDGETSIZE_MAX);
-    m_subtitle->setToolTip(lines > 0 ? m_subtitle->text() : QString());
+    static_cast<LinesLabel *>(m_subtitle)->setMaxLines(lines);
+    setPlainToolTip(m_subtitle, lines > 0 ? subtitle() : QString());
 }
 
 QString ListCard::title() const { return m_title->text(); }
-QString ListCard::subtitle() const { return m_subtitle->text(); }
+QString ListCard::subtitle() const { return static_cast<LinesLabel *>(m_subtitle)->fullText(); }
 
 AvatarCircle *letterAvatar(const QString &letter, int diameter)
 {

@@ -72,6 +72,14 @@ AdaptiveScaffold::AdaptiveScaffold(QList<AppDestination> destinations, QList<App
 
 void AdaptiveScaffold::setDestinations(QList<AppDestination> destinations, QList<AppDestination> secondary)
 {
+    // New labels (a language switch) keep the counts the followers set on the same routes: they
+    // only send a count when it changes.
+    for (QList<AppDestination> *list : {&destinations, &secondary})
+        for (AppDestination &d : *list)
+            for (const QList<AppDestination> *old : {&m_primary, &m_secondary})
+                for (const AppDestination &o : *old)
+                    if (o.route == d.route && d.badge == 0)
+                        d.badge = o.badge;
     m_primary = std::move(destinations);
     m_secondary = std::move(secondary);
     rebuildItems();
@@ -106,6 +114,15 @@ void AdaptiveScaffold::setBadge(QStringView route, int count)
             }
     if (changed)
         rebuildItems();
+}
+
+int AdaptiveScaffold::badge(QStringView route) const
+{
+    for (const QList<AppDestination> *list : {&m_primary, &m_secondary})
+        for (const AppDestination &d : *list)
+            if (d.route == route)
+                return d.badge;
+    return 0;
 }
 
 void AdaptiveScaffold::setChild(QWidget *child)

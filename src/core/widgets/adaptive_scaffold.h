@@ -26,6 +26,7 @@ public:
     void setChild(QWidget *child);
     // A count shown on the destination of `route` in the side menu and the bottom bar (0: none).
     void setBadge(QStringView route, int count);
+    int badge(QStringView route) const;
     QWidget *child() const { return m_child; }
     // The matched location (path without query) the selection follows.
     void setLocation(const QString &location);

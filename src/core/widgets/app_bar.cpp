@@ -7,6 +7,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
 #include "core/widgets/icon_button.h"
+#include "core/widgets/plain_tooltip.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -27,7 +28,8 @@ AppBar::AppBar(QWidget *parent) : AppBar(QString(), parent) {}
 
 AppBar::AppBar(const QString &title, QWidget *parent)
     : QWidget(parent),
-      m_leadingButton(new IconButton(QStringLiteral("arrow_back"), QStringLiteral("Back"), this)),
+      m_leadingButton(
+          new IconButton(QStringLiteral("arrow_back"), AppLocalizations::current().get(u"chat_back"), this)),
       m_titleLabel(new QLabel(this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -71,7 +73,7 @@ void AppBar::setLeading(Leading leading)
     m_leading = leading;
     if (leading == Leading::Back) {
         m_leadingButton->setIconName(QStringLiteral("arrow_back"));
-        m_leadingButton->setToolTipText(QStringLiteral("Back"));
+        m_leadingButton->setToolTipText(AppLocalizations::current().get(u"chat_back"));
     } else if (leading == Leading::Close) {
         m_leadingButton->setIconName(QStringLiteral("close"));
         m_leadingButton->setToolTipText(AppLocalizations::current().get(u"close"));
@@ -179,12 +181,16 @@ void AppBar::relayout()
     // The title is centred on the whole bar when it fits there, else pushed into the free room
     // between the leading button and the actions, and cut with an ellipsis when even that is short.
     const int roomStart = start + kTitleGap;
-    const int roomEnd = std::max(roomStart, end - kTitleGap + kActionGap);
+    // Without actions the title may run under the caption's empty drag part, up to its button panel
+    // (three 32-pixel buttons, 3 inside and 6 + 3 from the window's edge): it takes no clicks.
+    constexpr int kCaptionPanel = 3 * 32 + 2 * 3 + 6 + 3;
+    const int titleEnd = end == w - gap ? w - kCaptionPanel : end + kActionGap;
+    const int roomEnd = std::max(roomStart, titleEnd - kTitleGap);
     const QFontMetrics fm(m_titleLabel->font());
     const int room = roomEnd - roomStart;
     const QString shown = fm.elidedText(m_title, Qt::ElideRight, room);
     m_titleLabel->setText(shown);
-    m_titleLabel->setToolTip(shown == m_title ? QString() : m_title);
+    setPlainToolTip(m_titleLabel, shown == m_title ? QString() : m_title);
     // The label is widened by the ink that a tall script face (Nastaliq) draws past the text's box.
     const QMargins ink = AppTheme::inkMargins(m_titleLabel->font().pixelSize());
     const int textWidth = std::min(room, fm.horizontalAdvance(shown) + 2);

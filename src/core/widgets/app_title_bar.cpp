@@ -1,5 +1,8 @@
 #include "core/widgets/app_title_bar.h"
 
+#include "core/localization/app_localizations.h"
+#include "core/settings/settings_provider.h"
+#include "core/state/session_scope.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/pressable_accessible.h"
 
@@ -64,8 +67,13 @@ CaptionButton::CaptionButton(Action action, QWidget *parent)
         m_hoverLevel = v.toReal();
         update();
     });
-    const char *names[] = {QT_TR_NOOP("Minimize"), QT_TR_NOOP("Maximize"), QT_TR_NOOP("Close")};
-    setAccessibleName(QString::fromLatin1(names[int(action)]));
+    retranslate();
+}
+
+void CaptionButton::retranslate()
+{
+    const char16_t *keys[] = {u"window_minimize", m_maximized ? u"window_restore" : u"window_maximize", u"close"};
+    setAccessibleName(AppLocalizations::current().get(keys[int(m_action)]));
     setToolTip(accessibleName());
 }
 
@@ -74,10 +82,8 @@ void CaptionButton::setMaximized(bool maximized)
     if (m_maximized == maximized)
         return;
     m_maximized = maximized;
-    if (m_action == Action::maximize) {
-        setAccessibleName(maximized ? QStringLiteral("Restore") : QStringLiteral("Maximize"));
-        setToolTip(accessibleName());
-    }
+    if (m_action == Action::maximize)
+        retranslate();
     update();
 }
 
@@ -172,8 +178,8 @@ WindowControls::WindowControls(QWidget *parent)
     // end free, so the caption never covers a control in either direction. The layout mirrors the
     // row and its margins by itself.
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 4, 6 + 3, 4);
     row->setSpacing(0);
+    placeGroup();
     row->addWidget(new WindowDragArea(this), 1);
     row->addSpacing(3);
     row->addWidget(m_minimize);
@@ -183,6 +189,22 @@ WindowControls::WindowControls(QWidget *parent)
     connect(m_minimize, &CaptionButton::clicked, this, [this] { window()->showMinimized(); });
     connect(m_maximize, &CaptionButton::clicked, this, [this] { window_ops::toggleMaximize(this); });
     connect(m_close, &CaptionButton::clicked, this, [this] { window()->close(); });
+    bind(provider<SettingsProvider>());
+}
+
+void WindowControls::bind(SettingsProvider *settings)
+{
+    if (m_settings)
+        disconnect(m_settings, nullptr, this, nullptr);
+    m_settings = settings;
+    if (settings)
+        connect(settings, &SettingsProvider::languageChanged, this, &WindowControls::retranslate);
+}
+
+void WindowControls::retranslate()
+{
+    for (CaptionButton *button : {m_minimize, m_maximize, m_close})
+        button->retranslate();
 }
 
 void WindowControls::paintEvent(QPaintEvent *)
@@ -216,6 +238,24 @@ bool WindowControls::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_watchedWindow && event->type() == QEvent::WindowStateChange)
         syncMaximized();
     return QWidget::eventFilter(watched, event);
+}
+
+void WindowControls::placeGroup()
+{
+    // A box layout mirrors its items but not its margins: the gap at the window's edge moves sides
+    // by hand, so the panel keeps off the edge in right-to-left layouts too.
+    const int edge = 6 + 3;
+    if (isRightToLeft())
+        layout()->setContentsMargins(edge, 4, 0, 4);
+    else
+        layout()->setContentsMargins(0, 4, edge, 4);
+}
+
+void WindowControls::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange)
+        placeGroup();
 }
 
 void WindowControls::syncMaximized() { m_maximize->setMaximized(window()->isMaximized()); }

@@ -3,9 +3,11 @@
 // maximise/restore and close buttons) for the top-right corner, and WindowTopDragBar, a thin
 // invisible strip along the top edge. Both move the window by dragging and toggle maximise on a
 // double click.
+#include <QPointer>
 #include <QWidget>
 
 class QVariantAnimation;
+class SettingsProvider;
 
 namespace window_ops {
 void toggleMaximize(QWidget *anyWidgetInWindow);
@@ -43,6 +45,8 @@ public:
     bool isHovered() const { return m_hovered; }
     void setMaximized(bool maximized);
     bool showsRestoreIcon() const { return m_maximized; }
+    // Sets the accessible name and tooltip from the current language.
+    void retranslate();
     QSize sizeHint() const override { return {32, 28}; }
 
 Q_SIGNALS:
@@ -73,17 +77,23 @@ public:
     QSize sizeHint() const override { return {200, 36}; }
 
     CaptionButton *maximizeButton() const { return m_maximize; }
+    // The buttons' names follow this provider's language; the constructor binds the application's.
+    void bind(SettingsProvider *settings);
+    void retranslate();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void syncMaximized();
+    void placeGroup();
 
     CaptionButton *m_minimize;
     CaptionButton *m_maximize;
     CaptionButton *m_close;
     QWidget *m_watchedWindow = nullptr;
+    QPointer<SettingsProvider> m_settings;
 };

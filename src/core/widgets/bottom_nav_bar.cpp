@@ -72,9 +72,18 @@ protected:
         QFont font = AppTheme::current().text.labelSmall.font();
         font.setPixelSize(n.labelPixelSize);
         font.setWeight(m_selected ? QFont::DemiBold : QFont::Medium);
+        // A long word (Kyrgyz, Russian) at a narrow window: the label gets smaller, down to 9 px, before
+        // it is cut with an ellipsis.
+        const int room = width() - 4;
+        while (font.pixelSize() > 9 && QFontMetrics(font).horizontalAdvance(m_item.label) > room)
+            font.setPixelSize(font.pixelSize() - 1);
         p.setFont(font);
         p.setPen(m_selected ? n.selectedLabel : n.unselectedLabel);
-        const QRect labelRect(2, pillTop + pillHeight + 3, width() - 4, p.fontMetrics().height());
+        // A tall script face (Nastaliq) has a line box taller than the room under the pill: the line
+        // moves up rather than being cut by the bar's bottom edge.
+        const int lineHeight = p.fontMetrics().height();
+        const int top = std::min(pillTop + pillHeight + 3, height() - lineHeight);
+        const QRect labelRect(2, top, room, lineHeight);
         p.drawText(labelRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
                    p.fontMetrics().elidedText(m_item.label, Qt::ElideRight, labelRect.width()));
     }

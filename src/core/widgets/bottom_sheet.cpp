@@ -1,5 +1,6 @@
 #include "core/widgets/bottom_sheet.h"
 
+#include "core/localization/app_localizations.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/kit_paint.h"
 
@@ -67,7 +68,7 @@ BottomSheet::BottomSheet(QWidget *anyWidgetInWindow)
     m_scroll->setAutoFillBackground(false);
     layout->addWidget(m_scroll);
     m_sheet->installEventFilter(this);
-    m_sheet->setAccessibleName(tr("Sheet"));
+    m_sheet->setAccessibleName(AppLocalizations::current().get(u"sheet"));
     setPanel(m_sheet);
 }
 

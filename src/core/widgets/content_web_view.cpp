@@ -44,7 +44,7 @@ ContentWebView::ContentWebView(QString html, QString baseUrl, std::function<void
         m_view = module->createView(this, QUrl(AppConfig::serverOrigin()), std::move(hooks));
         m_viewWidget = m_view->widget();
         m_stack->addWidget(m_viewWidget);
-        m_viewWidget->setAccessibleName(QStringLiteral("Lesson"));
+        m_viewWidget->setAccessibleName(AppLocalizations::current().get(u"lesson"));
         m_view->setHtml(m_html, QUrl(m_baseUrl));
     }
     m_stack->addWidget(m_message);
@@ -53,6 +53,8 @@ ContentWebView::ContentWebView(QString html, QString baseUrl, std::function<void
         m_message->setMessage(error);
         m_message->retryButton()->hide();
         m_stack->setCurrentWidget(m_message);
+        // No page will ever load: the owner's wait for one ends now, not never.
+        reportNoPage();
     }
     retranslate();
 
@@ -81,6 +83,20 @@ void ContentWebView::setHtml(const QString &html)
     m_html = html;
     if (web::View *v = view())
         v->setHtml(m_html, QUrl(m_baseUrl));
+    else
+        reportNoPage();
+}
+
+void ContentWebView::reportNoPage()
+{
+    // Deferred: the owner is usually still inside the call that made or fed this view.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_onLoaded)
+                m_onLoaded();
+        },
+        Qt::QueuedConnection);
 }
 
 void ContentWebView::reloadPage()

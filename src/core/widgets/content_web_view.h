@@ -4,7 +4,9 @@
 //
 // Giving it the same text again loads nothing; a different text is loaded into the same view.
 // Progress is reported as 0..1 and every finished load as onLoaded(). A render process that dies
-// leaves a message with "Reload" in place of a blank area. Ctrl+plus, Ctrl+minus and Ctrl+0 zoom.
+// leaves a message with "Reload" in place of a blank area. Without the web-view module the view is
+// that module's error, and each text given reports its end of loading at once (an owner waiting for
+// one would wait for ever). Ctrl+plus, Ctrl+minus and Ctrl+0 zoom.
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -46,6 +48,8 @@ public:
 
 private:
     void showCrashMessage();
+    // There is no view to load a text (the module is missing): the load is over as it starts.
+    void reportNoPage();
     void retranslate();
 
     QString m_html;

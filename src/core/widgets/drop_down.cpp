@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 
 DropDown::DropDown(const QString &label, QWidget *parent) : QWidget(parent), m_label(label)
 {
@@ -64,7 +65,11 @@ void DropDown::openMenu()
     if (m_items.isEmpty())
         return;
     const ThemeTokens &t = AppTheme::current();
-    QMenu menu(this);
+    // The menu runs an event loop of its own, during which this field may be deleted (its page
+    // replaced): the menu lives on the heap, goes with the field, and nothing here is touched after.
+    QPointer<DropDown> self(this);
+    auto *menuOwner = new QMenu(this);
+    QMenu &menu = *menuOwner;
     menu.setLayoutDirection(layoutDirection());
     menu.setFont(t.text.bodyMedium.font());
     auto *group = new QActionGroup(&menu);
@@ -87,10 +92,14 @@ void DropDown::openMenu()
     if (isRightToLeft())
         at.rx() -= std::max(menu.sizeHint().width(), box.width());
     QAction *chosen = menu.exec(at);
+    if (!self)
+        return;
+    const int picked = chosen ? chosen->data().toInt() : -1;
+    delete menuOwner;
     m_menuOpen = false;
     update();
-    if (chosen)
-        setCurrentIndex(chosen->data().toInt());
+    if (picked >= 0)
+        setCurrentIndex(picked);
 }
 
 void DropDown::paintEvent(QPaintEvent *)

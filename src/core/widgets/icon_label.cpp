@@ -43,6 +43,11 @@ QSize IconLabel::sizeHint() const { return {m_pixelSize, m_pixelSize}; }
 void IconLabel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const QColor color = m_role ? AppTheme::current().palette.*m_role : m_color;
+    // The primary colour as an icon on a card or the page: the brand blue that reads there (its light
+    // tint in the dark theme, where the deep blue is 2.1:1).
+    const ThemeTokens &t = AppTheme::current();
+    const QColor color = m_role == &ThemePalette::primary ? t.colors.brandForeground
+        : m_role                                          ? t.palette.*m_role
+                                                          : m_color;
     MaterialIcon::paint(p, rect(), m_name, m_style, m_pixelSize, color, isRightToLeft());
 }

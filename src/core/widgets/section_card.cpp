@@ -17,10 +17,11 @@ constexpr int kTileMinWidth = 320;
 constexpr int kMaxColumns = 4;
 } // namespace
 
-SectionIcon::SectionIcon(const QString &iconName, const QColor &color, QWidget *parent)
+SectionIcon::SectionIcon(const QString &iconName, Colour color, QWidget *parent)
     : QWidget(parent), m_icon(iconName), m_color(color)
 {
     setFixedSize(40, 40);
+    KitPaint::followTheme(this);
 }
 
 void SectionIcon::paintEvent(QPaintEvent *)
@@ -28,9 +29,10 @@ void SectionIcon::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(AppColors::withAlpha(m_color, 0.1));
+    const QColor color = m_color();
+    p.setBrush(AppColors::withAlpha(color, 0.1));
     p.drawRoundedRect(QRectF(rect()), 10, 10);
-    MaterialIcon::paint(p, QRectF(rect()), m_icon, MaterialIcon::Style::Filled, 22, m_color,
+    MaterialIcon::paint(p, QRectF(rect()), m_icon, MaterialIcon::Style::Filled, 22, color,
                         layoutDirection() == Qt::RightToLeft);
 }
 
@@ -83,7 +85,8 @@ void TintedBox::paintEvent(QPaintEvent *)
     p.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
 }
 
-SectionCard::SectionCard(const QString &iconName, const QColor &color, const QString &emptyIconName, QWidget *parent)
+SectionCard::SectionCard(const QString &iconName, SectionIcon::Colour color, const QString &emptyIconName,
+                         QWidget *parent)
     : Card(parent)
 {
     setOuterMargins(QMargins(0, 0, 0, 0));

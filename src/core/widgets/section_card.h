@@ -14,7 +14,10 @@ class StyledLabel;
 class SectionIcon : public QWidget {
     Q_OBJECT
 public:
-    SectionIcon(const QString &iconName, const QColor &color, QWidget *parent = nullptr);
+    // The colour is read from the theme in force each time the icon paints (a colour taken once
+    // would keep the light theme's shade on the dark card after a switch).
+    using Colour = QColor (*)();
+    SectionIcon(const QString &iconName, Colour color, QWidget *parent = nullptr);
     QSize sizeHint() const override { return {40, 40}; }
 
 protected:
@@ -22,7 +25,7 @@ protected:
 
 private:
     QString m_icon;
-    QColor m_color;
+    Colour m_color;
 };
 
 // A rounded box in the tile colour with a muted icon and a centred text.
@@ -68,7 +71,8 @@ private:
 class SectionCard : public Card {
     Q_OBJECT
 public:
-    SectionCard(const QString &iconName, const QColor &color, const QString &emptyIconName, QWidget *parent = nullptr);
+    SectionCard(const QString &iconName, SectionIcon::Colour color, const QString &emptyIconName,
+                QWidget *parent = nullptr);
 
     void setTexts(const QString &title, const QString &subtitle, const QString &emptyText);
     // The tiles (owned from now on); none shows the empty box.

@@ -1,5 +1,6 @@
 #include "core/widgets/snackbar.h"
 
+#include "core/localization/app_localizations.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
@@ -82,7 +83,7 @@ Snackbar::Snackbar(QWidget *window, const QString &text, const QColor &backgroun
     setAttribute(Qt::WA_DeleteOnClose);
     setAccessibleName(text);
     setAccessibleDescription(QStringLiteral("notice"));
-    m_close = new IconButton(QStringLiteral("close_rounded"), tr("Dismiss"), this);
+    m_close = new IconButton(QStringLiteral("close_rounded"), AppLocalizations::current().get(u"dismiss"), this);
     m_close->setIconSizes(18, closeBox);
     m_close->setFocusPolicy(Qt::TabFocus);
     connect(m_close, &QAbstractButton::clicked, this, &Snackbar::dismiss);

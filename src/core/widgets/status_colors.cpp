@@ -7,7 +7,7 @@ namespace status_colors {
 QColor green() { return AppTheme::current().colors.success; }
 QColor amber() { return AppTheme::current().colors.warning; }
 QColor red() { return AppTheme::current().palette.error; }
-QColor orange() { return AppTheme::current().palette.secondary; }
+QColor orange() { return AppTheme::current().colors.accentForeground; }
 QColor grey() { return AppTheme::current().colors.neutral; }
 QColor blue() { return AppTheme::current().colors.info; }
 QColor brand() { return AppTheme::current().colors.brandForeground; }

@@ -54,7 +54,11 @@ void StyledLabel::applyStyle()
     // A tall script face (Nastaliq) inks past its line box; the label keeps room for it.
     setContentsMargins(AppTheme::inkMargins(style.pixelSize));
     QColor color = style.color;
-    if (m_paletteColor)
+    // The primary colour as text is the brand blue that reads on a card or the page: the same blue
+    // in the light theme, its light tint in the dark one (the deep blue is 2.1:1 on a dark card).
+    if (m_paletteColor == &ThemePalette::primary)
+        color = t.colors.brandForeground;
+    else if (m_paletteColor)
         color = t.palette.*m_paletteColor;
     else if (m_override.isValid())
         color = m_override;

@@ -1,5 +1,6 @@
 #include "core/widgets/text_field.h"
 
+#include "core/localization/app_localizations.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
 #include "core/widgets/icon_button.h"
@@ -127,7 +128,7 @@ void TextField::updateEyeIcon()
         return;
     const bool hidden = isEchoHidden();
     m_trailing->setIconName(hidden ? QStringLiteral("visibility_off") : QStringLiteral("visibility"));
-    m_trailing->setToolTipText(hidden ? tr("Show password") : tr("Hide password"));
+    m_trailing->setToolTipText(AppLocalizations::current().get(hidden ? u"show_password" : u"hide_password"));
 }
 
 IconButton *TextField::setTrailingAction(const QString &iconName, const QString &toolTip)

@@ -1,6 +1,7 @@
 #include "core/widgets/topic_tile.h"
 
 #include "core/localization/app_localizations.h"
+#include "core/localization/bidi.h"
 #include "core/models/display_rules.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
@@ -122,7 +123,7 @@ void paint(QPainter &p, const QRectF &rect, const Topic &topic, Flags flags, Int
     // its box, and a face with a tall line (Nastaliq) would otherwise lose the descenders.
     for (int i = 0; i < lines->size(); ++i)
         p.drawText(QRectF(inner.left(), inner.top() + (i - 1) * kTitleLineHeight, inner.width(), 3 * kTitleLineHeight),
-                   lines->at(i), titleOption);
+                   bidi::ownDirection(lines->at(i)), titleOption);
 
     // Chips and status.
     const qreal rowY = inner.top() + 2 * kTitleLineHeight + kGap;

@@ -16,6 +16,7 @@ struct Loaded {
     bool tried = false;
     Module *module = nullptr;
     QString error;
+    QString pretendedError; // tests: the module is missing
 };
 
 Loaded &slot()
@@ -27,8 +28,14 @@ Loaded &slot()
 QStringList searchDirs()
 {
     QStringList dirs;
-    if (QCoreApplication::instance())
+    if (QCoreApplication::instance()) {
         dirs << QCoreApplication::applicationDirPath();
+#ifdef VELMORA_WEB_MODULE_RELDIR
+        // The installed layout: <prefix>/bin/velmora and <prefix>/lib/velmora/libvelmora_web.so.
+        dirs << QDir::cleanPath(
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(VELMORA_WEB_MODULE_RELDIR)));
+#endif
+    }
 #ifdef VELMORA_WEB_MODULE_DIR
     // The build tree, for the tests and tools that run from their own folders.
     dirs << QStringLiteral(VELMORA_WEB_MODULE_DIR);
@@ -70,6 +77,11 @@ void load(Loaded &l)
 Module *module(QString *error)
 {
     Loaded &l = slot();
+    if (!l.pretendedError.isEmpty()) {
+        if (error)
+            *error = l.pretendedError;
+        return nullptr;
+    }
     if (!l.tried) {
         l.tried = true;
         load(l);
@@ -87,5 +99,7 @@ Module *module(QString *error)
 }
 
 bool isModuleLoaded() { return slot().module != nullptr; }
+
+void pretendMissingForTesting(const QString &error) { slot().pretendedError = error; }
 
 } // namespace web

@@ -6,7 +6,8 @@
 //
 // The module keeps one profile for the whole run, in memory only: cookies and cache never reach the
 // disk. Lesson libraries that the page names on public content-delivery networks are served from
-// the program's own bundle; no request for them leaves the machine.
+// the program's own bundle when it holds them (others load from their address, and are logged).
+// The view shows only the server's site and the bundle (content_web_view/navigation_policy.h).
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -24,8 +25,9 @@ inline constexpr int kModuleAbi = 2;
 struct ViewHooks {
     std::function<void(int percent)> progress; // 0..100
     std::function<void(bool ok)> loaded; // a page finished loading
-    // A navigation of the main frame that the user started (a link, a form, a script). Return false
-    // to cancel it. Absent: every navigation goes ahead.
+    // A navigation of the main frame to the server's site that the page started (a link, a form, a
+    // script). Return false to cancel it. Absent: every such navigation goes ahead. Navigations
+    // elsewhere never get here: they go to the desktop or nowhere.
     std::function<bool(const QUrl &url)> acceptNavigation;
     std::function<void()> crashed; // the render process ended abnormally
 };
@@ -52,7 +54,7 @@ public:
 class Module {
 public:
     virtual ~Module() = default;
-    // `appOrigin`: the server origin; links leading elsewhere open in the system browser.
+    // `appOrigin`: the server origin; a link the user clicks to elsewhere opens in the system browser.
     virtual View *createView(QWidget *parent, const QUrl &appOrigin, ViewHooks hooks) = 0;
     // Starts a page, and with it a render process, for the next view unless one is already waiting:
     // for a screen that will show a page as soon as its data arrives. `site`: where that page will
@@ -80,6 +82,9 @@ public:
 Module *module(QString *error = nullptr);
 // Whether the module has been loaded in this process (start-up checks rely on it staying false).
 bool isModuleLoaded();
+// Tests: module() answers as if the module could not be loaded, with `error`, until this is called
+// again with an empty text.
+void pretendMissingForTesting(const QString &error);
 
 } // namespace web
 

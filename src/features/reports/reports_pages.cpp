@@ -1,4 +1,5 @@
 // The report list of every signed-in area, and the run page of one report.
+#include "core/localization/app_localizations.h"
 #include "core/router/app_router.h"
 #include "core/router/page_registry.h"
 #include "core/router/routes.h"
@@ -24,12 +25,12 @@ VELMORA_PAGES(reports)
                .title =
                    [](const RouteMatch &m) {
                        const QString name = m.query.value(QStringLiteral("name"));
-                       return name.isEmpty() ? QStringLiteral("Report") : name;
+                       return name.isEmpty() ? AppLocalizations::current().get(u"report") : name;
                    },
                .build = [](const RouteMatch &m) -> QWidget * {
                    QString name = m.query.value(QStringLiteral("name"));
                    if (name.isEmpty())
-                       name = QStringLiteral("Report");
+                       name = AppLocalizations::current().get(u"report");
                    return new ReportRunScreen(m.intParam(QStringLiteral("reportId")), name,
                                               m.param(QStringLiteral("portal")));
                }});

@@ -10,6 +10,6 @@ VELMORA_PAGES(educational)
         pages.add({.name = RouteName::eduProfile.toString(),
                    .pattern = routes::rolePage(role, routes::pattern::roleProfile),
                    .shell = ShellName::of(role).toString(),
-                   .title = fixedTitle(u"Profile"),
+                   .title = localizedTitle(u"role_profile"),
                    .build = [](const RouteMatch &) -> QWidget * { return new EduProfileScreen; }});
 }

@@ -1,4 +1,5 @@
 // The AI tutor, pushed over a topic's lesson.
+#include "core/localization/app_localizations.h"
 #include "core/router/app_router.h"
 #include "core/router/page_registry.h"
 #include "core/router/routes.h"
@@ -15,7 +16,7 @@ VELMORA_PAGES(tutor)
                .build = [](const RouteMatch &m) -> QWidget * {
                    QString title = m.query.value(QStringLiteral("title"));
                    if (title.isEmpty())
-                       title = QStringLiteral("Topic");
+                       title = AppLocalizations::current().get(u"topic");
                    return new AiTutorScreen(m.intParam(QStringLiteral("nodeId")), title);
                }});
 }

@@ -1,5 +1,6 @@
 // Pages of the platform's web site shown signed in: the global test and a topic's virtual board.
 #include "core/config/app_config.h"
+#include "core/localization/app_localizations.h"
 #include "core/router/app_router.h"
 #include "core/router/page_registry.h"
 #include "core/router/routes.h"
@@ -11,20 +12,20 @@ VELMORA_PAGES(webpages)
 {
     pages.add({.name = RouteName::globalTest.toString(),
                .pattern = routes::pattern::globalTest.toString(),
-               .title = fixedTitle(u"Global Test"),
+               .title = localizedTitle(u"global_test"),
                .build = [](const RouteMatch &) -> QWidget * {
-                   return new AuthedWebPage(AppConfig::globalTestUrl(), u"Global Test"_s, routes::dashboard(),
-                                            u".back-btn { display: none !important; }"_s);
+                   return new AuthedWebPage(AppConfig::globalTestUrl(), AppLocalizations::current().get(u"global_test"),
+                                            routes::dashboard(), u".back-btn { display: none !important; }"_s);
                }});
     pages.add({.name = RouteName::virtualBoard.toString(),
                .pattern = routes::pattern::virtualBoard.toString(),
                .integerParams = {u"nodeId"_s},
                .queryDefaults = {{u"lang"_s, u"en"_s}},
-               .title = fixedTitle(u"Virtual Board"),
+               .title = localizedTitle(u"virtual_board"),
                .build = [](const RouteMatch &m) -> QWidget * {
                    const QString lang = m.query.value(u"lang"_s, u"en"_s);
                    return new AuthedWebPage(
                        AppConfig::virtualBoardUrl(m.intParam(u"nodeId"_s), lang.isEmpty() ? u"en"_s : lang),
-                       u"Virtual Board"_s, std::nullopt, std::nullopt);
+                       AppLocalizations::current().get(u"virtual_board"), std::nullopt, std::nullopt);
                }});
 }

@@ -152,19 +152,25 @@ inline QString texToUnicode(QString t)
     static const QRegularExpression whiteRun = pattern(kWhite + QStringLiteral("+"));
 
     t = replaceAll(t, textCmd, [](const M &m) { return m.captured(1); });
-    for (int pass = 0; pass < 2; ++pass)
-        t = replaceAll(t, frac, [](const M &m) {
-            return fractionPart(m.captured(1)) + QStringLiteral("/") + fractionPart(m.captured(2));
+    // Fractions and roots again and again, until a round changes nothing or 16 rounds have run.
+    for (int round = 0; round < 16; ++round) {
+        const QString before = t;
+        for (int pass = 0; pass < 2; ++pass)
+            t = replaceAll(t, frac, [](const M &m) {
+                return fractionPart(m.captured(1)) + QStringLiteral("/") + fractionPart(m.captured(2));
+            });
+        t = replaceAll(t, bareFrac, [](const M &m) { return m.captured(1) + QStringLiteral("/") + m.captured(2); });
+        t = replaceAll(t, rootN, [](const M &m) {
+            return sup(m.captured(1), kCaretMark) + QStringLiteral(u"\u221A(") + m.captured(2) + QStringLiteral(")");
         });
-    t = replaceAll(t, bareFrac, [](const M &m) { return m.captured(1) + QStringLiteral("/") + m.captured(2); });
-    t = replaceAll(t, rootN, [](const M &m) {
-        return sup(m.captured(1), kCaretMark) + QStringLiteral(u"\u221A(") + m.captured(2) + QStringLiteral(")");
-    });
-    t = replaceAll(t, root, [](const M &m) {
-        const QString r = m.captured(1).trimmed();
-        return r.size() < 2 ? QStringLiteral(u"\u221A") + r
-                            : QStringLiteral(u"\u221A(") + m.captured(1) + QStringLiteral(")");
-    });
+        t = replaceAll(t, root, [](const M &m) {
+            const QString r = m.captured(1).trimmed();
+            return r.size() < 2 ? QStringLiteral(u"\u221A") + r
+                                : QStringLiteral(u"\u221A(") + m.captured(1) + QStringLiteral(")");
+        });
+        if (t == before)
+            break;
+    }
     for (const QRegularExpression *re : {&left, &right, &big})
         t = replaceAll(t, *re, [](const M &) { return QString(); });
     for (const auto &[re, symbol] : symbols)

@@ -128,8 +128,16 @@ TEST(TexToUnicode, FractionsAndRoots)
             {QStringLiteral("\\frac{}{}"), QStringLiteral("/")},
             {QStringLiteral("\\frac{\\frac{1}{2}}{3}"), QStringLiteral("(1/2)/3")},
             {QStringLiteral("\\frac{1}{\\dfrac{2}{3}}"), QStringLiteral("1/(2/3)")},
-            // A third level is not resolved: the outer command keeps its name, without braces.
-            {QStringLiteral("\\frac{\\frac{\\frac{1}{2}}{3}}{4}"), QStringLiteral("frac(1/2)/34")},
+            // Fractions and roots repeat until nothing changes, so deeper nesting and roots inside
+            // fractions resolve too.
+            {QStringLiteral("\\frac{\\frac{\\frac{1}{2}}{3}}{4}"), QStringLiteral("((1/2)/3)/4")},
+            {QStringLiteral("\\frac{-b \\pm \\sqrt{b^2-4ac}}{2a}"),
+             QStringLiteral(u"(-b \u00B1 \u221A(b\u00B2-4ac))/(2a)")},
+            {QStringLiteral("\\frac{\\sqrt[3]{x}}{\\frac12}"), QStringLiteral(u"(\u00B3\u221A(x))/(1/2)")},
+            {QStringLiteral("\\sqrt{\\frac{\\sqrt{2}}{2}}"), QStringLiteral(u"\u221A((\u221A2)/2)")},
+            {QStringLiteral("\\sqrt[\\frac{1}{\\sqrt{n}}]{x}"), QStringLiteral(u"^(1/(\u221An))\u221A(x)")},
+            // An unbalanced argument still stops the rounds: what is left keeps its names.
+            {QStringLiteral("\\frac{\\sqrt{x}{2}"), QStringLiteral(u"frac\u221Ax2")},
             {QStringLiteral("\\frac12"), QStringLiteral("1/2")},
             {QStringLiteral("\\frac a\n b + c"), QStringLiteral("a/b + c")},
             {QStringLiteral("\\dfrac12"), QStringLiteral("dfrac12")},

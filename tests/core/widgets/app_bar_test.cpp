@@ -8,6 +8,7 @@
 #include "core/theme/theme_notifier.h"
 #include "core/widgets/app_bar.h"
 #include "core/widgets/styled_label.h"
+#include "support/tooltip_text.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,9 +22,10 @@
 namespace {
 
 // The corner the window's caption buttons are drawn over: the top of the bar's end.
-QRect captionZone(const AppBar &bar)
+// A title takes no clicks: it may run under the caption's empty drag part, never under its buttons.
+QRect captionZone(const AppBar &bar, bool forTitle = false)
 {
-    const int gap = AppTheme::current().spacing.captionGap;
+    const int gap = forTitle ? 3 * 32 + 2 * 3 + 6 + 3 : AppTheme::current().spacing.captionGap;
     return bar.isRightToLeft() ? QRect(0, 0, gap, 36) : QRect(bar.width() - gap, 0, gap, 36);
 }
 
@@ -50,10 +52,10 @@ TEST_P(AppBarLayout, NothingSitsUnderTheCaptionAndTheLeadingButtonIsAtTheStart)
     QApplication::processEvents();
 
     EXPECT_EQ(bar.height(), 56);
-    const QRect zone = captionZone(bar);
     for (QWidget *child : bar.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (!child->isVisible())
             continue;
+        const QRect zone = captionZone(bar, qobject_cast<QLabel *>(child) != nullptr);
         EXPECT_FALSE(child->geometry().intersects(zone))
             << child->metaObject()->className() << " at " << child->geometry().x() << "," << child->geometry().width();
         EXPECT_TRUE(bar.rect().contains(child->geometry())) << child->metaObject()->className();
@@ -73,6 +75,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, AppBarLayout,
                                            LayoutCase{"rtl_bare", Qt::RightToLeft, 380, AppBar::Leading::None, 0}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+TEST(AppBar, TitleAtTheNarrowestWindowUsesTheRoomBesideTheCaptionButtons)
+{
+    // 380 px with a back button: the title used to stop 200 px from the end for a 111 px panel,
+    // leaving it about 100 px.
+    AppBar bar(QStringLiteral("Practice Tests"));
+    bar.setLeading(AppBar::Leading::Back);
+    bar.resize(380, 56);
+    bar.show();
+    QApplication::processEvents();
+    auto *title = bar.findChild<QLabel *>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Practice Tests"));
+}
+
 TEST(AppBar, ShortTitleIsCentredOnTheWholeBarAndALongOneIsCutWithItsFullTextKept)
 {
     AppBar bar(QStringLiteral("More"));
@@ -90,7 +106,7 @@ TEST(AppBar, ShortTitleIsCentredOnTheWholeBarAndALongOneIsCutWithItsFullTextKept
     QApplication::processEvents();
     EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
     EXPECT_EQ(title->accessibleName(), longTitle);
-    EXPECT_EQ(title->toolTip(), longTitle);
+    EXPECT_EQ(shownToolTip(title->toolTip()), longTitle);
     EXPECT_EQ(bar.title(), longTitle);
 }
 

@@ -115,7 +115,7 @@ TEST(Theme, LabelsTakeTheNewThemeColoursOnASwitch)
     EXPECT_EQ(title.palette().color(QPalette::WindowText), AppTheme::dark().text.titleLarge.color);
     EXPECT_EQ(muted.palette().color(QPalette::WindowText), QColor::fromRgba(0xFF94A3B8));
     AppTheme::setDark(false);
-    EXPECT_EQ(muted.palette().color(QPalette::WindowText), QColor::fromRgba(0xFF64748B));
+    EXPECT_EQ(muted.palette().color(QPalette::WindowText), QColor::fromRgba(0xFF5B6B80));
     EXPECT_EQ(title.font().pixelSize(), 16);
 }
 

@@ -96,12 +96,14 @@ TEST_F(BookmarksFlow, CardTexts)
         EXPECT_EQ(t.subtitle, QString::fromUtf8(rows[i].subtitle)) << i;
         EXPECT_EQ(t.notes, QString::fromUtf8(rows[i].notes)) << i;
     }
-    // "Topic" is the same in every language.
+    // An untitled bookmark reads "Topic" in the interface language.
     for (const QString &code : AppLocalizations::supportedLanguages()) {
         AppLocalizations::setCurrentLanguage(code);
-        EXPECT_EQ(BookmarksScreen::cardText(screen->items().at(1).value).title, QStringLiteral("Topic"))
+        EXPECT_EQ(BookmarksScreen::cardText(screen->items().at(1).value).title,
+                  AppLocalizations::current().get(u"topic"))
             << qPrintable(code);
     }
+    EXPECT_EQ(AppLocalizations(QStringLiteral("en")).get(u"topic"), QStringLiteral("Topic"));
     AppLocalizations::setCurrentLanguage(QStringLiteral("en"));
     // A card with a usable topic opens it over the list; others cannot be tapped.
     auto *first = window.findChild<Card *>(QStringLiteral("bookmark%1").arg(screen->items().at(0).key));
@@ -145,6 +147,27 @@ TEST_F(BookmarksFlow, ARefusedRemovalMovesTheBookmarkToTheEnd)
     QTest::qWait(50);
     EXPECT_EQ(titles(), (QStringList{"No id", "Last", "Quadratics"}));
     EXPECT_EQ(server.requests().size(), 3);
+}
+
+// The student leaves the list (another page over it) before the server refuses: the bookmark is
+// back in the list all the same, and the reason is told when the list is in view again.
+TEST_F(BookmarksFlow, ARefusalWhileTheListIsOutOfViewStillPutsTheBookmarkBack)
+{
+    server.enqueue(FakeServer::json(200, kList));
+    ScriptedResponse refused = FakeServer::json(403, R"({"success": false, "message": "Not yours"})");
+    refused.delayMs = 200;
+    server.enqueue(refused);
+    loaded();
+    remove(0);
+    screen->hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 2; }));
+    QTest::qWait(400); // the refusal has come
+    EXPECT_EQ(titles(), (QStringList{"Topic", "No id", "Last", "Quadratics"}));
+    EXPECT_EQ(Snackbar::current(&window), nullptr);
+    screen->show();
+    Snackbar *notice = Snackbar::current(&window);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text(), QStringLiteral("Could not remove bookmark: Not yours"));
 }
 
 TEST_F(BookmarksFlow, AFailedReloadKeepsTheItemsAndAnOddListIsAFailure)

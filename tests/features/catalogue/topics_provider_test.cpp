@@ -72,6 +72,22 @@ TEST_F(TopicsProviderTest, CatalogueKeepsTheFirstPlaceOfEachTopic)
     EXPECT_TRUE(p.allTopics().isEmpty());
 }
 
+// An answer with a success status that says "success": false is the server refusing, not an empty
+// catalogue: its message is the failure (the screen shows it with Retry) and the topics stay.
+TEST_F(TopicsProviderTest, ARefusalIsAFailureWithTheServersMessage)
+{
+    signIn();
+    TopicsProvider p(*auth);
+    loadCatalogue(p);
+    ASSERT_EQ(p.allTopics().size(), 5);
+    server.clear();
+    answer(200, R"({"success": false, "message": "Catalogue is being updated"})");
+    await(p.loadAllTopics());
+    EXPECT_EQ(p.error().value_or(QString()), QStringLiteral("Catalogue is being updated"));
+    EXPECT_EQ(p.loadState().phase(), LoadState::Phase::failed);
+    EXPECT_EQ(p.allTopics().size(), 5);
+}
+
 TEST_F(TopicsProviderTest, SearchAndFilters)
 {
     signIn();

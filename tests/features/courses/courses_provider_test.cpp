@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using CoursesProviderTest = Signed;
@@ -68,6 +70,36 @@ TEST_F(CoursesProviderTest, DetailsTakeTheBareCourseThenItsNodes)
     EXPECT_EQ(p.error().value_or(QString()), "Nodes unavailable");
     EXPECT_EQ(p.courseNodes().size(), 2);
     EXPECT_FALSE(p.isLoading() || p.isLoadingNodes());
+}
+
+// An answer with a success status that says "success": false is the server refusing, not an empty
+// list: its message is the failure (the screens show it with Retry) and what was shown stays.
+TEST_F(CoursesProviderTest, ARefusalIsAFailureWithTheServersMessage)
+{
+    signIn();
+    CoursesProvider p(*auth);
+    answer(200, R"({"success": true, "data": [{"course_id": 1, "course_name": "Algebra"}]})");
+    await(p.loadCourses());
+    ASSERT_EQ(p.courses().size(), 1);
+
+    struct Row {
+        const char *what;
+        std::function<QCoro::Task<void>()> load;
+        const LoadState &state;
+    };
+    const Row rows[] = {
+        {"list", [&] { return p.loadCourses(); }, p.coursesState()},
+        {"course", [&] { return p.loadCourseDetails(3); }, p.detailsState()},
+    };
+    for (const Row &r : rows) {
+        server.clear();
+        answer(200, R"({"success": false, "message": "Courses are closed for maintenance"})");
+        await(r.load());
+        EXPECT_EQ(p.error().value_or(QString()), QStringLiteral("Courses are closed for maintenance")) << r.what;
+        EXPECT_EQ(r.state.phase(), LoadState::Phase::failed) << r.what;
+        EXPECT_EQ(r.state.error(), QStringLiteral("Courses are closed for maintenance")) << r.what;
+        EXPECT_EQ(p.courses().size(), 1) << r.what;
+    }
 }
 
 } // namespace

@@ -56,9 +56,12 @@ TEST_F(DashboardProviderTest, FailuresKeepTheOldSummaryAndAskForNoAnalysis)
         const char *body;
         const char *error;
     };
-    for (const Row &r : {Row{500, R"({"success": false, "message": "Database down"})", "Database down"},
-                         Row{200, R"({"currentTopics": [{"node_id": "x"}]})", "currentTopics[0]"},
-                         Row{200, R"([1, 2])", "dashboard summary"}}) {
+    for (const Row &r :
+         {Row{500, R"({"success": false, "message": "Database down"})", "Database down"},
+          Row{200, R"({"currentTopics": [{"node_id": "x"}]})", "currentTopics[0]"},
+          Row{200, R"([1, 2])", "dashboard summary"},
+          // A success status with "success": false is the server refusing, with its reason.
+          Row{200, R"({"success": false, "message": "Home is being rebuilt"})", "Home is being rebuilt"}}) {
         answer(r.status, r.body);
         await(p.loadDashboard());
         settle(1);

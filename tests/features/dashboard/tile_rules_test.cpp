@@ -17,11 +17,11 @@ using namespace display_rules;
 using namespace status_colors;
 
 // The status colours of the light theme, the one the tests run in.
-constexpr QRgb kGreen = 0xFF10B981;
-constexpr QRgb kAmber = 0xFFF59E0B;
-constexpr QRgb kRed = 0xFFEF4444;
-constexpr QRgb kOrange = 0xFFF66838;
-constexpr QRgb kGrey = 0xFF64748B;
+constexpr QRgb kGreen = 0xFF047857;
+constexpr QRgb kAmber = 0xFFA15C00;
+constexpr QRgb kRed = 0xFFC62828;
+constexpr QRgb kOrange = 0xFFC2410C;
+constexpr QRgb kGrey = 0xFF5B6B80;
 
 TEST(TileRules, SafeRoundAndSafePercentage)
 {

@@ -225,6 +225,58 @@ TEST_F(ExamScreens, CourseChosenLastWinsOverASlowerEarlierAnswer)
 
 // Start an exam from the list, answer, leave with the mouse's back button, resume an attempt with
 // its stored answers restored, submit, see "grading", reload until graded.
+// A start that is being answered takes no second press: one press, one attempt.
+TEST_F(ExamScreens, ASecondStartWhileTheFirstIsOnItsWayIsIgnored)
+{
+    ProviderRegistry registry;
+    ProviderRegistry::setGlobal(&registry);
+    auto router = std::make_unique<Router>(
+        app_pages::routeTable(),
+        [] {
+            return SessionView{true, Role::student};
+        },
+        routes::exams());
+    registry.place(router.get());
+    RootWindow window;
+    auto *view
+        = new RouterView(*router, app_pages::build, [](const QString &name) { return app_pages::buildShell(name); });
+    window.setPage(view);
+    window.show();
+    auto *list = qobject_cast<MyExamsScreen *>(view->currentPage());
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !list->isLoading(); }));
+    list->selectCourse(1);
+    ASSERT_TRUE(waitUntil([&] { return !list->isLoadingExams() && list->examGrid()->tileCount() == 2; }));
+    auto cards = list->examGrid()->findChildren<ExamCard *>();
+    ASSERT_EQ(cards.size(), 2);
+    const auto openDialogs = [&] {
+        int n = 0;
+        for (Dialog *d : window.findChildren<Dialog *>())
+            n += d->isFinished() ? 0 : 1;
+        return n;
+    };
+
+    server->admin(QStringLiteral("faults"), R"({"latencyMs": 800, "path": "/api/exams/2/start"})");
+    cards[1]->startButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return openDialogs() == 1; }));
+    cards[1]->startButton()->click(); // while asking
+    QTest::qWait(100);
+    EXPECT_EQ(openDialogs(), 1);
+    Dialog *start = nullptr;
+    for (Dialog *d : window.findChildren<Dialog *>())
+        if (!d->isFinished())
+            start = d;
+    ASSERT_TRUE(start);
+    start->actionButton(1)->click();
+    ASSERT_TRUE(waitUntil([&] { return openDialogs() == 0; }));
+    cards[1]->startButton()->click(); // while the start is on its way
+    QTest::qWait(200);
+    EXPECT_EQ(openDialogs(), 0);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<ExamTakeScreen *>(view->currentPage()) != nullptr; }, 5000));
+    server->admin(QStringLiteral("reset"));
+    ProviderRegistry::setGlobal(nullptr);
+}
+
 TEST_F(ExamScreens, WholePathThroughTheRouter)
 {
     server->admin(QStringLiteral("exams/grading"), R"({"ms": 1500})");

@@ -1,22 +1,29 @@
 // Lessons and signed-in server pages in a real (offscreen) web view against the dev server.
 #include "core/config/app_config.h"
 #include "core/localization/app_localizations.h"
+#include "core/logging/log_categories.h"
 #include "core/router/routes.h"
 #include "core/services/api_service.h"
 #include "core/services/secret_store.h"
 #include "core/services/storage_service.h"
+#include "core/session/auth_provider.h"
 #include "core/settings/settings_provider.h"
 #include "core/state/provider_registry.h"
+#include "core/state/session_scope.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/content_web_view.h"
+#include "core/widgets/error_state.h"
+#include "core/widgets/linear_progress.h"
 #include "core/widgets/web_module.h"
 #include "features/lesson/screens/topic_viewer_screen.h"
 #include "features/webpages/screens/authed_web_page.h"
 #include "support/async.h"
 #include "support/dev_server.h"
+#include "support/log_capture.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QGuiApplication>
@@ -75,7 +82,67 @@ protected:
 };
 DevServer *WebPages::server = nullptr;
 
+// Takes what the program hands to the desktop (the system browser, the mail program, a file
+// manager) instead of starting it.
+class DesktopRecorder : public QObject {
+    Q_OBJECT
+public:
+    DesktopRecorder()
+    {
+        for (const QString &scheme : schemes())
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~DesktopRecorder() override
+    {
+        for (const QString &scheme : schemes())
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened << url; }
+
+private:
+    static QStringList schemes() { return {u"http"_s, u"https"_s, u"mailto"_s, u"file"_s, u"zoommtg"_s}; }
+};
+
+// A small lesson text in a ContentWebView, loaded.
+struct ProbeLesson {
+    explicit ProbeLesson(const QString &body)
+        : view(u"<!DOCTYPE html><html><head><title>probe</title></head><body><p id=\"lesson-marker\">lesson</p>"_s
+                   + body + u"</body></html>"_s,
+               AppConfig::topicPageBaseUrl(), {}, [this] { ++loads; })
+    {
+        view.resize(900, 700);
+        view.show();
+        ok = view.view() && QTest::qWaitFor([&] { return loads > 0; }, 30000);
+        if (ok)
+            url = view.view()->url();
+    }
+    bool stillTheLesson() { return eval(view.view(), u"!!document.getElementById('lesson-marker')"_s).toBool(); }
+    int loads = 0; // before the view, whose report counts here
+    bool ok = false;
+    QUrl url;
+    ContentWebView view;
+};
+
+// Another origin than the server's that answers: the same dev server under another host name.
+QString otherOrigin(const DevServer &server) { return u"http://localhost:%1"_s.arg(server.port()); }
+
 } // namespace
+
+// Meaningful as the first web test of the process: no page exists yet, and the profile's cookie store
+// must still take the session cookie and say so, not keep the first signed-in page waiting.
+TEST_F(WebPages, TheFirstCookieOfTheRunIsConfirmed)
+{
+    QString error;
+    web::Module *module = web::module(&error);
+    ASSERT_NE(module, nullptr) << error.toStdString();
+    std::optional<QString> result;
+    module->setCookie(u"probe_cookie"_s, u"1"_s, QUrl(server->origin()), [&](const QString &e) { result = e; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 10000));
+    EXPECT_EQ(*result, QString());
+}
 
 TEST_F(WebPages, LessonTypesetsWithTheBundledLibrariesOnly)
 {
@@ -259,3 +326,201 @@ TEST_F(WebPages, Screenshots)
     shoot(page, u"global_test"_s,
           [&] { return page.view() && eval(page.view(), u"!!document.getElementById('user-name')"_s).toBool(); });
 }
+
+// The loading bar of a lesson ends: after a reload that brought the same content (the view loads
+// nothing, so no end-of-load report comes), and when the web module is missing (no page ever loads).
+TEST_F(WebPages, ReloadWithUnchangedContentEndsTheLoading)
+{
+    TopicViewerScreen screen(106);
+    screen.resize(900, 700);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.webView() && !screen.isLoading(); }, 30000));
+    auto *bar = screen.findChild<LinearProgress *>();
+    ASSERT_NE(bar, nullptr);
+    const QString before = screen.htmlDocument().value_or(QString());
+    await(screen.reload());
+    EXPECT_EQ(screen.htmlDocument().value_or(QString()), before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !screen.isLoading(); }, 3000));
+    EXPECT_FALSE(bar->isVisibleTo(&screen));
+}
+
+TEST_F(WebPages, WithoutTheWebModuleTheErrorShowsAndNoBarStays)
+{
+    const QString missing
+        = u"The web view module could not be loaded: libvelmora_web.so: cannot open shared object file"_s;
+    web::pretendMissingForTesting(missing);
+    struct Restore {
+        ~Restore() { web::pretendMissingForTesting({}); }
+    } restore;
+    auto errorShown = [&](QWidget &screen) {
+        for (ErrorState *e : screen.findChildren<ErrorState *>())
+            if (e->isVisibleTo(&screen) && e->message().contains(u"could not be loaded"_s))
+                return true;
+        return false;
+    };
+    auto barShown = [](QWidget &screen) {
+        for (LinearProgress *bar : screen.findChildren<LinearProgress *>())
+            if (bar->isVisibleTo(&screen))
+                return true;
+        return false;
+    };
+    {
+        TopicViewerScreen lesson(113);
+        lesson.resize(900, 700);
+        lesson.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lesson.webView() != nullptr; }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !lesson.isLoading(); }, 3000)) << "the lesson's bar stays";
+        EXPECT_FALSE(barShown(lesson));
+        EXPECT_TRUE(errorShown(lesson));
+    }
+    {
+        AuthedWebPage page(AppConfig::globalTestUrl(), u"Global Test"_s, routes::dashboard(), std::nullopt);
+        page.resize(900, 700);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page.isReady(); }, 10000));
+        QTest::qWait(50);
+        EXPECT_FALSE(barShown(page));
+        EXPECT_TRUE(errorShown(page));
+    }
+    {
+        // A new text given to a view without a module ends its load too.
+        int loads = 0;
+        ContentWebView view(u"<p>a</p>"_s, AppConfig::topicPageBaseUrl(), {}, [&] { ++loads; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return loads == 1; }, 3000));
+        view.setHtml(u"<p>b</p>"_s);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return loads == 2; }, 3000));
+    }
+}
+
+// A library the lesson names that the bundle does not hold is not lost: it is asked of the network
+// (offline here, so it fails there), and one log line names it.
+TEST_F(WebPages, ALibraryTheBundleLacksComesFromTheNetwork)
+{
+    web::Module *module = web::module();
+    ASSERT_NE(module, nullptr);
+    module->clearRequestLog();
+    LogCapture log(lcWeb());
+    const QString lacking = u"https://cdn.jsdelivr.net/npm/left-pad@1.3.0/index.js"_s;
+    const QString held = u"https://cdn.jsdelivr.net/npm/bootstrap@5.3.0/dist/js/bootstrap.bundle.min.js"_s;
+    for (int i = 0; i < 2; ++i) {
+        ProbeLesson lesson(u"<script src=\""_s + held + u"\"></script><script src=\""_s + lacking
+                           + u"\"></script><p id=\"n%1\"></p>"_s.arg(i));
+        ASSERT_TRUE(lesson.ok);
+        EXPECT_TRUE(waitForScript(lesson.view.view(), u"typeof bootstrap"_s, u"object"_s));
+    }
+    const QStringList outside = module->requestsOutside(QUrl(server->origin()));
+    EXPECT_TRUE(outside.contains(lacking)) << outside.join(u'\n').toStdString();
+    EXPECT_FALSE(outside.contains(u"blocked "_s + lacking)) << outside.join(u'\n').toStdString();
+    EXPECT_EQ(log.lines().filter(lacking).size(), 1) << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(log.lines().filter(u"bootstrap"_s).isEmpty()) << "the bundle served it";
+}
+
+// The view shows the lesson or the server's site, nothing else, whatever the page tries; a link the
+// user clicks to another site goes to the system browser.
+TEST_F(WebPages, TheViewStaysALesson)
+{
+    DesktopRecorder desktop;
+    const QString other = otherOrigin(*server);
+    const struct {
+        const char *what;
+        QString script;
+    } rows[] = {
+        {"window.open of a local file", u"window.open('file:///etc/hostname')"_s},
+        {"window.open of a local folder", u"window.open('file:///etc/')"_s},
+        {"form POST to another origin",
+         u"var f = document.createElement('form'); f.method = 'post'; f.action = '%1/global-test';"
+         u"document.body.appendChild(f); f.submit();"_s.arg(other)},
+        {"meta refresh to another origin",
+         u"var m = document.createElement('meta'); m.httpEquiv = 'refresh'; m.content = '0;url=%1/';"
+         u"document.head.appendChild(m);"_s.arg(other)},
+        {"script sets the address", u"location.href = '%1/global-test'"_s.arg(other)},
+        {"script opens a window elsewhere", u"window.open('%1/global-test')"_s.arg(other)},
+        {"script opens the mail program", u"location.href = 'mailto:a@example.org'"_s},
+        {"script opens a custom scheme", u"location.href = 'zoommtg://zoom.us/join?confno=1'"_s},
+    };
+    for (const auto &row : rows) {
+        ProbeLesson lesson{QString()};
+        ASSERT_TRUE(lesson.ok) << row.what;
+        eval(lesson.view.view(), row.script + u"; true"_s);
+        QTest::qWait(1500);
+        EXPECT_TRUE(lesson.stillTheLesson()) << row.what << ": " << lesson.view.view()->url().toString().toStdString();
+        EXPECT_EQ(lesson.view.view()->url().toString(), lesson.url.toString()) << row.what;
+        EXPECT_TRUE(desktop.opened.isEmpty()) << row.what << ": " << desktop.opened.first().toString().toStdString();
+        desktop.opened.clear();
+    }
+
+    // The server's own site still opens in the view, also when a page asks for a new window.
+    {
+        ProbeLesson lesson{QString()};
+        ASSERT_TRUE(lesson.ok);
+        eval(lesson.view.view(), u"window.open('%1/dashboard/'); true"_s.arg(server->origin()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return lesson.view.view()->url().path() == u"/dashboard/"_s; }, 10000))
+            << lesson.view.view()->url().toString().toStdString();
+        EXPECT_TRUE(desktop.opened.isEmpty());
+    }
+
+    // A link the user clicks to another site, in place or in a new window, or to the mail program,
+    // goes to the desktop; a click on any other scheme goes nowhere. The lesson stays.
+    const struct {
+        QString href;
+        const char *target;
+        bool opened;
+    } clicks[] = {
+        {other + u"/global-test"_s, "", true},
+        {other + u"/global-test"_s, " target=\"_blank\"", true},
+        {u"mailto:teacher@example.org"_s, "", true},
+        {u"zoommtg://zoom.us/join?confno=1"_s, "", false},
+        {u"file:///etc/hostname"_s, " target=\"_blank\"", false},
+    };
+    for (const auto &click : clicks) {
+        ProbeLesson lesson(
+            u"<a id=\"out\" href=\"%1\"%2 style=\"position:fixed;left:0;top:0;"
+            u"width:400px;height:300px;display:block\">elsewhere</a>"_s.arg(click.href, QLatin1String(click.target)));
+        ASSERT_TRUE(lesson.ok);
+        QWidget *input = lesson.view.view()->widget()->focusProxy();
+        ASSERT_NE(input, nullptr);
+        QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 100));
+        if (click.opened) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !desktop.opened.isEmpty(); }, 5000)) << click.href.toStdString();
+            if (!desktop.opened.isEmpty())
+                EXPECT_EQ(desktop.opened.first().toString(), click.href);
+        } else {
+            QTest::qWait(1500);
+            EXPECT_TRUE(desktop.opened.isEmpty()) << click.href.toStdString();
+        }
+        EXPECT_TRUE(lesson.stillTheLesson()) << click.href.toStdString();
+        desktop.opened.clear();
+    }
+}
+
+// Signing out empties the web profile's cookie store: the next page reaches the site as nobody.
+TEST_F(WebPages, SignOutForgetsTheWebSession)
+{
+    web::Module *module = web::module();
+    ASSERT_NE(module, nullptr);
+    {
+        AuthedWebPage page(AppConfig::globalTestUrl(), u"Global Test"_s, std::nullopt, std::nullopt);
+        page.resize(900, 700);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page.view() != nullptr; }, 10000));
+        ASSERT_TRUE(waitForScript(page.view(), u"(document.getElementById('user-name') || {}).textContent || ''"_s,
+                                  u"Aigerim Sadykova"_s));
+    }
+    QTemporaryDir dir;
+    StorageService storage(std::make_unique<MemorySecretStore>(), dir.filePath(u"prefs.json"_s));
+    await(storage.init());
+    AuthProvider auth(storage);
+    SessionScope(auth, 1).end();
+
+    // A view that sets no cookie of its own.
+    QWidget host;
+    host.resize(900, 700);
+    web::View *view = module->createView(&host, QUrl(server->origin()), {});
+    view->widget()->resize(900, 700);
+    host.show();
+    view->load(QUrl(AppConfig::globalTestUrl()));
+    EXPECT_TRUE(waitForScript(view, u"!!document.getElementById('sign-in-prompt')"_s, true));
+    EXPECT_FALSE(eval(view, u"!!document.getElementById('user-name')"_s).toBool());
+}
+
+#include "web_pages_test.moc"

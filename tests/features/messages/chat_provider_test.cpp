@@ -7,6 +7,7 @@
 #include "features/messages/providers/message_list_model.h"
 #include "support/async.h"
 #include "support/dev_server.h"
+#include "support/fake_server.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -374,6 +375,38 @@ TEST_F(ChatAgainstDevServer, SendsAndRefusesMessagesAndFiles)
     EXPECT_FALSE(await(provider->sendMessage(QStringLiteral("hello"))));
     EXPECT_EQ(provider->error(), QStringLiteral("Forced failure 500"));
     EXPECT_EQ(int(provider->messages().size()), before + 1);
+}
+
+// An answer to the list that holds no list is a fault of the server, not an empty inbox: the list
+// shown stays, and the failure is reported like any other.
+TEST(ChatListAnswers, AnAnswerWithoutAListKeepsTheListShown)
+{
+    FakeServer fake;
+    ASSERT_TRUE(fake.listen());
+    AppConfig::setServerOriginForTesting(fake.origin());
+    ChatProvider chat;
+    fake.enqueue(FakeServer::json(
+        200, R"({"success":true,"conversations":[{"conversation_id":1,"unread_count":2},{"conversation_id":2}]})"));
+    await(chat.loadConversations());
+    ASSERT_EQ(chat.conversations().size(), 2);
+    ASSERT_FALSE(chat.error());
+    for (const char *body : {R"({"success":true,"conversations":{"conversation_id":3}})",
+                             R"({"success":true,"conversations":"none"})", R"({"success":true})", R"([1,2])"}) {
+        fake.clear();
+        fake.enqueue(FakeServer::json(200, body));
+        await(chat.loadConversations());
+        EXPECT_EQ(chat.conversations().size(), 2) << body;
+        EXPECT_EQ(chat.totalUnread(), 2) << body;
+        ASSERT_TRUE(chat.error()) << body;
+        EXPECT_TRUE(chat.error()->contains(QStringLiteral("conversations"))) << chat.error()->toStdString();
+        EXPECT_FALSE(chat.listState().error().isEmpty()) << body;
+    }
+    // A good answer afterwards replaces the list and clears the failure.
+    fake.clear();
+    fake.enqueue(FakeServer::json(200, R"({"success":true,"conversations":[{"conversation_id":7}]})"));
+    await(chat.loadConversations());
+    EXPECT_EQ(chat.conversations().size(), 1);
+    EXPECT_FALSE(chat.error());
 }
 
 } // namespace

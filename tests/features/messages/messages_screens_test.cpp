@@ -38,9 +38,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -247,6 +251,133 @@ TEST_F(MessagesScreens, ConversationBubblesTypingAndSending)
     s.save("messages_conversation_narrow");
 }
 
+// A send takes only what it sent out of the composer: words typed while the message was on its way
+// stay there (and in the draft).
+TEST_F(MessagesScreens, SendingKeepsWhatWasTypedMeanwhile)
+{
+    Scene s("en", "light", QSize(1280, 820));
+    s.signIn();
+    s.messages();
+    ConversationScreen *screen = s.conversation(kBekzatChat);
+    ASSERT_TRUE(screen);
+    struct Case {
+        const char *sent;
+        const char *meanwhile; // the composer's text while the message is on its way
+        const char *left;
+    };
+    const Case cases[] = {
+        {"See you at nine", "See you at nine", ""},
+        {"See you at nine", "See you at nine\nand bring the atlas", "and bring the atlas"},
+        {"See you at nine  ", "See you at nine  where?", "where?"},
+        {"Thanks", "Actually, never mind", "Actually, never mind"},
+    };
+    for (const Case &c : cases) {
+        screen->composer()->setTextQuietly(QString::fromUtf8(c.sent));
+        QCoro::Task<void> sending = screen->send();
+        ASSERT_TRUE(screen->isSending());
+        screen->composer()->setTextQuietly(QString::fromUtf8(c.meanwhile));
+        await(std::move(sending));
+        EXPECT_EQ(screen->composer()->text(), QString::fromUtf8(c.left)) << c.meanwhile;
+        EXPECT_EQ(s.chat()->draft(kBekzatChat), QString::fromUtf8(c.left)) << c.meanwhile;
+    }
+}
+
+// A pasted picture is written to the session folder only to be uploaded: the file goes once the
+// upload has finished, whether it was sent or failed.
+TEST_F(MessagesScreens, PastedPictureFileGoesAfterItsUpload)
+{
+    Scene s("en", "light", QSize(1280, 820));
+    s.signIn();
+    s.messages();
+    ConversationScreen *screen = s.conversation(kBekzatChat);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(SessionScope::current());
+    const QDir cache(SessionScope::current()->cacheDir());
+    const auto pasted = [&] { return cache.entryList({QStringLiteral("pasted-*.png")}, QDir::Files); };
+    struct Case {
+        const char *name;
+        int status; // forced answer of the upload; 0 for the server's own
+        int added;
+    };
+    const Case cases[] = {{"sent", 0, 1}, {"refused", 500, 0}};
+    for (const Case &c : cases) {
+        if (c.status)
+            server->admin(QStringLiteral("faults"),
+                          QByteArray(R"({"path":"/api/chat/conversations/3/attachments","status":)")
+                              + QByteArray::number(c.status) + "}");
+        const int before = int(s.chat()->messages().size());
+        QImage picture(24, 24, QImage::Format_ARGB32);
+        picture.fill(Qt::darkCyan);
+        Q_EMIT screen->composer()->imagePasted(picture);
+        EXPECT_EQ(pasted().size(), 1) << c.name; // written, and on its way
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pasted().isEmpty(); }, 5000)) << c.name;
+        pump(200);
+        EXPECT_EQ(int(s.chat()->messages().size()), before + c.added) << c.name;
+        server->admin(QStringLiteral("reset"));
+    }
+}
+
+// A message of the open conversation is read only when the user can see it: while the window is
+// minimised or another window is active it stays unread and is announced; it is marked read when
+// the window comes back.
+TEST_F(MessagesScreens, OpenConversationStaysUnreadWhileTheWindowIsAway)
+{
+    Scene s("en", "light", QSize(1280, 820));
+    s.signIn();
+    s.messages();
+    ConversationScreen *screen = s.conversation(kBekzatChat);
+    ASSERT_TRUE(screen);
+    QWidget *window = s.app->window();
+    QWidget other;
+    other.resize(200, 100);
+    struct Case {
+        const char *name;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"minimised", [&] { window->showMinimized(); }},
+        {"another window active",
+         [&] {
+             other.show();
+             other.activateWindow();
+             QTest::qWaitForWindowActive(&other);
+         }},
+    };
+    qint64 messageId = 9300;
+    for (const Case &c : cases) {
+        window->showNormal();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << c.name;
+        pump(300);
+        c.leave();
+        pump(100);
+        ASSERT_FALSE(window->isActiveWindow() && !window->isMinimized()) << c.name;
+        std::optional<bool> announcedAsSeen;
+        const QMetaObject::Connection watch = QObject::connect(s.chat(), &ChatProvider::messageArrived, screen,
+                                                               [&](qint64 id, const vjson::Object &, bool active) {
+                                                                   if (id == kBekzatChat)
+                                                                       announcedAsSeen = active;
+                                                               });
+        const int marks = s.chat()->readMarkRequests();
+        ++messageId;
+        emitToStudent("chat:message",
+                      QByteArray(R"({"conversation_id":3,"message_id":)") + QByteArray::number(messageId)
+                          + R"(,"body":"are you there?"})");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return announcedAsSeen.has_value(); }, 5000)) << c.name;
+        QObject::disconnect(watch);
+        EXPECT_FALSE(*announcedAsSeen) << c.name; // announced, not taken as read
+        pump(500);
+        EXPECT_EQ(s.chat()->readMarkRequests(), marks) << c.name;
+        EXPECT_GE(s.chat()->totalUnread(), 1) << c.name;
+
+        other.hide();
+        window->showNormal();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << c.name;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return s.chat()->readMarkRequests() > marks; }, 3000)) << c.name;
+    }
+}
+
 TEST_F(MessagesScreens, TicketLineWinsOverTyping)
 {
     Scene s("en", "dark", QSize(1280, 820));
@@ -387,6 +518,44 @@ public:
 private:
     std::function<void()> m_fire;
 };
+
+// An upload the server refuses sends nothing: the composer keeps its text, and the failed-upload
+// row's Retry sends the same files again, as one message.
+TEST_F(MessagesScreens, RefusedUploadKeepsTheTextAndOffersRetry)
+{
+    Scene s("en", "light", QSize(1280, 820));
+    s.signIn();
+    s.messages();
+    ConversationScreen *screen = s.conversation(kBekzatChat);
+    ASSERT_TRUE(screen);
+    QTemporaryDir files;
+    const QString path = files.filePath(QStringLiteral("homework.txt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x = 2");
+    f.close();
+    screen->composer()->setTextQuietly(QStringLiteral("Here is my homework"));
+    const int before = int(s.chat()->messages().size());
+
+    server->admin(QStringLiteral("faults"), R"({"path":"/api/chat/conversations/3/attachments","status":500})");
+    await(screen->attachFiles({path}));
+    EXPECT_EQ(int(s.chat()->messages().size()), before);
+    EXPECT_EQ(screen->composer()->text(), QStringLiteral("Here is my homework"));
+    EXPECT_EQ(screen->failedUpload(), QStringList{path});
+    auto *retry = screen->findChild<QAbstractButton *>(QStringLiteral("uploadRetry"));
+    ASSERT_TRUE(retry);
+    EXPECT_TRUE(retry->isVisible());
+    EXPECT_EQ(retry->text(), QStringLiteral("Retry"));
+    EXPECT_EQ(retry->accessibleName(), QStringLiteral("Retry"));
+
+    server->admin(QStringLiteral("reset"));
+    QTest::mouseClick(retry, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return int(s.chat()->messages().size()) == before + 1; }, 10000));
+    EXPECT_EQ(chat::attachmentsOf(s.chat()->messages().back()).size(), 1);
+    EXPECT_TRUE(screen->failedUpload().isEmpty());
+    EXPECT_FALSE(retry->isVisible());
+    EXPECT_EQ(screen->composer()->text(), QStringLiteral("Here is my homework"));
+}
 
 TEST(TypingSignalTest, TrueAtOnceFalseAfterTheLastEditNoneOnLeaving)
 {

@@ -327,6 +327,64 @@ TEST_F(PlannerScreens, AssignedTestIsAnsweredFromTheKeyboardOnTheSharedQuestionC
     EXPECT_EQ(screen.questionCard()->checkedOption(), -1);
 }
 
+// An answer the server sends with a success status but "success": false is a refusal: a refused
+// check is no verdict, and a refused completion keeps the answers and offers to send them again.
+TEST_F(PlannerScreens, AssignedTestRefusalsAreFailuresNotResults)
+{
+    server.enqueue(FakeServer::json(200, R"({"success": true, "node_ids": [3]})"));
+    server.enqueue(FakeServer::json(200, questionsOf(3, "s3", 2)));
+    AssignedTestScreen screen(9);
+    screen.resize(800, 700);
+    screen.show();
+    ASSERT_TRUE(waitUntil([&] { return !screen.isLoading(); }));
+    ASSERT_EQ(screen.questions().size(), 2);
+
+    screen.chooseOption(0);
+    server.clear();
+    server.enqueue(FakeServer::json(200, R"({"success": false, "message": "Session expired"})"));
+    screen.pressPrimary();
+    ASSERT_TRUE(waitUntil([&] { return !screen.isChecking(); }));
+    EXPECT_FALSE(screen.isAnswered());
+    EXPECT_EQ(screen.correctCount(), 0);
+    EXPECT_TRUE(screen.wrongQuestionIds().isEmpty());
+    ASSERT_NE(Snackbar::current(&screen), nullptr);
+    EXPECT_EQ(Snackbar::current(&screen)->text(), QStringLiteral("Could not check the answer: Session expired"));
+
+    for (int i = 0; i < 2; ++i) {
+        if (i == 1)
+            screen.chooseOption(0);
+        server.clear();
+        server.enqueue(FakeServer::json(200, R"({"success": true, "data": {"is_correct": true}})"));
+        screen.pressPrimary();
+        ASSERT_TRUE(waitUntil([&] { return screen.isAnswered(); })) << i;
+        if (i == 0)
+            screen.pressPrimary();
+    }
+    EXPECT_EQ(screen.correctCount(), 2);
+
+    // Refused twice (no message the second time), then accepted: the same result each time.
+    const QByteArray refusals[] = {R"({"success": false, "message": "Plan item is locked"})", R"({"success": false})"};
+    const char *shown[] = {"Plan item is locked", "Exception: The server refused the request"};
+    for (int i = 0; i < 2; ++i) {
+        server.clear();
+        server.enqueue(FakeServer::json(200, refusals[i]));
+        screen.pressPrimary();
+        ASSERT_TRUE(waitUntil([&] { return !screen.isLoading(); })) << i;
+        EXPECT_FALSE(screen.isFinished()) << i;
+        EXPECT_EQ(screen.error(), QString::fromUtf8(shown[i]));
+        ASSERT_NE(screen.primaryButton(), nullptr);
+        EXPECT_EQ(screen.primaryButton()->text(), QStringLiteral("Retry"));
+        EXPECT_EQ(server.requests().last().body, QByteArrayLiteral(R"({"correct":2,"total":2})"));
+        EXPECT_FALSE(reviewed.has_value());
+    }
+    server.clear();
+    server.enqueue(FakeServer::json(200, R"({"success": true, "score_percent": 100})"));
+    screen.primaryButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return screen.isFinished() && reviewed.has_value(); }));
+    EXPECT_EQ(server.requests().last().body, QByteArrayLiteral(R"({"correct":2,"total":2})"));
+    EXPECT_EQ(screen.resultScoreText(), QStringLiteral("100%"));
+}
+
 TEST_F(PlannerScreens, AssignedTestErrorsEndInTheErrorView)
 {
     const struct {

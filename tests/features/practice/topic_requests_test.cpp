@@ -1,5 +1,6 @@
 // The topics' request builders (lesson content, AI tutor, practice test, weak topics) and the
 // readers of the tutor's answers, without a server.
+#include "core/localization/app_localizations.h"
 #include "features/lesson/providers/topic_content.h"
 #include "features/practice/providers/practice_api.h"
 #include "features/practice/providers/weak_nodes.h"
@@ -8,6 +9,8 @@
 #include "support/request_line.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tutor_answers;
 
@@ -80,4 +83,40 @@ TEST(TutorAnswers, LessonStartAndReply)
     const Reply odd = reply(vjson::parse(R"({"success": true, "data": "x"})"));
     EXPECT_TRUE(odd.ok);
     EXPECT_TRUE(odd.aiMessage.isEmpty());
+}
+
+// The readers' own fallback messages reach the screen, so they speak the interface language; the
+// server's message, when there is one, is shown as it came.
+TEST(TopicAnswers, FallbackMessagesFollowTheLanguage)
+{
+    struct LanguageBack {
+        ~LanguageBack() { AppLocalizations::setCurrentLanguage(QStringLiteral("en")); }
+    } back;
+    AppLocalizations::setCurrentLanguage(QStringLiteral("ru"));
+    auto failure = [](auto read) -> QString {
+        try {
+            read();
+        } catch (const std::exception &e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QStringLiteral("(no failure)");
+    };
+    const struct {
+        std::function<void()> read;
+        QString message;
+    } rows[] = {
+        {[] { lessonContent(vjson::parse(R"({"success": true, "data": {}})")); },
+         QStringLiteral("Exception: Не удалось загрузить материал темы")},
+        {[] { startedSession(vjson::parse(R"({"success": false})")); },
+         QStringLiteral("Exception: Не удалось начать сеанс")},
+        {[] { startedSession(vjson::parse(R"({"success": false, "message": "Tutor busy"})")); },
+         QStringLiteral("Exception: Tutor busy")},
+        {[] { topic_page::parse(vjson::parse("[1]")); }, QStringLiteral("Exception: Неверный формат ответа")},
+        {[] { topic_page::parse(vjson::parse(R"({"success": false})")); },
+         QStringLiteral("Exception: Не удалось загрузить материал")},
+        {[] { topic_page::parse(vjson::parse(R"({"success": true})")); },
+         QStringLiteral("Exception: В ответе нет данных")},
+    };
+    for (const auto &r : rows)
+        EXPECT_EQ(failure(r.read), r.message);
 }

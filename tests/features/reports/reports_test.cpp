@@ -1,5 +1,6 @@
 // Report definitions and results, the dataset table, and the report screens against a scripted
 // server and the dev server.
+#include "core/localization/app_localizations.h"
 #include "core/widgets/drop_down.h"
 #include "core/widgets/filled_button.h"
 #include "core/widgets/state_view.h"
@@ -11,8 +12,10 @@
 #include "features/reports/widgets/dataset_table_view.h"
 #include "support/dev_server.h"
 #include "support/signed_in_session.h"
+#include "support/tooltip_text.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -88,6 +91,28 @@ TEST(DatasetModel, ColumnsComeFromTheFirstRow)
     }
 }
 
+// A cell or a column name that looks like HTML is shown as written in its tooltip, not rendered.
+TEST(DatasetModel, TooltipsShowCellsAndHeadersLiterally)
+{
+    DatasetModel model;
+    model.setRows(json(R"([{"<img src='http://127.0.0.1:9/x.png'>":"<b>x</b>","n":"a &amp; b\nc"}])").as_array());
+    ASSERT_EQ(model.columnCount(), 2);
+    const struct {
+        QVariant tip;
+        QString shown;
+    } rows[] = {
+        {model.headerData(0, Qt::Horizontal, Qt::ToolTipRole), QStringLiteral("<img src='http://127.0.0.1:9/x.png'>")},
+        {model.headerData(1, Qt::Horizontal, Qt::ToolTipRole), QStringLiteral("n")},
+        {model.data(model.index(0, 0), Qt::ToolTipRole), QStringLiteral("<b>x</b>")},
+        {model.data(model.index(0, 1), Qt::ToolTipRole), QStringLiteral("a &amp; b\nc")},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(shownToolTip(row.tip.toString()).toStdString(), row.shown.toStdString());
+    // What the table shows and reads out stays the bare text.
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("<b>x</b>"));
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::AccessibleTextRole).toString(), QStringLiteral("n"));
+}
+
 TEST(DatasetModel, SortsNumbersAsNumbersAndKeepsEmptyCellsLast)
 {
     DatasetModel model;
@@ -123,6 +148,35 @@ TEST(DatasetModel, ExportsAreSpreadsheetSafe)
     QString error;
     EXPECT_FALSE(model.saveCsv(dir.filePath(QStringLiteral("missing/dir/out.csv")), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// The row count under a table is a counted phrase: "1 row", not "1 rows", and Russian's three forms.
+TEST(DatasetTableView, CountsItsRowsInTheLanguage)
+{
+    struct LanguageBack {
+        ~LanguageBack() { AppLocalizations::setCurrentLanguage(QStringLiteral("en")); }
+    } back;
+    const struct {
+        const char *language;
+        int rows;
+        QString shown;
+    } cases[] = {
+        {"en", 1, QStringLiteral("1 row")},    {"en", 2, QStringLiteral("2 rows")},
+        {"ru", 1, QStringLiteral("1 строка")}, {"ru", 3, QStringLiteral("3 строки")},
+        {"ru", 5, QStringLiteral("5 строк")},  {"ru", 21, QStringLiteral("21 строка")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        AppLocalizations::setCurrentLanguage(QString::fromLatin1(c.language));
+        vjson::Array rows;
+        for (int i = 0; i < c.rows; ++i)
+            rows.push_back(json(R"({"a":1})"));
+        DatasetTableView view(std::move(rows));
+        QStringList texts;
+        for (const QLabel *label : view.findChildren<QLabel *>())
+            texts << label->text();
+        EXPECT_TRUE(texts.contains(c.shown)) << qPrintable(texts.join(u'|'));
+    }
 }
 
 TEST(DatasetTableView, CopiesTheSelectionAndSavesThroughThePrompt)

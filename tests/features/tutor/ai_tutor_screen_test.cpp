@@ -1,6 +1,7 @@
 // The tutor screen against a scripted server: starting (with the lesson content), failed and
 // refused starts, sending with its guards, refusals that keep the student's text, completion, and
 // ending and starting again.
+#include "core/localization/app_localizations.h"
 #include "core/logging/log_categories.h"
 #include "core/widgets/filled_button.h"
 #include "core/widgets/icon_button.h"
@@ -11,6 +12,7 @@
 #include "support/screen_harness.h"
 
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,6 +89,29 @@ TEST_F(TutorFlow, AStartWithoutLessonContentAsksNothingMoreAndExplains)
     server.enqueue(FakeServer::json(200, R"({"success": false, "message": "Tutor busy"})"));
     start();
     ASSERT_TRUE(waitUntil([&] { return h.notice() == QStringLiteral("Exception: Tutor busy"); }));
+}
+
+// In Persian the tutor's own failure text is Persian, and the empty input starts at the right even
+// when the keyboard types Latin.
+TEST_F(TutorFlow, SpeaksTheInterfaceLanguageAndTypesFromTheRight)
+{
+    struct LanguageBack {
+        ~LanguageBack() { AppLocalizations::setCurrentLanguage(QStringLiteral("en")); }
+    } back;
+    AppLocalizations::setCurrentLanguage(QStringLiteral("fa"));
+    screen->setLayoutDirection(Qt::RightToLeft);
+    EXPECT_EQ(screen->input()->document()->defaultTextOption().textDirection(), Qt::RightToLeft);
+    screen->input()->setPlainText(QStringLiteral("why?"));
+    EXPECT_EQ(screen->input()->document()->defaultTextOption().textDirection(), Qt::LeftToRight);
+    screen->input()->clear();
+    EXPECT_EQ(screen->input()->document()->defaultTextOption().textDirection(), Qt::RightToLeft);
+
+    server.enqueue(FakeServer::json(200, R"({"success": true, "data": {"node": {}}})"));
+    start();
+    EXPECT_TRUE(h.notice().contains(QStringLiteral("Exception: ")
+                                    + AppLocalizations::current().get(u"failed_load_topic_content")))
+        << qPrintable(h.notice());
+    EXPECT_FALSE(h.notice().contains(QStringLiteral("Failed"))) << qPrintable(h.notice());
 }
 
 TEST_F(TutorFlow, StartSendCompleteEndAndStartAgain)

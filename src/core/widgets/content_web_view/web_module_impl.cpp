@@ -3,18 +3,23 @@
 #include "core/widgets/web_module.h"
 
 #include "bundle_server.h"
+#include "navigation_policy.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QLoggingCategory>
 #include <QNetworkCookie>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWebEngineCookieStore>
 #include <QWebEngineHistory>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -47,17 +52,15 @@ constexpr int kSparePageKeepMs = 5 * 60 * 1000;
 constexpr int kViewsPerPage = 40;
 constexpr int kHttpCacheBytes = 64 * 1024 * 1024;
 
-bool sameOrigin(const QUrl &a, const QUrl &b)
-{
-    return a.scheme() == b.scheme() && a.host() == b.host()
-        && a.port(a.scheme() == QLatin1String("https") ? 443 : 80)
-        == b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
-}
+using web::sameOrigin;
+bool isWeb(const QUrl &url) { return web::isHttp(url); }
 
-bool isWeb(const QUrl &url) { return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"); }
+// How long after the user's click or key press a navigation still counts as the user's. A link
+// click navigates within milliseconds; a script's own navigation has no input before it.
+constexpr qint64 kUserInputWindowMs = 1000;
 
-// Hosts of public content-delivery networks. A request for one of them is served from the bundle or
-// not at all: lessons never reach out to a third party.
+// Hosts of public content-delivery networks. A request for one of them is served from the bundle
+// when the bundle holds the file; any other library a lesson names loads from its own address.
 bool isCdnHost(const QString &host)
 {
     static const QStringList hosts = {
@@ -171,9 +174,14 @@ public:
             info.redirect(local);
             return;
         }
-        qCWarning(lcWebModule).noquote() << "Blocked a library the bundle does not hold:" << url.toString();
-        note(QStringLiteral("blocked ") + url.toString());
-        info.block(true);
+        // A library the bundle does not hold (another version, another package) still loads, from
+        // the network: a lesson that names it would otherwise lose it without a word.
+        const QString address = url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment);
+        if (!m_fromNetwork.contains(address)) {
+            m_fromNetwork.insert(address);
+            qCInfo(lcWebModule).noquote() << "A lesson library came from the network (not in the bundle):" << address;
+        }
+        note(url.toString());
     }
 
     QStringList log() const { return {m_log.begin(), m_log.end()}; }
@@ -189,17 +197,67 @@ private:
 
     BundleServer *m_bundle;
     std::deque<QString> m_log;
+    QSet<QString> m_fromNetwork; // each named in the log once per run
 };
+
+web::NavigationKind navigationKind(QWebEnginePage::NavigationType type)
+{
+    switch (type) {
+    case QWebEnginePage::NavigationTypeTyped:
+    case QWebEnginePage::NavigationTypeReload:
+        return web::NavigationKind::Program;
+    case QWebEnginePage::NavigationTypeLinkClicked:
+        return web::NavigationKind::Link;
+    case QWebEnginePage::NavigationTypeFormSubmitted:
+        return web::NavigationKind::Form;
+    case QWebEnginePage::NavigationTypeBackForward:
+        return web::NavigationKind::BackForward;
+    case QWebEnginePage::NavigationTypeRedirect:
+        return web::NavigationKind::Redirect;
+    case QWebEnginePage::NavigationTypeOther:
+        break;
+    }
+    return web::NavigationKind::Other;
+}
+
+// Hands an address to the desktop. Nothing of it is fetched inside the program first.
+void openOutside(const QUrl &url)
+{
+    qCInfo(lcWebModule).noquote() << "Opening outside the program:"
+                                  << url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment);
+    QDesktopServices::openUrl(url);
+}
 
 class Page : public QWebEnginePage {
 public:
-    Page(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
+    Page(QWebEngineProfile *profile, QUrl bundle, QObject *parent)
+        : QWebEnginePage(profile, parent), m_bundle(std::move(bundle))
     {
         connect(this, &QWebEnginePage::renderProcessTerminated, this, [this](RenderProcessTerminationStatus status) {
             if (status != NormalTerminationStatus)
                 m_processDied = true;
         });
+        // A new window never opens: the address loads in this view, goes to the desktop, or nowhere,
+        // decided from the address the request names (the engine fetches nothing for it).
+        connect(this, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest &request) {
+            const QUrl url = request.requestedUrl();
+            switch (decide(url, web::NavigationKind::NewWindow, request.isUserInitiated())) {
+            case web::NavigationDecision::LoadHere:
+                if (!m_hooks->acceptNavigation || m_hooks->acceptNavigation(url))
+                    load(url);
+                break;
+            case web::NavigationDecision::OpenOutside:
+                openOutside(url);
+                break;
+            case web::NavigationDecision::Refuse:
+                refused(url);
+                break;
+            }
+        });
     }
+
+    // The view saw a click or a key press of the user.
+    void noteUserInput() { m_sinceInput.start(); }
 
     // A view takes the page: its server origin and its hooks from now on.
     void adopt(QUrl appOrigin, const web::ViewHooks *hooks)
@@ -225,40 +283,49 @@ protected:
             QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
     }
 
+    // Every navigation, however it started, goes through the one decision (navigation_policy.h):
+    // only the server's site and the bundle load here; a link the user clicked to elsewhere goes to
+    // the desktop; nothing local, ever.
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
     {
-        // The program's own loads (a typed address, an HTML text, a reload) always go ahead.
-        if (!isMainFrame || type == NavigationTypeTyped || type == NavigationTypeReload)
-            return true;
-        if (isWeb(url) && !sameOrigin(url, m_appOrigin) && type == NavigationTypeLinkClicked) {
-            QDesktopServices::openUrl(url);
+        const web::NavigationKind kind = navigationKind(type);
+        const bool userInitiated = kind == web::NavigationKind::Link && m_sinceInput.isValid()
+            && m_sinceInput.elapsed() < kUserInputWindowMs;
+        switch (decide(url, kind, userInitiated, isMainFrame)) {
+        case web::NavigationDecision::LoadHere:
+            break;
+        case web::NavigationDecision::OpenOutside:
+            openOutside(url);
+            return false;
+        case web::NavigationDecision::Refuse:
+            refused(url);
             return false;
         }
-        if (m_hooks->acceptNavigation && !m_hooks->acceptNavigation(url))
+        if (isMainFrame && kind != web::NavigationKind::Program && m_hooks->acceptNavigation
+            && !m_hooks->acceptNavigation(url))
             return false;
         return true;
     }
 
-    // A link that asks for a new window: the platform's site opens in this view, anything else in
-    // the system browser. The stand-in page lives only until it knows where it was sent.
-    QWebEnginePage *createWindow(WebWindowType) override
-    {
-        auto *catcher = new QWebEnginePage(profile(), this);
-        connect(catcher, &QWebEnginePage::urlChanged, this, [this, catcher](const QUrl &url) {
-            if (url.isEmpty())
-                return;
-            if (isWeb(url) && !sameOrigin(url, m_appOrigin))
-                QDesktopServices::openUrl(url);
-            else if (!m_hooks->acceptNavigation || m_hooks->acceptNavigation(url))
-                load(url);
-            catcher->deleteLater();
-        });
-        return catcher;
-    }
+    // Handled by newWindowRequested above; no page is ever made for a new window.
+    QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
 
 private:
+    web::NavigationDecision decide(const QUrl &url, web::NavigationKind kind, bool userInitiated,
+                                   bool mainFrame = true) const
+    {
+        return web::decideNavigation(url, kind, userInitiated, m_appOrigin, m_bundle, mainFrame);
+    }
+    static void refused(const QUrl &url)
+    {
+        qCInfo(lcWebModule).noquote() << "Refused a navigation to"
+                                      << url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment).left(200);
+    }
+
     static inline const web::ViewHooks kNoView;
     QUrl m_appOrigin;
+    QUrl m_bundle;
+    QElapsedTimer m_sinceInput; // since the user's last click or key press in the view
     const web::ViewHooks *m_hooks = &kNoView;
     bool m_processDied = false;
     int m_views = 0;
@@ -291,6 +358,34 @@ public:
     void setZoomFactor(qreal factor) override { QWebEngineView::setZoomFactor(factor); }
     qreal zoomFactor() const override { return QWebEngineView::zoomFactor(); }
     qint64 renderProcessId() const override { return page()->renderProcessPid(); }
+
+protected:
+    // The page's input arrives at a widget the view makes for it (and remakes): every child is
+    // watched for the user's clicks and keys, which tell a link the user followed from a script's
+    // own navigation.
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::ChildAdded)
+            if (QObject *child = static_cast<QChildEvent *>(e)->child(); child && child->isWidgetType())
+                child->installEventFilter(this);
+        return QWebEngineView::event(e);
+    }
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+        case QEvent::TouchBegin:
+        case QEvent::TouchEnd:
+            if (m_page)
+                m_page->noteUserInput();
+            break;
+        default:
+            break;
+        }
+        return QWebEngineView::eventFilter(watched, e);
+    }
 
 private:
     ModuleImpl *m_module;
@@ -348,7 +443,7 @@ public:
     {
         if (s_spare)
             return;
-        auto *page = new Page(m_profile, m_profile);
+        auto *page = new Page(m_profile, m_bundle->base(), m_profile);
         page->release();
         park(page, site);
     }
@@ -365,7 +460,7 @@ public:
                 return page;
             page->deleteLater();
         }
-        return new Page(m_profile, m_profile);
+        return new Page(m_profile, m_bundle->base(), m_profile);
     }
 
     void recycle(Page *page, const QUrl &site)
@@ -437,7 +532,15 @@ public:
             finish(QStringLiteral("the cookie has no name"));
             return;
         }
+        // The store only comes up with the profile's network side, which the first page of the run
+        // starts: until then it keeps the cookie to itself and reports nothing, and the signed-in
+        // page would wait out the whole delay. A page for the site starts now instead (the view
+        // made once the cookie is in takes it, its render process already running).
+        prepare(origin);
         store->setCookie(cookie, origin);
+        // A cookie the store already holds with the same value is not reported again: reading the
+        // store back reports every cookie it holds, ours included, after the one just set.
+        store->loadAllCookies();
     }
 
     void clearCookies() override { m_profile->cookieStore()->deleteAllCookies(); }
@@ -500,6 +603,8 @@ ViewImpl::ViewImpl(ModuleImpl *module, Page *page, QWidget *parent, const QUrl &
     page->settings()->setAttribute(QWebEngineSettings::WebGLEnabled, !gpuPathsOff);
     page->settings()->setAttribute(QWebEngineSettings::Accelerated2dCanvasEnabled, !gpuPathsOff);
     setContextMenuPolicy(Qt::NoContextMenu);
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->installEventFilter(this);
     connect(page, &QWebEnginePage::loadProgress, this, [this](int p) {
         if (m_hooks.progress)
             m_hooks.progress(p);

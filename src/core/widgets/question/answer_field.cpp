@@ -3,6 +3,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
 #include "core/widgets/field_frame.h"
+#include "core/widgets/text_direction.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -25,6 +26,7 @@ AnswerField::AnswerField(QWidget *parent) : QWidget(parent), m_edit(new QPlainTe
     m_edit->setAutoFillBackground(false);
     m_edit->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
     m_edit->document()->setDocumentMargin(0);
+    text_direction::keepFollowingContent(m_edit);
     m_edit->installEventFilter(this);
     setFocusProxy(m_edit);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

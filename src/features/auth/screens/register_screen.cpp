@@ -55,6 +55,31 @@ protected:
     }
 };
 
+// Puts the two name fields under each other when the window is too narrow for both side by side
+// (a phone-wide window), so that they never push the form past its card.
+class NarrowStacker : public QObject {
+public:
+    NarrowStacker(QBoxLayout *row, QWidget *watched) : QObject(watched), m_row(row)
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            const auto direction = static_cast<QWidget *>(watched)->width() < kStackBelow ? QBoxLayout::TopToBottom
+                                                                                          : QBoxLayout::LeftToRight;
+            if (m_row->direction() != direction)
+                m_row->setDirection(direction);
+        }
+        return false;
+    }
+
+private:
+    // The frame's margins and the card's padding take about 120 px; two fields need 2 x 120 and a gap.
+    static constexpr int kStackBelow = 420;
+    QBoxLayout *m_row;
+};
+
 } // namespace
 
 RegisterScreen::RegisterScreen(QWidget *parent)
@@ -90,9 +115,11 @@ RegisterScreen::RegisterScreen(QWidget *parent)
     m_firstName->setValidator(keyed(auth_validators::firstName));
     auto *names = new QHBoxLayout;
     names->setSpacing(AppTheme::current().spacing.md);
-    names->addWidget(m_firstName, 1);
-    names->addWidget(m_lastName, 1);
+    // Tops in line: an error line under one name makes that field taller, not the other lower.
+    names->addWidget(m_firstName, 1, Qt::AlignTop);
+    names->addWidget(m_lastName, 1, Qt::AlignTop);
     form->addLayout(names);
+    new NarrowStacker(names, this);
 
     m_username->setPrefixIcon(QStringLiteral("person"));
     m_username->setValidator(keyed(auth_validators::registerUsername));

@@ -1,4 +1,5 @@
 #include "features/auth/widgets/auth_extras.h"
+#include "core/localization/app_localizations.h"
 #include "core/state/detached.h"
 
 #include "core/settings/settings_provider.h"
@@ -103,7 +104,11 @@ QSize AuthLanguagePicker::sizeHint() const
 
 void AuthLanguagePicker::openMenu()
 {
-    QMenu menu(this);
+    // The menu runs an event loop of its own, during which this picker may be deleted (the page
+    // replaced): the menu lives on the heap, goes with the picker, and nothing here is touched after.
+    QPointer<AuthLanguagePicker> self(this);
+    auto *menuOwner = new QMenu(this);
+    QMenu &menu = *menuOwner;
     const QString current = m_settings ? m_settings->languageCode() : QStringLiteral("en");
     const QColor primary = AppTheme::current().palette.primary;
     QPixmap empty(18, 18);
@@ -118,10 +123,13 @@ void AuthLanguagePicker::openMenu()
         a->setData(code);
     }
     QAction *chosen = menu.exec(mapToGlobal(QPoint(isRightToLeft() ? width() : 0, height() + 4)));
-    if (chosen && m_settings) {
+    if (!self)
+        return;
+    const QString code = chosen ? chosen->data().toString() : QString();
+    delete menuOwner;
+    if (!code.isEmpty() && m_settings) {
         QPointer<SettingsProvider> settings = m_settings;
-        startDetached(settings->setLanguage(chosen->data().toString()), settings.data(),
-                      QStringLiteral("Language change"));
+        startDetached(settings->setLanguage(code), settings.data(), QStringLiteral("Language change"));
     }
 }
 
@@ -159,7 +167,7 @@ QString AuthThemeToggle::iconName() const
 
 void AuthThemeToggle::sync()
 {
-    const QString tip = AppTheme::isDark() ? QStringLiteral("Light theme") : QStringLiteral("Dark theme");
+    const QString tip = AppLocalizations::current().get(AppTheme::isDark() ? u"light_theme" : u"dark_theme");
     setToolTip(tip);
     setAccessibleName(tip);
     update();

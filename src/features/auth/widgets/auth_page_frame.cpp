@@ -1,4 +1,5 @@
 #include "features/auth/widgets/auth_page_frame.h"
+#include "core/localization/app_localizations.h"
 #include "core/theme/app_theme.h"
 
 #include "core/router/router.h"
@@ -23,12 +24,14 @@ AuthPageFrame::AuthPageFrame(int maxCardWidth, QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    // The scroll area starts under the caption's 36 pixels, so that its bar never runs under the
+    // caption buttons (at the left in right-to-left layouts); the page shows through above it.
+    outer->setContentsMargins(0, 36, 0, 0);
     outer->addWidget(scroll);
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 48, 24, 32); // clear of the caption buttons at the top
+    column->setContentsMargins(24, 12, 24, 32);
     auto *row = new QHBoxLayout;
     row->addStretch(1);
     row->addWidget(m_card, 100);
@@ -89,7 +92,7 @@ AuthErrorBox::AuthErrorBox(bool bordered, bool withIcon, QWidget *parent)
     pal.setColor(QPalette::WindowText, AppTheme::current().palette.error);
     m_label->setPalette(pal);
     row->addWidget(m_label, 1);
-    setAccessibleName(QStringLiteral("Error"));
+    setAccessibleName(AppLocalizations::current().get(u"error"));
     hide();
 }
 

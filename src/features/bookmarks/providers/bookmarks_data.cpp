@@ -1,6 +1,7 @@
 #include "features/bookmarks/providers/bookmarks_data.h"
 
 #include "core/config/app_config.h"
+#include "core/localization/app_localizations.h"
 #include "core/models/topic_link_text.h"
 
 #include <QPointer>
@@ -42,7 +43,7 @@ CardText cardText(const vjson::Value &bookmark, const QString &gradeWord)
     const vjson::Object &o = asObject(bookmark);
     CardText t;
     const vjson::Value *title = vjson::find(o, "node_title");
-    t.title = title ? vjson::textForm(*title) : QStringLiteral("Topic");
+    t.title = title ? vjson::textForm(*title) : AppLocalizations::current().get(u"topic");
     t.subtitle = topic_link::subtitle(vjson::find(o, "category"), vjson::find(o, "grade_level"), gradeWord);
     t.notes = topic_link::textOf(vjson::find(o, "notes"));
     return t;

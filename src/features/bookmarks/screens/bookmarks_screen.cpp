@@ -1,6 +1,7 @@
 #include "features/bookmarks/screens/bookmarks_screen.h"
 
 #include "core/localization/app_localizations.h"
+#include "core/localization/bidi.h"
 #include "core/router/router.h"
 #include "core/router/routes.h"
 #include "core/settings/settings_provider.h"
@@ -21,6 +22,8 @@
 #include <QPointer>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -95,11 +98,26 @@ QCoro::Task<void> BookmarksScreen::remove(quint64 itemKey)
 {
     QPointer<BookmarksScreen> self(this);
     const std::optional<BookmarksData::Refusal> refused = co_await m_data->remove(itemKey);
-    if (!refused || !self || !isVisible())
-        co_return;
+    if (!refused || !self)
+        co_return; // a screen that is gone lists the bookmark again from the server next time
+    // Back in the list even when the student has gone to another page meanwhile; the reason is
+    // told now, or when the list is in view again.
     m_data->putBack(refused->item);
-    Snackbar::show(this,
-                   AppLocalizations::current().get(u"bookmark_remove_error") + QStringLiteral(": ") + refused->error);
+    const QString notice = AppLocalizations::current().get(u"bookmark_remove_error") + QStringLiteral(": ")
+        + bidi::ownDirection(refused->error);
+    if (isVisible())
+        Snackbar::show(this, notice);
+    else
+        m_pendingNotice = notice;
+}
+
+void BookmarksScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_pendingNotice.isEmpty())
+        return;
+    // One notice at a time: the latest refusal (every refused bookmark is back in the list).
+    Snackbar::show(this, std::exchange(m_pendingNotice, QString()));
 }
 
 void BookmarksScreen::open(qint64 nodeId)

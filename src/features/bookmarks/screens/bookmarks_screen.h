@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QString>
 #include <QWidget>
 
 class LoadState;
@@ -35,6 +36,9 @@ public:
     using CardText = bookmark_answers::CardText;
     static CardText cardText(const vjson::Value &bookmark);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void rebuildList();
     void retranslate();
@@ -47,4 +51,6 @@ private:
     QWidget *m_listPage;
     QVBoxLayout *m_list;
     EmptyState *m_empty;
+    // A refusal that came while the list was out of view, told when it shows again.
+    QString m_pendingNotice;
 };

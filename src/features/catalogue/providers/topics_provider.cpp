@@ -1,6 +1,7 @@
 #include "features/catalogue/providers/topics_provider.h"
 
 #include "core/config/app_config.h"
+#include "core/services/api_refusal.h"
 #include "core/services/api_service.h"
 #include "core/session/auth_provider.h"
 #include "core/state/session_scope.h"
@@ -63,6 +64,7 @@ QCoro::Task<void> TopicsProvider::loadAllTopics()
     std::optional<QString> failure;
     try {
         const Value answer = co_await apiService().get(AppConfig::topicsByGradeUrl(userId));
+        api_refusal::throwIfRefused(answer); // a refusal is not "no results"
         topics = extractCatalogue(answer);
     } catch (const std::exception &e) {
         failure = errorText(e);

@@ -1,6 +1,7 @@
 #include "features/catalogue/screens/topic_browser_screen.h"
 
 #include "core/localization/app_localizations.h"
+#include "core/localization/bidi.h"
 #include "core/router/router.h"
 #include "core/router/routes.h"
 #include "core/settings/settings_provider.h"
@@ -17,6 +18,7 @@
 #include "features/catalogue/widgets/catalogue_grid.h"
 #include "features/catalogue/widgets/choice_sheet.h"
 #include "features/catalogue/widgets/filter_pill.h"
+#include "features/lesson/export/lesson_warmup.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -51,6 +53,8 @@ QString numbered(QStringView key, qint64 n)
 TopicBrowserScreen::TopicBrowserScreen(QWidget *parent)
     : QWidget(parent), m_provider(provider<TopicsProvider>()), m_header(new AppBar)
 {
+    // One click from a lesson: the lesson view gets ready while the user looks around here.
+    lesson_warmup::armFrom(this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -191,7 +195,7 @@ void TopicBrowserScreen::sync()
     m_grade->setSelectedLook(p.grade().has_value());
     m_difficulty->setLabel(p.difficulty() ? numbered(u"difficulty", *p.difficulty()) : t.get(u"difficulty"));
     m_difficulty->setSelectedLook(p.difficulty().has_value());
-    m_category->setLabel(p.type() ? *p.type() : t.get(u"category"));
+    m_category->setLabel(p.type() ? bidi::ownDirection(*p.type()) : t.get(u"category"));
     m_category->setSelectedLook(p.type().has_value());
     m_category->setVisible(!p.availableCategories().isEmpty());
     m_clear->setLabel(t.get(u"clear"));

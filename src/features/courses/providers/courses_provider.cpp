@@ -1,6 +1,7 @@
 #include "features/courses/providers/courses_provider.h"
 
 #include "core/config/app_config.h"
+#include "core/services/api_refusal.h"
 #include "core/services/api_service.h"
 #include "core/session/auth_provider.h"
 #include "core/state/session_scope.h"
@@ -37,6 +38,7 @@ QCoro::Task<void> CoursesProvider::loadCourses()
     std::optional<QString> failure;
     try {
         const Value answer = co_await apiService().get(AppConfig::coursesUrl(), query);
+        api_refusal::throwIfRefused(answer); // a refusal is not "no courses"
         courses = course_model::listFrom<Course>(answer, "courses");
     } catch (const std::exception &e) {
         failure = errorText(e);
@@ -67,6 +69,7 @@ QCoro::Task<void> CoursesProvider::loadCourseDetails(qint64 courseId)
     std::optional<QString> failure;
     try {
         const Value answer = co_await apiService().get(AppConfig::courseDetailUrl(courseId), query);
+        api_refusal::throwIfRefused(answer);
         // The body is the course itself; any other shape leaves the current course as it was.
         if (answer.is_object()) {
             Course course = Course::fromJson(answer.get_object());
@@ -105,6 +108,7 @@ QCoro::Task<void> CoursesProvider::loadCourseNodes(qint64 courseId)
     std::optional<QString> failure;
     try {
         const Value answer = co_await apiService().get(AppConfig::courseNodesUrl(courseId), query);
+        api_refusal::throwIfRefused(answer);
         nodes = course_model::listFrom<CourseNode>(answer, "nodes");
     } catch (const std::exception &e) {
         failure = errorText(e);

@@ -7,6 +7,7 @@
 #include "core/state/detached.h"
 #include "core/state/session_scope.h"
 #include "core/theme/app_colors.h"
+#include "core/theme/theme_notifier.h"
 #include "core/widgets/icon_label.h"
 #include "core/widgets/loading_state.h"
 #include "core/widgets/page_background.h"
@@ -17,6 +18,8 @@
 #include "features/courses/widgets/course_header.h"
 #include "features/courses/widgets/course_visuals.h"
 #include "features/courses/widgets/node_row.h"
+#include "features/lesson/export/lesson_warmup.h"
+#include "features/lesson/export/offline_lessons.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -37,6 +40,8 @@ void go(const QString &location)
 CourseDetailScreen::CourseDetailScreen(qint64 courseId, QWidget *parent)
     : QWidget(parent), m_courseId(courseId), m_provider(provider<CoursesProvider>())
 {
+    // One click from a lesson: the lesson view gets ready while the user looks around here.
+    lesson_warmup::armFrom(this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_body = new StateView;
@@ -79,6 +84,8 @@ CourseDetailScreen::CourseDetailScreen(qint64 courseId, QWidget *parent)
     countRow->addWidget(m_countIcon);
     countRow->addWidget(m_countText, 1);
     column->addWidget(m_countPanel);
+    m_saveForOffline = new SaveForOfflineBar;
+    column->addWidget(m_saveForOffline);
     m_heading = new StyledLabel(&TextStyles::titleLarge);
     column->addWidget(m_heading);
 
@@ -110,6 +117,8 @@ CourseDetailScreen::CourseDetailScreen(qint64 courseId, QWidget *parent)
     }
     if (auto *settings = provider<SettingsProvider>())
         connect(settings, &SettingsProvider::languageChanged, this, &CourseDetailScreen::retranslate);
+    // The course colour is shaded for the card it sits on, which changes with the theme.
+    connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, this, &CourseDetailScreen::sync);
     retranslate();
     sync();
 }
@@ -173,15 +182,14 @@ void CourseDetailScreen::sync()
         return;
     const Course &course = *m_provider->currentCourse();
     m_color = QColor::fromRgba(course_visuals::parseColor(course.colorCode));
-    const QColor text = m_color.alpha() < 128 ? AppTheme::current().palette.primary : m_color;
+    const QColor text = course_visuals::inkOn(m_color, AppTheme::current().card.background);
     m_header->setCourse(course.courseName, m_color, course_visuals::headerIcon(course.iconName()));
     m_description->setText(course.description.value_or(QString()));
     m_description->setVisible(course.description && !course.description->isEmpty());
     m_countPanel->setTint(m_color);
     m_countIcon->setColor(text);
     m_countText->setColorOverride(text);
-    m_countText->setText(QString::number(course.nodeCount) + QLatin1Char(' ')
-                         + AppLocalizations::current().get(u"nodes_count"));
+    m_countText->setText(AppLocalizations::current().plural(u"topics_count", course.nodeCount));
     if (!m_provider->isLoadingNodes() && m_provider->nodesRevision() != m_shownNodes)
         rebuildRows();
 }
@@ -195,6 +203,10 @@ void CourseDetailScreen::rebuildRows()
         delete item;
     }
     int position = 0;
+    QList<qint64> nodeIds;
+    for (const CourseNode &node : m_provider->courseNodes())
+        nodeIds.append(node.nodeId);
+    m_saveForOffline->setNodes(nodeIds);
     for (const CourseNode &node : m_provider->courseNodes()) {
         auto *row = new NodeRow(node, ++position, m_color);
         connect(row, &NodeRow::tapped, this, [](qint64 nodeId) { go(routes::topic(nodeId)); });

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class SaveForOfflineBar;
 class CourseHeader;
 class CoursesProvider;
 class ErrorState;
@@ -17,6 +18,7 @@ class TintedBox;
 class CourseDetailScreen : public QWidget {
     Q_OBJECT
 public:
+    SaveForOfflineBar *saveForOffline() const { return m_saveForOffline; }
     explicit CourseDetailScreen(qint64 courseId, QWidget *parent = nullptr);
 
     qint64 courseId() const { return m_courseId; }
@@ -47,6 +49,7 @@ private:
     CourseHeader *m_header;
     StyledLabel *m_description;
     TintedBox *m_countPanel;
+    SaveForOfflineBar *m_saveForOffline;
     class IconLabel *m_countIcon;
     StyledLabel *m_countText;
     StyledLabel *m_heading;

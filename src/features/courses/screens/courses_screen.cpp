@@ -13,6 +13,7 @@
 #include "features/courses/providers/courses_provider.h"
 #include "features/courses/widgets/course_card.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -31,6 +32,12 @@ CoursesScreen::CoursesScreen(QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(m_header);
+    // The way to the saved topics from where a student looks for something to study.
+    m_bookmarks = m_header->addAction(QStringLiteral("bookmarks_outlined"), {});
+    connect(m_bookmarks, &QAbstractButton::clicked, this, [] {
+        if (auto *router = provider<Router>())
+            router->go(routes::bookmarks());
+    });
     outer->addWidget(m_state, 1);
 
     auto *page = new PageBackground;
@@ -81,6 +88,8 @@ void CoursesScreen::retranslate()
 {
     const AppLocalizations &t = AppLocalizations::current();
     m_header->setTitle(t.get(u"all_courses"));
+    m_bookmarks->setToolTip(t.get(u"bookmarks_title"));
+    m_bookmarks->setAccessibleName(t.get(u"bookmarks_title"));
     m_state->setEmpty(QStringLiteral("library_books"), t.get(u"no_courses"));
     m_state->setRetryText(t.get(u"retry"));
     for (CourseCard *card : m_grid->findChildren<CourseCard *>(Qt::FindDirectChildrenOnly))

@@ -6,6 +6,7 @@
 
 class CoursesProvider;
 class AppBar;
+class QAbstractButton;
 class StateView;
 class QLayout;
 
@@ -27,6 +28,7 @@ private:
 
     QPointer<CoursesProvider> m_provider;
     AppBar *m_header;
+    QAbstractButton *m_bookmarks = nullptr;
     StateView *m_state;
     QWidget *m_grid;
     QLayout *m_gridLayout;

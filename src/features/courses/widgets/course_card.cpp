@@ -1,6 +1,7 @@
 #include "features/courses/widgets/course_card.h"
 
 #include "core/localization/app_localizations.h"
+#include "core/localization/bidi.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icon.h"
@@ -38,7 +39,7 @@ CourseCard::CourseCard(Course course, QWidget *parent)
 
 QString CourseCard::topicsText() const
 {
-    return QString::number(m_course.nodeCount) + QLatin1Char(' ') + AppLocalizations::current().get(u"nodes_count");
+    return AppLocalizations::current().plural(u"topics_count", m_course.nodeCount);
 }
 
 void CourseCard::retranslate()
@@ -77,13 +78,15 @@ void CourseCard::paintEvent(QPaintEvent *)
     MaterialIcon::paint(p, QRectF(iconBox), course_visuals::cardIcon(m_course.iconName()), MaterialIcon::Style::Filled,
                         28, AppTheme::current().colors.onBrand, rtl);
 
-    const Qt::Alignment align = Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+    // Lines are cut to their width already; a script face with a taller line box than the row
+    // (Urdu's Nastaliq, also used for Latin words) is drawn whole rather than clipped at the baseline.
+    const int align = Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextDontClip;
     int y = inner.top() + kIconBox + 14;
     const QFont nameFont = TextStyle{QColor(), 16, 700}.font();
     p.setFont(nameFont);
     p.setPen(t.palette.onSurface);
     for (const QString &line : elidedLines(m_course.courseName, nameFont, inner.width(), 2)) {
-        p.drawText(QRect(inner.left(), y, inner.width(), 22), align, line);
+        p.drawText(QRect(inner.left(), y, inner.width(), 22), align, bidi::ownDirection(line));
         y += 22;
     }
     // The topic count sits at the bottom; the description takes what is left above it.
@@ -96,14 +99,15 @@ void CourseCard::paintEvent(QPaintEvent *)
         for (const QString &line : elidedLines(*m_course.description, descFont, inner.width(), 2)) {
             if (y + kLine > countTop)
                 break;
-            p.drawText(QRect(inner.left(), y, inner.width(), kLine), align, line);
+            p.drawText(QRect(inner.left(), y, inner.width(), kLine), align, bidi::ownDirection(line));
             y += kLine;
         }
     }
     MaterialIcon::paint(p, QRectF(visual(QRect(inner.left(), countTop + 1, 18, 18))), QStringLiteral("library_books"),
-                        MaterialIcon::Style::Filled, 16, m_color, rtl);
+                        MaterialIcon::Style::Filled, 16, course_visuals::inkOn(m_color, t.card.background, 0, 3.0),
+                        rtl);
     p.setFont(TextStyle{QColor(), 13, 600}.font());
-    p.setPen(m_color.alpha() < 128 ? t.palette.onSurface : m_color);
+    p.setPen(course_visuals::inkOn(m_color, t.card.background, 0));
     p.drawText(visual(QRect(inner.left() + 24, countTop, inner.width() - 24, kLine)), align, topicsText());
 
     if (m_interaction->keyboardFocus() && hasFocus())

@@ -1,5 +1,6 @@
 #include "features/courses/widgets/course_header.h"
 
+#include "core/localization/bidi.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icon.h"
@@ -73,5 +74,6 @@ void CourseHeader::paintEvent(QPaintEvent *)
     if (rtl)
         titleRect.moveLeft(width() - titleRect.right());
     const QString shown = QFontMetricsF(font).elidedText(m_title, Qt::ElideRight, titleRect.width());
-    p.drawText(titleRect, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft), shown);
+    p.drawText(titleRect, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+               bidi::ownDirection(shown));
 }

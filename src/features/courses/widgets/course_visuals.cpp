@@ -1,4 +1,5 @@
 #include "features/courses/widgets/course_visuals.h"
+#include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 
 #include "core/widgets/status_colors.h"
@@ -76,5 +77,17 @@ QString headerIcon(const QString &name)
 }
 
 QColor difficultyColor(qint64 level) { return status_colors::difficultyColor(level); }
+
+QColor inkOn(const QColor &courseColor, const QColor &surface, qreal tint, double ratio)
+{
+    if (courseColor.alpha() < 128)
+        return AppTheme::current().colors.brandForeground;
+    const qreal share = tint * courseColor.alphaF();
+    auto mix = [share](float ink, float page) { return float(ink * share + page * (1 - share)); };
+    const QColor behind
+        = QColor::fromRgbF(mix(courseColor.redF(), surface.redF()), mix(courseColor.greenF(), surface.greenF()),
+                           mix(courseColor.blueF(), surface.blueF()));
+    return AppColors::readableOn(courseColor, behind, ratio);
+}
 
 } // namespace course_visuals

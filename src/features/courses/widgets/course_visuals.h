@@ -16,6 +16,12 @@ QRgb parseColor(const QString &colorCode);
 QString cardIcon(const QString &iconName);
 QString headerIcon(const QString &iconName);
 
+// The course colour as text or an icon on `surface` under a `tint` (0..1) of the course colour:
+// the same hue, darkened or lightened until it stands `ratio` off that background (a course
+// colour is data, chosen for one theme or none). A colour under half opacity gives the theme's
+// brand text colour.
+QColor inkOn(const QColor &courseColor, const QColor &surface, qreal tint = 0.1, double ratio = 4.5);
+
 // Difficulty badge of a topic row: 1 green, 2 amber, 3 red, other grey.
 QColor difficultyColor(qint64 level);
 

@@ -1,6 +1,7 @@
 #include "features/courses/widgets/node_row.h"
 
 #include "core/localization/app_localizations.h"
+#include "core/localization/bidi.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icon.h"
@@ -70,8 +71,10 @@ void NodeRow::paintEvent(QPaintEvent *)
     }
     const QRect inner = rect().adjusted(kPadding, 0, -kPadding, 0);
     auto visual = [&](const QRect &r) { return QStyle::visualRect(layoutDirection(), inner, r); };
-    const Qt::Alignment align = Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
-    const QColor accent = m_color.alpha() < 128 ? t.palette.primary : m_color;
+    // Lines are cut to their width already; a script face with a taller line box than the row
+    // (Urdu's Nastaliq, also used for Latin words) is drawn whole rather than clipped at the baseline.
+    const int align = Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextDontClip;
+    const QColor accent = course_visuals::inkOn(m_color, t.card.background);
 
     const QRect number = visual(QRect(inner.left(), inner.center().y() - 20, 40, 40));
     p.setPen(Qt::NoPen);
@@ -95,13 +98,14 @@ void NodeRow::paintEvent(QPaintEvent *)
     const bool hasCategory = m_node.category.has_value();
     const QRect titleRect
         = visual(QRect(textLeft, hasCategory ? inner.center().y() - 20 : inner.center().y() - 11, textW, 22));
-    p.drawText(titleRect, align, QFontMetricsF(titleFont).elidedText(m_node.title, Qt::ElideRight, textW));
+    p.drawText(titleRect, align,
+               bidi::ownDirection(QFontMetricsF(titleFont).elidedText(m_node.title, Qt::ElideRight, textW)));
     if (hasCategory) {
         const QFont small = TextStyle{QColor(), 13, 400}.font();
         p.setFont(small);
         p.setPen(t.palette.mutedText);
         p.drawText(visual(QRect(textLeft, inner.center().y() + 2, textW, 20)), align,
-                   QFontMetricsF(small).elidedText(*m_node.category, Qt::ElideRight, textW));
+                   bidi::ownDirection(QFontMetricsF(small).elidedText(*m_node.category, Qt::ElideRight, textW)));
     }
     if (badgeW) {
         const QColor c = course_visuals::difficultyColor(*m_node.difficultyLevel);

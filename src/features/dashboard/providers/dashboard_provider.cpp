@@ -1,6 +1,7 @@
 #include "features/dashboard/providers/dashboard_provider.h"
 
 #include "core/config/app_config.h"
+#include "core/services/api_refusal.h"
 #include "core/services/api_service.h"
 #include "core/session/auth_provider.h"
 #include "core/state/detached.h"
@@ -40,6 +41,7 @@ QCoro::Task<void> DashboardProvider::loadDashboard()
     std::optional<QString> failure;
     try {
         const Value answer = co_await apiService().get(AppConfig::dashboardSummaryUrl(userId));
+        api_refusal::throwIfRefused(answer); // a refusal is not an empty home
         summary = DashboardSummary::fromJson(objectAnswer(answer, "dashboard summary"));
     } catch (const std::exception &e) {
         failure = errorText(e);
@@ -75,6 +77,7 @@ QCoro::Task<void> DashboardProvider::loadProgressAnalysis(bool forceRefresh)
         if (forceRefresh)
             query.append({QStringLiteral("force_refresh"), QStringLiteral("true")});
         const Value answer = co_await apiService().get(AppConfig::progressAnalysisUrl(userId), query);
+        api_refusal::throwIfRefused(answer);
         analysis = ProgressAnalysis::fromJson(objectAnswer(answer, "progress analysis"));
     } catch (const std::exception &) {
         // The card keeps the previous analysis; nothing is reported, so the text is not kept.

@@ -18,6 +18,7 @@
 #include "features/dashboard/widgets/progress_analysis_card.h"
 #include "features/dashboard/widgets/test_session_card.h"
 #include "features/dashboard/widgets/topic_card.h"
+#include "features/lesson/export/lesson_warmup.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -39,6 +40,8 @@ void go(const QString &location)
 
 DashboardScreen::DashboardScreen(QWidget *parent) : QWidget(parent), m_provider(provider<DashboardProvider>())
 {
+    // One click from a lesson: the lesson view gets ready while the user looks around here.
+    lesson_warmup::armFrom(this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new PullToRefreshArea;
@@ -71,12 +74,12 @@ DashboardScreen::DashboardScreen(QWidget *parent) : QWidget(parent), m_provider(
     centre->addStretch(0);
     centre->addWidget(columnHost, 1);
     centre->addStretch(0);
-    m_continue = new SectionCard(QStringLiteral("play_arrow"), status_colors::brand(), QStringLiteral("play_arrow"));
-    m_ready = new SectionCard(QStringLiteral("rocket_launch"), status_colors::green(), QStringLiteral("rocket_launch"));
-    m_review = new SectionCard(QStringLiteral("refresh"), status_colors::amber(), QStringLiteral("refresh"));
+    m_continue = new SectionCard(QStringLiteral("play_arrow"), status_colors::brand, QStringLiteral("play_arrow"));
+    m_ready = new SectionCard(QStringLiteral("rocket_launch"), status_colors::green, QStringLiteral("rocket_launch"));
+    m_review = new SectionCard(QStringLiteral("refresh"), status_colors::amber, QStringLiteral("refresh"));
     m_analysis = new ProgressAnalysisCard;
     m_analysis->setOuterMargins(QMargins(0, 0, 0, 0));
-    m_tests = new SectionCard(QStringLiteral("bar_chart"), status_colors::blue(), QStringLiteral("quiz"));
+    m_tests = new SectionCard(QStringLiteral("bar_chart"), status_colors::blue, QStringLiteral("quiz"));
     for (QWidget *w :
          {static_cast<QWidget *>(m_continue), static_cast<QWidget *>(m_ready), static_cast<QWidget *>(m_review),
           static_cast<QWidget *>(m_analysis), static_cast<QWidget *>(m_tests)})

@@ -1,6 +1,7 @@
 #include "features/dashboard/widgets/dashboard_header.h"
 
 #include "core/localization/app_localizations.h"
+#include "core/localization/bidi.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/filled_button.h"
@@ -12,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 // A rounded, translucent chip on the band: an icon and a text.
@@ -90,15 +92,32 @@ DashboardHeader::DashboardHeader(QWidget *parent) : QWidget(parent)
     buttons->addWidget(m_browse, 1);
     buttons->addWidget(m_courses, 1);
     column->addLayout(buttons);
+    m_buttons = buttons;
+    // The buttons never make the page wider than the window: where the two do not fit side by side
+    // (a narrow window, a long translation) they stand one above the other (see resizeEvent).
+    m_browse->setMinimumWidth(1);
+    m_courses->setMinimumWidth(1);
     connect(m_browse, &QAbstractButton::clicked, this, &DashboardHeader::browseRequested);
     connect(m_courses, &QAbstractButton::clicked, this, &DashboardHeader::coursesRequested);
     KitPaint::followTheme(this);
     retranslate();
 }
 
+void DashboardHeader::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const QMargins margins = layout()->contentsMargins();
+    const int needed = m_browse->sizeHint().width() + m_courses->sizeHint().width() + m_buttons->spacing()
+        + margins.left() + margins.right();
+    const auto direction = width() >= needed ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_buttons->direction() != direction)
+        m_buttons->setDirection(direction);
+}
+
 void DashboardHeader::setUser(const QString &fullName, const QString &gradeText)
 {
-    m_name->setText(fullName);
+    // The name is the server's, in whatever script the user typed it.
+    m_name->setText(fullName.trimmed().isEmpty() ? QString() : bidi::ownDirection(fullName));
     m_gradeValue = gradeText;
     retranslate();
 }

@@ -5,6 +5,8 @@
 // home starts loading.
 #include <QWidget>
 
+class QBoxLayout;
+
 class FilledButton;
 class OutlinedButton;
 class StyledLabel;
@@ -31,6 +33,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     StyledLabel *m_welcome;
@@ -39,6 +42,7 @@ private:
     InfoChip *m_grade;
     FilledButton *m_browse;
     OutlinedButton *m_courses;
+    QBoxLayout *m_buttons = nullptr;
     QString m_gradeValue = QStringLiteral("-");
     bool m_painted = false;
 };

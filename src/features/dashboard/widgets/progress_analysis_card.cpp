@@ -1,4 +1,5 @@
 #include "features/dashboard/widgets/progress_analysis_card.h"
+#include "core/localization/bidi.h"
 #include "core/theme/app_theme.h"
 
 #include "core/localization/app_localizations.h"
@@ -23,7 +24,11 @@ QString bodyHtml(const QString &text)
 {
     QString html = text.toHtmlEscaped();
     html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    return QStringLiteral("<div style=\"line-height:150%\">") + html + QStringLiteral("</div>");
+    // The server's text reads in the direction of its own first letter, not the interface's: an
+    // English analysis keeps "Good luck!" in order under a Persian interface.
+    const bool rtl = bidi::contentDirection(text, AppLocalizations::current().layoutDirection()) == Qt::RightToLeft;
+    return QStringLiteral("<div dir=\"%1\" style=\"line-height:150%\">").arg(rtl ? u"rtl" : u"ltr") + html
+        + QStringLiteral("</div>");
 }
 
 } // namespace
@@ -35,8 +40,7 @@ ProgressAnalysisCard::ProgressAnalysisCard(QWidget *parent) : Card(parent)
 
     auto *heading = new QHBoxLayout;
     heading->setSpacing(AppTheme::current().spacing.md);
-    heading->addWidget(new SectionIcon(QStringLiteral("psychology"), AppTheme::current().colors.insight), 0,
-                       Qt::AlignTop);
+    heading->addWidget(new SectionIcon(QStringLiteral("psychology"), status_colors::purple), 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(AppTheme::current().spacing.xxs);
     m_title = new StyledLabel(&TextStyles::titleMedium);
@@ -114,7 +118,10 @@ void ProgressAnalysisCard::setAnalysis(const std::optional<ProgressAnalysis> &an
     m_content->setCurrentIndex(m_hasAnalysis ? 1 : 0);
 }
 
-QString ProgressAnalysisCard::badgeText() const { return m_cached ? QStringLiteral("Cached") : QStringLiteral("Live"); }
+QString ProgressAnalysisCard::badgeText() const
+{
+    return AppLocalizations::current().get(m_cached ? u"analysis_cached" : u"analysis_live");
+}
 
 void ProgressAnalysisCard::applyBadge()
 {
@@ -132,5 +139,5 @@ void ProgressAnalysisCard::retranslate()
     m_title->setText(t.get(u"current_progress"));
     m_subtitle->setText(t.get(u"ai_analysis_subtitle"));
     m_refresh->setToolTipText(t.get(u"refresh_text"));
-    m_emptyText->setText(QStringLiteral("Start learning to see your progress analysis"));
+    m_emptyText->setText(AppLocalizations::current().get(u"progress_analysis_empty"));
 }

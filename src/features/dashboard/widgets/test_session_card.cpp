@@ -1,5 +1,6 @@
 #include "features/dashboard/widgets/test_session_card.h"
 
+#include "core/localization/bidi.h"
 #include "core/models/display_rules.h"
 #include "core/theme/app_colors.h"
 #include "core/theme/app_theme.h"
@@ -73,13 +74,16 @@ void TestSessionCard::paintEvent(QPaintEvent *)
     const qreal textLeft = inner.left() + kScoreBox + 12;
     const qreal textRight = inner.right() - chevronW - 8;
     const qreal textW = qMax<qreal>(0, textRight - textLeft);
-    const Qt::Alignment align = Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft);
+    // Lines are cut to their width already; a script face with a taller line box than the row
+    // (Urdu's Nastaliq, also used for Latin words) is drawn whole rather than clipped at the baseline.
+    const int align = Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextDontClip;
 
     const QFont titleFont = TextStyle{QColor(), 15, 600}.font();
     p.setFont(titleFont);
     p.setPen(theme.palette.onSurface);
     const QRectF titleRect = mirrored(inner, QRectF(textLeft, inner.top() + 2, textW, 22), rtl);
-    p.drawText(titleRect, align, QFontMetricsF(titleFont).elidedText(m_session.title, Qt::ElideRight, textW));
+    p.drawText(titleRect, align,
+               bidi::ownDirection(QFontMetricsF(titleFont).elidedText(m_session.title, Qt::ElideRight, textW)));
 
     // Correct answers and the date.
     const QFont small = TextStyle{QColor(), 12, 500}.font();

@@ -2,6 +2,7 @@
 
 #include "core/widgets/interaction_tracker.h"
 #include "core/widgets/kit_paint.h"
+#include "core/widgets/plain_tooltip.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -37,7 +38,7 @@ void TopicCard::resizeEvent(QResizeEvent *event)
     QAbstractButton::resizeEvent(event);
     m_lines = topic_tile::titleLines(m_topic.title, width() - 2 * topic_tile::kPadding);
     // A cut title is readable in full as a tooltip.
-    setToolTip(m_lines.join(QLatin1Char(' ')) == m_topic.title.simplified() ? QString() : m_topic.title);
+    setPlainToolTip(this, m_lines.join(QLatin1Char(' ')) == m_topic.title.simplified() ? QString() : m_topic.title);
 }
 
 void TopicCard::paintEvent(QPaintEvent *)

@@ -1,5 +1,8 @@
 #include "features/exams/providers/exam_data.h"
 
+#include "core/localization/app_localizations.h"
+#include "core/localization/bidi.h"
+
 #include <QSet>
 
 #include <cmath>
@@ -28,7 +31,8 @@ AttemptCardInfo attemptCard(const vjson::Object &attempt, const QString &inProgr
         info.iconName = QStringLiteral("hourglass_empty");
     }
     const QString examTitle = text(attempt, "exam_title");
-    info.title = examTitle.isEmpty() && !vjson::find(attempt, "exam_title") ? QStringLiteral("Exam") : examTitle;
+    info.title = examTitle.isEmpty() && !vjson::find(attempt, "exam_title") ? AppLocalizations::current().get(u"exam")
+                                                                            : examTitle;
     QString state;
     if (inProgress) {
         state = inProgressText;
@@ -43,7 +47,8 @@ AttemptCardInfo attemptCard(const vjson::Object &attempt, const QString &inProgr
     } else {
         state = gradingText;
     }
-    info.subtitle = text(attempt, "course_name") + QStringLiteral(" · ") + state;
+    // The course name keeps its own direction inside a line in the interface's direction.
+    info.subtitle = bidi::ownDirection(text(attempt, "course_name")) + QStringLiteral(" · ") + state;
     if (const vjson::Value *uuid = vjson::find(attempt, "attempt_uuid"))
         info.uuid = vjson::textForm(*uuid);
     info.opensExam = inProgress;

@@ -1,6 +1,8 @@
 #include "features/exams/providers/exams_provider.h"
 
 #include "core/config/app_config.h"
+#include "core/state/session_scope.h"
+#include "features/exams/providers/exam_journal.h"
 
 #include <QPointer>
 
@@ -124,6 +126,13 @@ QCoro::Task<bool> ExamListData::loadAttempts()
         if (!self || !m_attemptsGuard.isCurrent(ticket))
             co_return false;
         m_attempts = exam_answers::dataList(answer);
+        // Answers kept on disk for an attempt that has ended are of no more use.
+        if (const SessionScope *session = SessionScope::current())
+            for (const vjson::Value &a : m_attempts)
+                if (a.is_object() && vjson::find(a.get_object(), "status")
+                    && text(a.get_object(), "status") != u"in_progress")
+                    if (const vjson::Value *uuid = vjson::find(a.get_object(), "attempt_uuid"))
+                        exam_journal::remove(session->userId(), vjson::textForm(*uuid));
         notifyListeners();
         m_attemptsState.finish(stateTicket, !m_attempts.empty());
     } catch (const std::exception &e) {
@@ -196,8 +205,10 @@ QCoro::Task<ExamAttemptData::Outcome> ExamAttemptData::load()
         if (!self)
             co_return Outcome::gone;
         const vjson::Object &data = dataOf(answer);
-        if (text(objectAt(data, "attempt"), "status") != u"in_progress")
+        if (text(objectAt(data, "attempt"), "status") != u"in_progress") {
+            dropJournal();
             co_return Outcome::finished;
+        }
         applyData(data);
         m_loadState.finish(ticket, true);
         co_return Outcome::running;
@@ -225,7 +236,25 @@ void ExamAttemptData::applyData(const vjson::Object &data)
 {
     // Reads that can fail come first, so a bad answer changes nothing.
     exam_answers::RunningAttempt loaded = exam_answers::parseRunningAttempt(data);
-    m_answers.restore(loaded.storedAnswers);
+    // Answers given in an earlier visit that ended without a submission (a crash, a closed window)
+    // join the server's copy; the clock still follows the server's start time.
+    const SessionScope *session = SessionScope::current();
+    m_userId = session && !m_uuid.isEmpty() ? std::optional<qint64>(session->userId()) : std::nullopt;
+    m_changedAtMs.clear();
+    std::optional<QList<exam_journal::Entry>> journal;
+    if (m_userId)
+        journal = exam_journal::read(*m_userId, m_uuid);
+    if (journal) {
+        qint64 serverCopyMs = 0;
+        if (const vjson::Value *started = vjson::find(loaded.attempt, "started_at"); started && started->is_string())
+            if (const QDateTime at = QDateTime::fromString(vjson::toQString(started->get_string()), Qt::ISODateWithMs);
+                at.isValid())
+                serverCopyMs = at.toMSecsSinceEpoch();
+        m_answers = exam_journal::merge(loaded.storedAnswers, serverCopyMs, *journal, &m_changedAtMs);
+    } else {
+        m_answers = {};
+        m_answers.restore(loaded.storedAnswers);
+    }
     m_attempt = std::move(loaded.attempt);
     m_title = std::move(loaded.title);
     m_questions = std::move(loaded.questions);
@@ -252,9 +281,10 @@ bool ExamAttemptData::choose(int questionIndex, int optionIndex)
     const vjson::Value questionId = qid ? *qid : vjson::Value(nullptr);
     const vjson::Value *answerText = option.if_contains("answer_text");
     const vjson::Value *id = option.if_contains("answer_id");
+    const QString key = answerKey(questionId, nullptr);
     m_answers.put(
-        answerKey(questionId, nullptr),
-        {questionId, nullptr, answerText ? *answerText : vjson::Value(nullptr), id ? *id : vjson::Value(nullptr)});
+        key, {questionId, nullptr, answerText ? *answerText : vjson::Value(nullptr), id ? *id : vjson::Value(nullptr)});
+    journalChange(key);
     return true;
 }
 
@@ -267,12 +297,41 @@ void ExamAttemptData::setText(int questionIndex, const QString &fieldId, const Q
     const vjson::Value *qid = q.if_contains("question_id");
     const vjson::Value questionId = qid ? *qid : vjson::Value(nullptr);
     const vjson::Value field = fieldId.isEmpty() ? vjson::Value(nullptr) : vjson::Value(vjson::fromQString(fieldId));
-    m_answers.put(answerKey(questionId, &field), {questionId, field, vjson::Value(vjson::fromQString(typed)), nullptr});
+    const QString key = answerKey(questionId, &field);
+    m_answers.put(key, {questionId, field, vjson::Value(vjson::fromQString(typed)), nullptr});
+    journalChange(key);
+}
+
+void ExamAttemptData::journalChange(const QString &key)
+{
+    if (!m_userId || m_uuid.isEmpty())
+        return;
+    m_changedAtMs.insert(key, QDateTime::currentMSecsSinceEpoch());
+    QList<exam_journal::Entry> entries;
+    for (const QString &k : m_answers.keys())
+        if (const auto at = m_changedAtMs.constFind(k); at != m_changedAtMs.constEnd())
+            entries.append({k, *m_answers.find(k), *at});
+    exam_journal::write(*m_userId, m_uuid, entries);
+}
+
+void ExamAttemptData::dropJournal()
+{
+    // The user who opened the attempt, or, before it was opened, whoever is signed in now.
+    std::optional<qint64> user = m_userId;
+    if (!user)
+        if (const SessionScope *session = SessionScope::current())
+            user = session->userId();
+    if (user && !m_uuid.isEmpty())
+        exam_journal::remove(*user, m_uuid);
+    m_changedAtMs.clear();
 }
 
 QCoro::Task<void> ExamAttemptData::submit(std::optional<qint64> timeSpentSeconds)
 {
+    QPointer<ExamAttemptData> self(this);
     co_await sendRequest(exam_requests::submit(m_uuid, m_answers, timeSpentSeconds));
+    if (self)
+        dropJournal();
 }
 
 // ---- Results ------------------------------------------------------------------------------------

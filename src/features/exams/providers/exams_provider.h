@@ -10,6 +10,7 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -148,10 +149,19 @@ public:
     // Sends every answer; throws on failure.
     QCoro::Task<void> submit(std::optional<qint64> timeSpentSeconds);
 
+    // Forgets the answers kept on disk for this attempt (submitted, or found finished).
+    void dropJournal();
+
 private:
     void applyData(const vjson::Object &data);
+    // Writes the answers changed here to the attempt's journal, `key` just now.
+    void journalChange(const QString &key);
 
     QString m_uuid;
+    // The signed-in user when the attempt was loaded: whose journal this is. None: no journal.
+    std::optional<qint64> m_userId;
+    // When each answer changed here (or in an earlier visit, from the journal).
+    QHash<QString, qint64> m_changedAtMs;
     LoadState m_loadState;
     std::optional<QString> m_title;
     vjson::Object m_attempt;

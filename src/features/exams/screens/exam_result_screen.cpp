@@ -135,7 +135,8 @@ void ExamResultScreen::rebuild()
     header->setOuterMargins(QMargins(0, 0, 0, 0));
     auto *h = new QVBoxLayout(header);
     h->setSpacing(AppTheme::current().spacing.sm);
-    h->setAlignment(Qt::AlignHCenter);
+    // Only the icon is centred as an item: the wrapping labels take the card's whole width (a
+    // centred label gets its guessed width and wraps a short verdict) and centre their own text.
     if (isBeingGraded()) {
         auto *icon = new IconLabel(QStringLiteral("hourglass_top"), 48);
         icon->setColor(AppTheme::current().colors.caution);
@@ -160,10 +161,11 @@ void ExamResultScreen::rebuild()
     m_score = label(&TextStyles::displaySmall, QString::number(result.scorePercent) + u'%');
     m_score->setAlignment(Qt::AlignCenter);
     h->addWidget(m_score);
-    m_verdict
-        = label(&TextStyles::titleMedium,
-                result.correctCount + QStringLiteral(" of ") + result.totalQuestions + QStringLiteral(" correct · ")
-                    + (passed ? QStringLiteral("PASSED") : QStringLiteral("NOT PASSED")));
+    m_verdict = label(&TextStyles::titleMedium,
+                      texts.format(u"exam_result_line",
+                                   {{u"correct", result.correctCount},
+                                    {u"total", result.totalQuestions},
+                                    {u"verdict", texts.get(passed ? u"passed" : u"not_passed")}}));
     m_verdict->setAlignment(Qt::AlignCenter);
     m_verdict->setColorOverride(passed ? AppTheme::current().colors.correct : AppTheme::current().colors.incorrect);
     h->addWidget(m_verdict);
@@ -180,7 +182,7 @@ void ExamResultScreen::rebuild()
         auto *row = new QHBoxLayout;
         auto *mark = new IconLabel(correct ? QStringLiteral("check_circle") : QStringLiteral("close"), 22);
         mark->setColor(correct ? AppTheme::current().colors.correct : AppTheme::current().colors.incorrect);
-        mark->setAccessibleName(correct ? QStringLiteral("Correct") : QStringLiteral("Incorrect"));
+        mark->setAccessibleName(texts.get(correct ? u"correct_mark" : u"incorrect_answer_title"));
         row->addWidget(mark);
         row->addWidget(
             label(&TextStyles::titleSmall, texts.format(u"question_number", {{u"n", QString::number(number)}})), 1);

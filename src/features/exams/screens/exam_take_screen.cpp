@@ -2,6 +2,7 @@
 #include "core/theme/app_theme.h"
 
 #include "core/localization/app_localizations.h"
+#include "core/localization/bidi.h"
 #include "core/router/app_router.h"
 #include "core/router/routes.h"
 #include "core/settings/settings_provider.h"
@@ -330,7 +331,7 @@ QCoro::Task<void> ExamTakeScreen::submit(bool automatic)
         // The clock stays stopped where it was; the student can submit again by hand.
         m_isSubmitting = false;
         refreshSubmitButton();
-        Snackbar::show(this, texts.get(u"submit_failed") + QStringLiteral(": ") + errorText(e));
+        Snackbar::show(this, texts.get(u"submit_failed") + QStringLiteral(": ") + bidi::ownDirection(errorText(e)));
     }
 }
 

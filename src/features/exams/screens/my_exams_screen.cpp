@@ -2,6 +2,7 @@
 #include "core/theme/app_theme.h"
 
 #include "core/localization/app_localizations.h"
+#include "core/localization/bidi.h"
 #include "core/router/router.h"
 #include "core/router/routes.h"
 #include "core/settings/settings_provider.h"
@@ -191,7 +192,9 @@ QCoro::Task<void> MyExamsScreen::loadExams(qint64 courseId)
     if (!self || m_data->examsState().isLoading())
         co_return; // a later course's load is still on its way
     if (failure)
-        Snackbar::show(this, AppLocalizations::current().get(u"load_exams_error") + QStringLiteral(": ") + *failure);
+        Snackbar::show(this,
+                       AppLocalizations::current().get(u"load_exams_error") + QStringLiteral(": ")
+                           + bidi::ownDirection(*failure));
     rebuildExams();
     Q_EMIT examsLoaded();
 }
@@ -237,6 +240,9 @@ void MyExamsScreen::startExam(const vjson::Object &exam)
 
 QCoro::Task<void> MyExamsScreen::start(exam_answers::ExamStartInfo info)
 {
+    if (m_starting)
+        co_return; // the first press is still being asked or answered
+    m_starting = true; // until the student says no or the server has answered
     QPointer<MyExamsScreen> self(this);
     const AppLocalizations &texts = AppLocalizations::current();
     const QString body = texts.format(u"exam_time_limit", {{u"n", info.totalMinutes}}) + u'\n'
@@ -248,16 +254,23 @@ QCoro::Task<void> MyExamsScreen::start(exam_answers::ExamStartInfo info)
     const QString cancelText = texts.get(u"cancel");
     const QString startText = texts.get(u"start_exam");
     const bool go = co_await Dialog::confirm(this, dialogTitle, body, cancelText, startText);
-    if (!go || !self)
+    if (!self)
         co_return;
+    if (!go) {
+        m_starting = false;
+        co_return;
+    }
     QString uuid;
     try {
         uuid = co_await ExamListData::startExam(info.examId);
         if (!self)
             co_return;
+        m_starting = false;
     } catch (const std::exception &e) {
-        if (self)
-            Snackbar::show(this, texts.get(u"exam_start_error") + QStringLiteral(": ") + errorText(e));
+        if (!self)
+            co_return;
+        m_starting = false;
+        Snackbar::show(this, texts.get(u"exam_start_error") + QStringLiteral(": ") + bidi::ownDirection(errorText(e)));
         co_return;
     }
     if (!uuid.isEmpty()) {

@@ -30,7 +30,8 @@ public:
     void reload();
     // What choosing a course in the selector does.
     void selectCourse(qint64 courseId);
-    // Asks, then starts the exam and opens it.
+    // Asks, then starts the exam and opens it. A start (from here or an exam card) is ignored while
+    // another is being asked or is on its way: one press makes one attempt.
     void startExam(const vjson::Object &exam);
 
     bool isLoading() const;
@@ -74,4 +75,5 @@ private:
 
     ExamListData *m_data;
     QList<qint64> m_selectorIds;
+    bool m_starting = false;
 };

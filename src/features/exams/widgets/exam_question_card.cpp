@@ -41,8 +41,9 @@ ExamQuestionCard::ExamQuestionCard(const ExamQuestion &question, int number, con
     case AnswerArea::fields:
         for (const ExamQuestion::Field &field : question.fields) {
             const QString fieldId = field.id;
-            auto *edit = new TextField(fieldId.isEmpty() ? QStringLiteral("Answer") : fieldId);
-            edit->lineEdit()->setAccessibleName(fieldId.isEmpty() ? QStringLiteral("Answer") : fieldId);
+            auto *edit = new TextField(fieldId.isEmpty() ? AppLocalizations::current().get(u"answer") : fieldId);
+            edit->lineEdit()->setAccessibleName(fieldId.isEmpty() ? AppLocalizations::current().get(u"answer")
+                                                                  : fieldId);
             if (const std::optional<QString> typed = stored.typedText(field.answerKey))
                 edit->setText(*typed);
             connect(edit, &TextField::textChanged, this,

@@ -1,6 +1,7 @@
 #include "features/lesson/providers/topic_content.h"
 
 #include "core/config/app_config.h"
+#include "core/localization/app_localizations.h"
 
 namespace topic_page {
 
@@ -16,7 +17,7 @@ QString numberText(const vjson::Object &node, std::string_view key)
 Content readContent(const vjson::Object &node, const vjson::Array &blocks)
 {
     Content content;
-    content.title = vjson::optString(node, {"title"}).value_or(QStringLiteral("Topic"));
+    content.title = vjson::optString(node, {"title"}).value_or(AppLocalizations::current().get(u"topic"));
     content.category = vjson::optString(node, {"category"}).value_or(QString());
     content.grade = numberText(node, "grade_level");
     content.difficulty = numberText(node, "difficulty_level");
@@ -34,16 +35,16 @@ Content readContent(const vjson::Object &node, const vjson::Array &blocks)
 Content parse(const vjson::Value &body)
 {
     if (!body.is_object())
-        throw ContentError(QStringLiteral("Invalid response format"));
+        throw ContentError(AppLocalizations::current().get(u"invalid_response_format"));
     const vjson::Object &top = body.get_object();
     if (!vjson::isTrue(top, "success")) {
         const vjson::Value *message = vjson::find(top, "message");
         throw ContentError(message && message->is_string() ? vjson::toQString(message->get_string())
-                                                           : QStringLiteral("Failed to load content"));
+                                                           : AppLocalizations::current().get(u"failed_load_content"));
     }
     const vjson::Value *data = vjson::find(top, "data");
     if (!data)
-        throw ContentError(QStringLiteral("No data in response"));
+        throw ContentError(AppLocalizations::current().get(u"no_data_in_response"));
     if (!data->is_object())
         throw vjson::JsonError("\"data\" must be a JSON object");
     const vjson::Object &node = vjson::reqObject(data->get_object(), {"node"});

@@ -55,6 +55,37 @@ QString pageStyle()
                                          css(c.lessonInfo), css(c.lessonInfoBorder));
 }
 
+// The dark theme's lesson: the text in the page's light colours on its dark background, and the
+// figures (pictures, plots, drawn boards, tables) on a light panel, since they are drawn for white.
+// Formulas follow the text's colour and stay on the dark page.
+constexpr auto kDarkStyle = R"(<style>
+body, .tab-navigation, .tab-content, .card { background-color: %1 !important; color: %2 !important; }
+.tab-content p, .tab-content li, .tab-content h1, .tab-content h2, .tab-content h3, .tab-content h4,
+.tab-content h5, .tab-content h6, .tab-content span, .tab-content strong, .tab-content em, .tab-content b,
+.tab-content label, .tab-content .card-body, .tab-content .card-title, .tab-content .card-text,
+.tab-content div { color: %2 !important; }
+.tab-content a { color: %3 !important; }
+.tab-button { color: %4; }
+.tab-button.active { color: %3; border-bottom-color: %3; }
+.tab-navigation { border-bottom-color: %5; }
+.alert, .alert-info { background-color: %6 !important; border-color: %5 !important; color: %2 !important; }
+.tab-content img, .tab-content canvas, .tab-content figure, .tab-content .jxgbox, .tab-content table,
+.tab-content svg:not(mjx-container svg) { background-color: %7 !important; border-radius: 8px; }
+.tab-content figure, .tab-content table, .tab-content .jxgbox { padding: 8px; }
+.tab-content figure *, .tab-content table *, .tab-content .jxgbox * { color: %8 !important; }
+</style>
+)";
+
+QString darkStyle()
+{
+    const ThemeTokens &t = AppTheme::current();
+    using ThemeColors::css;
+    return QString::fromUtf8(kDarkStyle)
+        .arg(css(t.palette.background), css(t.palette.onSurface), css(t.colors.brandForeground),
+             css(t.palette.mutedText), css(t.divider), css(t.palette.surface), css(t.colors.lessonFigurePanel),
+             css(t.colors.lessonFigureText));
+}
+
 constexpr auto kMathJaxConfig = R"(<script>
 window.MathJax = {
   tex: { inlineMath: [['\\(', '\\)'], ['$', '$']] },
@@ -95,6 +126,8 @@ Labels translations(QStringView languageCode)
         return {u"Класс"_s, u"Уровень"_s, u"Объяснение"_s, u"Примеры"_s, u"Частые ошибки"_s, u"Контент недоступен."_s};
     if (languageCode == u"ky"_s)
         return {u"Класс"_s, u"Деңгээл"_s, u"Түшүндүрмө"_s, u"Мисалдар"_s, u"Жалпы каталар"_s, u"Контент жок."_s};
+    if (languageCode == u"ur"_s)
+        return {u"جماعت"_s, u"سطح"_s, u"وضاحت"_s, u"مثالیں"_s, u"عام غلطیاں"_s, u"کوئی مواد دستیاب نہیں۔"_s};
     if (languageCode == u"fa"_s)
         return {u"پایه"_s, u"سطح"_s, u"توضیح"_s, u"مثال\u200Cها"_s, u"اشتباهات رایج"_s, u"محتوایی موجود نیست."_s};
     return {u"Grade"_s, u"Level"_s, u"Explanation"_s, u"Examples"_s, u"Common Mistakes"_s, u"No content available."_s};
@@ -130,6 +163,8 @@ QString buildHtmlDocument(const Content &content, QStringView languageCode, QStr
     html
         += u"<link rel=\"stylesheet\" href=\"css/topic-viewer.css\">\n<link rel=\"stylesheet\" href=\"css/voltaria.css\">\n"_s;
     html += pageStyle();
+    if (AppTheme::isDark())
+        html += darkStyle();
     html += u"</head>\n<body>\n"_s;
 
     html += u"<div class=\"header\">\n<h1 class=\"topic-title\">"_s + title + u"</h1>\n<div class=\"topic-meta\">\n"_s;

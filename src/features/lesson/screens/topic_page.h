@@ -20,7 +20,7 @@ struct Labels {
     QString mistakes;
     QString noContent;
 };
-// Russian, Kyrgyz and Persian have their own column; any other code takes the English one.
+// Russian, Kyrgyz, Urdu and Persian have their own column; any other code takes the English one.
 Labels translations(QStringView languageCode);
 
 // The page of a topic's content (see readContent).

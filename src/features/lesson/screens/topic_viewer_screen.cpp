@@ -16,7 +16,9 @@
 #include "core/widgets/filled_button.h"
 #include "core/widgets/linear_progress.h"
 #include "core/widgets/state_view.h"
+#include "features/lesson/providers/lesson_cache.h"
 #include "features/lesson/screens/topic_page.h"
+#include "features/lesson/widgets/saved_copy_note.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -37,6 +39,7 @@ TopicViewerScreen::TopicViewerScreen(qint64 nodeId, QWidget *parent)
       m_progressBar(new LinearProgress(this)),
       m_view(new StateView(this)),
       m_pageSlot(nullptr),
+      m_savedCopyNote(new SavedCopyNote(this)),
       m_bottomBar(new QWidget(this)),
       m_tests(new FilledButton({}, m_bottomBar)),
       m_tutor(new FilledButton({}, m_bottomBar))
@@ -58,6 +61,9 @@ TopicViewerScreen::TopicViewerScreen(qint64 nodeId, QWidget *parent)
     m_progressBar->setColors(AppTheme::current().colors.brand, AppTheme::current().progress.track);
     m_progressBar->setBarHeight(3);
     column->addWidget(m_progressBar);
+    column->addWidget(m_savedCopyNote);
+    connect(m_savedCopyNote, &SavedCopyNote::retryRequested, this,
+            [this] { startDetached(reload(), this, u"Reloading the topic"_s); });
 
     // The web view is made when the first content arrives; until then the slot stays empty.
     auto *page = new QWidget;
@@ -65,7 +71,7 @@ TopicViewerScreen::TopicViewerScreen(qint64 nodeId, QWidget *parent)
     m_pageSlot->setContentsMargins(0, 0, 0, 0);
     m_view->setContent(page);
     m_view->setKeepsContentWhileReloading(true);
-    m_view->setErrorTitle(u"Failed to load content"_s);
+    m_view->setErrorTitle(AppLocalizations::current().get(u"failed_load_content"));
     m_view->setKeyboardReloadEnabled(false); // the screen's own F5 below covers the bars too
     m_view->bind(&m_load);
     connect(m_view, &StateView::reloadRequested, this,
@@ -127,15 +133,22 @@ std::optional<QString> TopicViewerScreen::error() const
 QCoro::Task<void> TopicViewerScreen::loadTopicContent()
 {
     QPointer<TopicViewerScreen> self(this);
-    QCoro::Task<bool> load = m_load.run(topic_page::fetchContent(m_nodeId), [this](topic_page::Content content) {
-        QString html = topic_page::buildHtmlDocument(content, pageLanguage(), AppConfig::serverOrigin());
-        // Loading ends with the web view's end-of-load report, which only a new page sends.
-        m_pageLoading = m_htmlDocument != html;
-        m_title = content.title;
-        m_htmlDocument = std::move(html);
-        render();
-        return true;
-    });
+    // A lesson once opened is kept; without a network the kept copy answers, with a note.
+    const QString language = pageLanguage();
+    QCoro::Task<bool> load
+        = m_load.run(lesson_cache::fetchLesson(m_nodeId, language), [this, language](lesson_cache::Fetched fetched) {
+              topic_page::Content &content = fetched.content;
+              m_savedCopyNote->showFor(fetched.savedCopyFrom.value_or(QDateTime()));
+              if (!fetched.savedCopyFrom)
+                  startDetached(lesson_cache::fetchImages(m_nodeId, language), this, u"Keeping the lesson's images"_s);
+              QString html = topic_page::buildHtmlDocument(content, pageLanguage(), AppConfig::serverOrigin());
+              // Loading ends with the web view's end-of-load report, which only a new page sends.
+              m_pageLoading = m_htmlDocument != html;
+              m_title = content.title;
+              m_htmlDocument = std::move(html);
+              render();
+              return true;
+          });
     render();
     co_await std::move(load);
     if (!self)
@@ -156,8 +169,9 @@ void TopicViewerScreen::openTests()
 void TopicViewerScreen::openAiTutor()
 {
     if (auto *router = provider<Router>())
-        startDetached(router->push(routes::aiTutor(m_nodeId, m_title.value_or(u"Topic"_s))), this,
-                      u"Opening the AI tutor"_s);
+        startDetached(
+            router->push(routes::aiTutor(m_nodeId, m_title.value_or(AppLocalizations::current().get(u"topic")))), this,
+            u"Opening the AI tutor"_s);
 }
 
 void TopicViewerScreen::render()

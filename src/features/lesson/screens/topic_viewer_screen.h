@@ -11,6 +11,7 @@
 #include <optional>
 
 class ContentWebView;
+class SavedCopyNote;
 class FilledButton;
 class LinearProgress;
 class AppBar;
@@ -32,6 +33,8 @@ public:
     const std::optional<QString> &title() const { return m_title; }
     const std::optional<QString> &htmlDocument() const { return m_htmlDocument; }
     ContentWebView *webView() const { return m_webView; }
+    // Shown over a lesson that came from the copy kept on this computer.
+    SavedCopyNote *savedCopyNote() const { return m_savedCopyNote; }
 
     // Loads the content and builds the page.
     QCoro::Task<void> loadTopicContent();
@@ -62,6 +65,7 @@ private:
     StateView *m_view;
     QVBoxLayout *m_pageSlot;
     ContentWebView *m_webView = nullptr;
+    SavedCopyNote *m_savedCopyNote;
     QWidget *m_bottomBar;
     FilledButton *m_tests;
     FilledButton *m_tutor;

@@ -23,7 +23,7 @@ void MainScreen::retranslate()
 RoleShell::RoleShell(const QString &role, QWidget *parent)
     : AdaptiveScaffold(Destinations::roleShell(role), {}, std::nullopt, parent)
 {
-    // The role shells' labels are fixed English texts, but "Logout" in the menu follows the language.
+    // The role shells' labels, like "Logout" in the menu, follow the interface language.
     if (auto *settings = provider<SettingsProvider>())
         connect(settings, &SettingsProvider::languageChanged, this,
                 [this, role] { setDestinations(Destinations::roleShell(role), {}); });

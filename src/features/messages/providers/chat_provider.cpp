@@ -1,6 +1,7 @@
 #include "features/messages/providers/chat_provider.h"
 
 #include "core/config/app_config.h"
+#include "core/localization/app_localizations.h"
 #include "core/logging/log_categories.h"
 #include "core/services/api_service.h"
 #include "core/services/chat_socket_service.h"
@@ -45,6 +46,19 @@ QList<vjson::Object> takeObjects(vjson::Value &body, std::string_view key)
     return out;
 }
 
+// The conversations of a list answer. An answer without a list under "conversations" is a fault
+// of the server, not an empty list: it throws, so the list shown is kept.
+QList<vjson::Object> conversationList(vjson::Value &body)
+{
+    const vjson::Value *list = body.is_object() ? vjson::find(body.get_object(), "conversations") : nullptr;
+    if (!list || !list->is_array())
+        throw vjson::JsonError(std::string("\"conversations\" must be a list, got ")
+                               + (list                   ? vjson::typeName(*list)
+                                      : body.is_object() ? "nothing"
+                                                         : vjson::typeName(body)));
+    return takeObjects(body, "conversations");
+}
+
 QString failureText(std::exception_ptr e)
 {
     try {
@@ -84,7 +98,8 @@ int ChatProvider::totalUnread() const
     int total = 0;
     for (const vjson::Object &c : m_conversations) {
         const auto it = c.find("conversation_id");
-        if (m_activeConversationId && it != c.end() && chat::strictInteger(&it->value()) == m_activeConversationId)
+        if (m_conversationSeen && m_activeConversationId && it != c.end()
+            && chat::strictInteger(&it->value()) == m_activeConversationId)
             continue; // the user is reading it
         total += std::max(0, chat::unreadCount(c));
     }
@@ -163,14 +178,16 @@ void ChatProvider::onMessageEvent(const vjson::Value &payload)
     const std::optional<qint64> conversationId = chat::eventConversationId(message, &outer);
     if (!conversationId)
         return;
-    const bool active = conversationId == m_activeConversationId;
-    if (active) {
+    const bool open = conversationId == m_activeConversationId;
+    if (open) {
         m_messages->append(message); // nothing is added when the message is there already
-        startDetached(markRead(), this, QStringLiteral("Marking read"));
+        // Marked read only while the user can see it; otherwise when the window comes back.
+        if (m_conversationSeen)
+            startDetached(markRead(), this, QStringLiteral("Marking read"));
     }
     startDetachedLoad();
     notifyListeners();
-    Q_EMIT messageArrived(*conversationId, message, active);
+    Q_EMIT messageArrived(*conversationId, message, open && m_conversationSeen);
 }
 
 void ChatProvider::onTypingEvent(const vjson::Value &payload)
@@ -182,7 +199,7 @@ void ChatProvider::onTypingEvent(const vjson::Value &payload)
     const std::optional<qint64> id = idIt == event.end() ? std::nullopt : chat::integerOf(&idIt->value());
     if (!id || id != m_activeConversationId)
         return;
-    QString name = QStringLiteral("Someone");
+    QString name = AppLocalizations::current().get(u"someone");
     if (const vjson::Object *user = chat::objectAt(event, "user")) {
         const auto it = user->find("name");
         if (it != user->end() && !it->value().is_null())
@@ -271,19 +288,21 @@ QCoro::Task<void> ChatProvider::runConversationLoads()
         notifyListeners();
         ++m_conversationListRequests;
         std::exception_ptr failure;
-        vjson::Value body;
+        QList<vjson::Object> conversations;
         try {
-            body = co_await m_api.get(AppConfig::chatConversationsUrl());
+            vjson::Value body = co_await m_api.get(AppConfig::chatConversationsUrl());
+            conversations = conversationList(body);
         } catch (...) {
             failure = std::current_exception();
         }
         if (!guard)
             co_return;
         if (failure) {
+            // The list shown stays as it was; the failure is reported beside it.
             m_error = failureText(failure);
             m_listState.fail(listTicket, *m_error);
         } else {
-            m_conversations = takeObjects(body, "conversations");
+            m_conversations = std::move(conversations);
             ++m_conversationsRevision;
             m_listState.finish(listTicket, !m_conversations.isEmpty());
         }
@@ -407,6 +426,8 @@ QCoro::Task<void> ChatProvider::markRead()
 {
     // Coalesced: while a mark is on its way, later calls only ask for one more round, which marks
     // whatever is newest by then.
+    if (!m_conversationSeen)
+        co_return; // nobody sees it: setConversationSeen(true) marks it
     if (m_readRunning) {
         m_readAgain = true;
         co_return;
@@ -575,6 +596,16 @@ void ChatProvider::sendTyping(bool isTyping)
 {
     if (m_activeConversationId)
         m_socket.sendTyping(*m_activeConversationId, isTyping);
+}
+
+void ChatProvider::setConversationSeen(bool seen)
+{
+    if (seen == m_conversationSeen)
+        return;
+    m_conversationSeen = seen;
+    if (seen && m_activeConversationId && !isLoadingMessages())
+        startDetached(markRead(), this, QStringLiteral("Marking read"));
+    notifyListeners(); // the open conversation's unread count joins or leaves the total
 }
 
 void ChatProvider::closeConversation()

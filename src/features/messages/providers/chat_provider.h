@@ -81,6 +81,11 @@ public:
     QCoro::Task<bool> sendAttachments(QStringList paths);
     void sendTyping(bool isTyping);
     void closeConversation();
+    // Whether the user can see the open conversation: its window is the active one and not
+    // minimised (true until a screen says otherwise). While not, its new messages stay unread and
+    // are announced like any other; when it turns true they are marked read.
+    void setConversationSeen(bool seen);
+    bool isConversationSeen() const { return m_conversationSeen; }
     // The user signed out: the live channel, which speaks with the user's credentials, is closed.
     void endSession();
     // Failures reach the caller.
@@ -97,7 +102,8 @@ public:
     int readMarkRequests() const { return m_readMarkRequests; }
 
 Q_SIGNALS:
-    // A message arrived on the channel (any conversation); `active` when it is the open one.
+    // A message arrived on the channel (any conversation); `active` when it is the open one and
+    // the user sees it (it is marked read and needs no announcement).
     void messageArrived(qint64 conversationId, const vjson::Object &message, bool active);
     // A conversation-list load finished (internal: lets coalesced callers resume).
     void conversationListSettled();
@@ -136,6 +142,7 @@ private:
     LoadState m_messagesState;
     QStringList m_typingNames;
     bool m_listenersRegistered = false;
+    bool m_conversationSeen = true;
 
     // Every open, close and replacement of the open conversation starts a new generation; answers
     // requested under an older one are dropped.

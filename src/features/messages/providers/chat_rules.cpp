@@ -1,5 +1,7 @@
 #include "features/messages/providers/chat_rules.h"
 
+#include "core/localization/app_localizations.h"
+
 #include <QDateTime>
 #include <QTimeZone>
 #include <QUrl>
@@ -82,7 +84,7 @@ const vjson::Object *objectAt(const vjson::Value *value)
 QString conversationTitle(const vjson::Object &summary)
 {
     const vjson::Value *title = at(summary, "title");
-    return title ? textOf(title) : QStringLiteral("Conversation");
+    return title ? textOf(title) : AppLocalizations::current().get(u"conversation");
 }
 
 QString conversationSubtitle(const vjson::Object &summary)
@@ -133,15 +135,25 @@ std::optional<QString> ticketLine(const vjson::Object &detail)
     const vjson::Object *ticket = objectAt(detail, "ticket");
     if (!ticket)
         return std::nullopt;
-    return QStringLiteral("Ticket ") + textOf(at(*ticket, "number")) + QStringLiteral(" \u00B7 ")
-        + textOf(at(*ticket, "status"));
+    return AppLocalizations::current().format(
+        u"ticket_line", {{u"number", textOf(at(*ticket, "number"))}, {u"status", textOf(at(*ticket, "status"))}});
+}
+
+QString composerAfterSend(const QString &now, const QString &sent)
+{
+    if (sent.isEmpty() || !now.startsWith(sent))
+        return now;
+    qsizetype from = sent.size();
+    while (from < now.size() && now.at(from).isSpace())
+        ++from;
+    return now.mid(from);
 }
 
 QString typingLine(const QStringList &names)
 {
     if (names.isEmpty())
         return {};
-    return names.join(QStringLiteral(", ")) + QStringLiteral(" typing\u2026");
+    return AppLocalizations::current().format(u"typing_line", {{u"names", names.join(QStringLiteral(", "))}});
 }
 
 // ---- messages ----
@@ -322,7 +334,7 @@ QString contactTitle(const vjson::Object &contact)
         return textOf(name);
     if (const vjson::Value *username = at(contact, "username"))
         return textOf(username);
-    return QStringLiteral("User");
+    return AppLocalizations::current().get(u"user_fallback");
 }
 
 QString contactInitial(const vjson::Object &contact)

@@ -47,6 +47,10 @@ std::optional<QString> ticketStatus(const vjson::Object &summary);
 std::optional<QString> ticketLine(const vjson::Object &detail);
 // "A, B typing…"; empty when nobody types.
 QString typingLine(const QStringList &names);
+// The composer's text once the message that held `sent` (the composer's text when send was pressed)
+// has gone out: `sent` leaves the front of `now` with the blank space after it; text that no longer
+// starts with `sent` was rewritten meanwhile and stays whole.
+QString composerAfterSend(const QString &now, const QString &sent);
 
 // ---- messages ----
 

@@ -16,6 +16,7 @@
 #include "core/widgets/page_background.h"
 #include "core/widgets/snackbar.h"
 #include "core/widgets/state_view.h"
+#include "core/widgets/text_button.h"
 #include "features/messages/providers/chat_provider.h"
 #include "features/messages/providers/chat_rules.h"
 #include "features/messages/providers/message_list_model.h"
@@ -29,6 +30,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
@@ -189,6 +191,7 @@ ConversationScreen::ConversationScreen(qint64 conversationId, QWidget *parent)
     uploadLayout->addWidget(m_uploadBar);
     m_uploadRow->hide();
     outer->addWidget(m_uploadRow);
+    buildFailedUploadRow(outer);
 
     auto *bar = new ComposerBar;
     auto *row = new QHBoxLayout(bar);
@@ -281,6 +284,10 @@ void ConversationScreen::retranslate()
     m_reconnecting->setText(texts.get(u"chat_reconnecting"));
     m_jump->setLabel(texts.get(u"chat_jump_to_newest"));
     m_view->setRetryText(texts.get(u"retry"));
+    m_failedLabel->setText(texts.get(u"upload_failed"));
+    m_failedRetry->setText(texts.get(u"retry"));
+    m_failedRetry->setAccessibleName(texts.get(u"retry"));
+    m_failedDismiss->setToolTipText(texts.get(u"close"));
     m_list->setAccessibleName(m_header->title());
     sync();
 }
@@ -291,6 +298,13 @@ void ConversationScreen::showEvent(QShowEvent *event)
     placeJumpButton();
     const bool first = !m_appeared;
     m_appeared = true;
+    if (window() != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = window();
+        m_watchedWindow->installEventFilter(this);
+    }
+    updateSeen();
     QTimer::singleShot(0, this, [this, first] {
         if (!m_chat)
             return;
@@ -301,6 +315,23 @@ void ConversationScreen::showEvent(QShowEvent *event)
             startDetached(m_chat->openConversation(m_id), this, QStringLiteral("Opening the conversation"));
         m_composer->setFocus();
     });
+}
+
+bool ConversationScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow
+        && (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowStateChange))
+        updateSeen();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ConversationScreen::updateSeen()
+{
+    // Only the screen of the open conversation speaks for it (one hidden under another does not).
+    if (!m_chat || !isVisible() || (m_chat->activeConversationId() && m_chat->activeConversationId() != m_id))
+        return;
+    const QWidget *w = window();
+    m_chat->setConversationSeen(w->isActiveWindow() && !w->isMinimized());
 }
 
 void ConversationScreen::resizeEvent(QResizeEvent *event)
@@ -344,7 +375,8 @@ void ConversationScreen::sync()
         return;
     const bool ours = m_chat->activeConversationId() == m_id;
     const std::optional<vjson::Object> &detail = m_chat->conversation();
-    const QString title = ours && detail ? chat::conversationTitle(*detail) : QStringLiteral("Conversation");
+    const QString title
+        = ours && detail ? chat::conversationTitle(*detail) : AppLocalizations::current().get(u"conversation");
     m_header->setTitle(title);
     m_list->setAccessibleName(title);
     // A ticket's line wins over the typing line.
@@ -378,7 +410,8 @@ void ConversationScreen::onRowsInserted(int first, int last)
 
 QCoro::Task<void> ConversationScreen::send()
 {
-    const QString text = m_composer->text().trimmed();
+    const QString typed = m_composer->text();
+    const QString text = typed.trimmed();
     if (text.isEmpty() || m_isSending || !m_chat)
         co_return;
     QPointer<ConversationScreen> guard(this);
@@ -388,9 +421,12 @@ QCoro::Task<void> ConversationScreen::send()
     if (!guard)
         co_return;
     if (sent) {
-        m_composer->setTextQuietly(QString());
+        // Only what went out leaves the composer: text typed while the message was on its way stays.
+        const QString rest = chat::composerAfterSend(m_composer->text(), typed);
+        if (rest != m_composer->text())
+            m_composer->setTextQuietly(rest);
         if (m_chat)
-            m_chat->setDraft(m_id, QString());
+            m_chat->setDraft(m_id, rest);
     }
     m_isSending = false;
     updateSendButton();
@@ -419,18 +455,61 @@ QCoro::Task<void> ConversationScreen::attachFiles(QStringList picked)
     if (paths.isEmpty() || !m_chat)
         co_return;
     QPointer<ConversationScreen> guard(this);
+    // A new try of these (or other) files replaces the failed one on offer.
+    m_failedUpload.clear();
+    m_failedRow->hide();
     ++m_uploads;
-    m_uploadLabel->setText(
-        AppLocalizations::current().format(u"chat_uploading", {{u"n", QString::number(paths.size())}}));
+    m_uploadLabel->setText(AppLocalizations::current().plural(u"files_uploading", paths.size()));
     m_uploadRow->show();
     const bool sent = co_await m_chat->sendAttachments(paths);
     if (!guard)
         co_return;
     if (--m_uploads == 0)
         m_uploadRow->hide();
-    if (!sent)
+    if (!sent) {
+        // Refused, timed out or cut half way: the server stored no message, the composer keeps its
+        // text, and the same files wait for Retry.
+        m_failedUpload = paths;
+        m_failedRow->show();
         Snackbar::show(this, AppLocalizations::current().get(u"upload_failed"));
+    }
     m_list->scrollToEnd();
+}
+
+void ConversationScreen::buildFailedUploadRow(QVBoxLayout *outer)
+{
+    m_failedRow = new QWidget;
+    m_failedRow->setObjectName(QStringLiteral("failedUploadRow"));
+    m_failedLabel = new QLabel;
+    m_failedRetry = new TextButton;
+    m_failedRetry->setObjectName(QStringLiteral("uploadRetry"));
+    m_failedDismiss = new IconButton(QStringLiteral("close"), QString());
+    m_failedDismiss->setObjectName(QStringLiteral("uploadDismiss"));
+    auto *layout = new QHBoxLayout(m_failedRow);
+    layout->setContentsMargins(12, 2, 8, 2);
+    layout->setSpacing(AppTheme::current().spacing.xs);
+    layout->addWidget(m_failedLabel, 1);
+    layout->addWidget(m_failedRetry);
+    layout->addWidget(m_failedDismiss);
+    m_failedRow->hide();
+    outer->addWidget(m_failedRow);
+    connect(m_failedRetry, &QAbstractButton::clicked, this, [this] {
+        // A file that is gone since (a pasted picture is removed after its upload) cannot go again.
+        for (const QString &path : std::as_const(m_failedUpload)) {
+            if (!QFileInfo::exists(path)) {
+                m_failedUpload.clear();
+                m_failedRow->hide();
+                Snackbar::show(this, AppLocalizations::current().get(u"upload_failed"));
+                return;
+            }
+        }
+        if (!m_failedUpload.isEmpty())
+            startDetached(attachFiles(m_failedUpload), this, QStringLiteral("Uploading"));
+    });
+    connect(m_failedDismiss, &QAbstractButton::clicked, this, [this] {
+        m_failedUpload.clear();
+        m_failedRow->hide();
+    });
 }
 
 void ConversationScreen::sendPastedImage(const QImage &image)
@@ -450,7 +529,22 @@ void ConversationScreen::sendPastedImage(const QImage &image)
         Snackbar::show(this, AppLocalizations::current().get(u"upload_failed"));
         return;
     }
-    startDetached(attachFiles({path}), this, QStringLiteral("Uploading"));
+    startDetached(attachPasted(path), this, QStringLiteral("Uploading"));
+}
+
+QCoro::Task<void> ConversationScreen::attachPasted(QString path)
+{
+    // The file exists only to be uploaded: it goes once the upload has finished, sent or failed,
+    // and also when the screen closes first (the frame is destroyed with the path in it).
+    struct RemoveOnExit {
+        QString path;
+        ~RemoveOnExit() { QFile::remove(path); }
+    };
+    const RemoveOnExit removal{path};
+    // Named, not a braced temporary: g++ 12 cannot keep an initializer list in a coroutine frame.
+    QStringList paths;
+    paths.append(path);
+    co_await attachFiles(std::move(paths));
 }
 
 void ConversationScreen::dragEnterEvent(QDragEnterEvent *event)

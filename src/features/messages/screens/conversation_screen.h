@@ -19,8 +19,10 @@ class LinearProgress;
 class MessageBubbleDelegate;
 class PaintedListView;
 class QLabel;
+class QVBoxLayout;
 class ReconnectingBar;
 class StateView;
+class TextButton;
 class TypingSignal;
 class JumpButton;
 
@@ -36,6 +38,9 @@ public:
     QCoro::Task<void> send();
     // `_attach` after the picker: at most the first six local files, one message.
     QCoro::Task<void> attachFiles(QStringList paths);
+    // The files of the last upload that failed, offered again by the Retry of the failed-upload
+    // row; empty when none is waiting.
+    QStringList failedUpload() const { return m_failedUpload; }
 
     PaintedListView *messageList() const { return m_list; }
     Composer *composer() const { return m_composer; }
@@ -50,6 +55,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void retranslate();
@@ -57,13 +63,18 @@ private:
     void sync();
     void pickFiles();
     void sendPastedImage(const QImage &image);
+    void buildFailedUploadRow(QVBoxLayout *outer);
+    QCoro::Task<void> attachPasted(QString path);
     void placeJumpButton();
     void updateSendButton();
     void onRowsInserted(int first, int last);
+    // Tells the chat state whether the user can see the conversation (window active, not minimised).
+    void updateSeen();
 
     qint64 m_id;
     QPointer<ChatProvider> m_chat;
     bool m_appeared = false;
+    QPointer<QWidget> m_watchedWindow;
     bool m_syncQueued = false;
     bool m_isSending = false;
     int m_uploads = 0;
@@ -80,6 +91,12 @@ private:
     LinearProgress *m_uploadBar;
     QLabel *m_uploadLabel;
     QWidget *m_uploadRow;
+    // Shown after an upload failed: nothing of it was sent, and Retry sends the same files again.
+    QWidget *m_failedRow = nullptr;
+    QLabel *m_failedLabel = nullptr;
+    TextButton *m_failedRetry = nullptr;
+    IconButton *m_failedDismiss = nullptr;
+    QStringList m_failedUpload;
     IconButton *m_attach;
     Composer *m_composer;
     IconButton *m_sendButton;

@@ -1,6 +1,7 @@
 #include "features/messages/screens/new_conversation_flows.h"
 
 #include "core/localization/app_localizations.h"
+#include "core/localization/bidi.h"
 #include "core/state/detached.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/bottom_sheet.h"
@@ -54,8 +55,9 @@ QCoro::Task<std::optional<qint64>> directMessage(QWidget *screen, ChatProvider *
         contacts = co_await chat->loadContacts();
     } catch (const std::exception &e) {
         if (guard)
-            Snackbar::show(
-                guard, AppLocalizations::current().get(u"contacts_load_error") + QStringLiteral(": ") + errorText(e));
+            Snackbar::show(guard,
+                           AppLocalizations::current().get(u"contacts_load_error") + QStringLiteral(": ")
+                               + bidi::ownDirection(errorText(e)));
         co_return std::nullopt;
     }
     if (!guard || !chat)
@@ -145,8 +147,9 @@ QCoro::Task<std::optional<qint64>> supportTicket(QWidget *screen, ChatProvider *
         co_return std::nullopt;
     const std::optional<qint64> id = co_await chat->createSupportTicket(subjectText, message);
     if (!id && guard)
-        Snackbar::show(
-            guard, chat && chat->error() ? *chat->error() : AppLocalizations::current().get(u"ticket_create_error"));
+        Snackbar::show(guard,
+                       chat && chat->error() ? bidi::ownDirection(*chat->error())
+                                             : AppLocalizations::current().get(u"ticket_create_error"));
     co_return id;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/theme_notifier.h"
+#include "core/widgets/text_direction.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
@@ -19,6 +20,9 @@ Composer::Composer(QWidget *parent) : QPlainTextEdit(parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     document()->setDocumentMargin(0);
     setViewportMargins(8, 10, 8, 10);
+    // An empty composer starts at the interface's starting edge; a message reads in the direction
+    // of its own first letter.
+    text_direction::keepFollowingContent(this);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         fitHeight();
         if (!m_quiet)

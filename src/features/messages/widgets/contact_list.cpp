@@ -1,5 +1,7 @@
 #include "features/messages/widgets/contact_list.h"
 
+#include "core/localization/app_localizations.h"
+#include "core/localization/bidi.h"
 #include "core/theme/app_theme.h"
 #include "features/messages/providers/chat_rules.h"
 #include "features/messages/widgets/message_colors.h"
@@ -25,7 +27,7 @@ QString ContactListModel::accessibleText(const vjson::Object &contact)
     if (!role.isEmpty())
         text += QStringLiteral(", ") + role;
     if (chat::isContactOnline(contact))
-        text += QStringLiteral(", online");
+        text += QStringLiteral(", ") + AppLocalizations::current().get(u"online");
     return text;
 }
 
@@ -122,7 +124,7 @@ void ContactRowDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &optio
     p->setFont(titleFont);
     p->setPen(t.text.bodyLarge.color);
     p->drawText(place(QRect(textLeft, top, width, tm.height())), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                tm.elidedText(title, Qt::ElideRight, width));
+                bidi::ownDirection(tm.elidedText(title, Qt::ElideRight, width)));
     if (!role.isEmpty()) {
         p->setFont(roleFont);
         p->setPen(t.palette.mutedText);

@@ -28,7 +28,9 @@ ConversationHeader::ConversationHeader(QWidget *parent)
     texts->addWidget(m_subtitle);
     texts->addStretch(1);
     row->addLayout(texts, 1);
-    row->addSpacing(AppBar::captionGap);
+    // The names take no clicks: they may run under the caption's empty drag part, up to its
+    // buttons (three of 32 pixels, 3 inside and 6 + 3 from the window's edge).
+    row->addSpacing(3 * 32 + 2 * 3 + 6 + 3);
     for (QLabel *l : {m_title, m_subtitle}) {
         l->setTextFormat(Qt::PlainText); // server text is never markup
         l->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
@@ -58,6 +60,7 @@ void ConversationHeader::applyTheme()
         // At the reading start whatever the script of the title.
         l->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
     }
+    fitTexts();
     update();
 }
 
@@ -70,8 +73,25 @@ void ConversationHeader::changeEvent(QEvent *event)
 
 void ConversationHeader::setTitle(const QString &title)
 {
-    m_title->setText(title);
     m_title->setAccessibleName(title);
+    fitTexts();
+}
+
+void ConversationHeader::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitTexts();
+}
+
+// A name longer than the room is cut with an ellipsis, the whole of it in the tooltip.
+void ConversationHeader::fitTexts()
+{
+    for (QLabel *l : {m_title, m_subtitle}) {
+        const QString full = l->accessibleName();
+        const QString shown = l->fontMetrics().elidedText(full, Qt::ElideRight, std::max(0, l->contentsRect().width()));
+        l->setText(shown);
+        l->setToolTip(shown == full ? QString() : full);
+    }
 }
 
 void ConversationHeader::setSubtitle(const QString &text, bool italic)
@@ -79,15 +99,18 @@ void ConversationHeader::setSubtitle(const QString &text, bool italic)
     QFont f = m_subtitle->font();
     f.setItalic(italic);
     m_subtitle->setFont(f);
-    m_subtitle->setText(text);
     m_subtitle->setAccessibleName(text);
     m_subtitle->setVisible(!text.isEmpty());
+    fitTexts();
 }
 
 void ConversationHeader::setBackText(const QString &text) { m_back->setToolTipText(text); }
 
-QString ConversationHeader::title() const { return m_title->text(); }
-QString ConversationHeader::subtitle() const { return m_subtitle->isVisible() ? m_subtitle->text() : QString(); }
+QString ConversationHeader::title() const { return m_title->accessibleName(); }
+QString ConversationHeader::subtitle() const
+{
+    return m_subtitle->isVisible() ? m_subtitle->accessibleName() : QString();
+}
 
 void ConversationHeader::paintEvent(QPaintEvent *)
 {

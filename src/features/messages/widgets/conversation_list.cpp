@@ -1,5 +1,7 @@
 #include "features/messages/widgets/conversation_list.h"
 
+#include "core/localization/app_localizations.h"
+#include "core/localization/bidi.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icon.h"
 #include "features/messages/providers/chat_rules.h"
@@ -29,9 +31,9 @@ QVariant ConversationListModel::rowData(const vjson::Object &c, int role) const
         if (const std::optional<QString> status = chat::ticketStatus(c))
             text += QStringLiteral(", ") + *status;
         if (chat::isOtherOnline(c))
-            text += QStringLiteral(", online");
+            text += QStringLiteral(", ") + AppLocalizations::current().get(u"online");
         if (const int unread = chat::unreadCount(c); unread > 0)
-            text += QStringLiteral(", %1 unread").arg(unread);
+            text += QStringLiteral(", ") + AppLocalizations::current().plural(u"unread_count", unread);
         const QString subtitle = chat::conversationSubtitle(c);
         if (!subtitle.isEmpty())
             text += QStringLiteral(", ") + subtitle.left(300);
@@ -136,7 +138,7 @@ void ConversationRowDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &
     p->setFont(titleFont);
     p->setPen(titleStyle.color);
     const QRect titleRect = place(QRect(textLeft, top, titleWidth + 1, titleMetrics.height()));
-    p->drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, title);
+    p->drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, bidi::ownDirection(title));
     if (status) {
         const QRect chip
             = place(QRect(textLeft + titleWidth + 8, top + (titleMetrics.height() - 18) / 2, chipWidth, 18));
@@ -157,7 +159,7 @@ void ConversationRowDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &
     const QRect subtitleRect
         = place(QRect(textLeft, top + titleMetrics.height() + 4, textWidth, subtitleMetrics.height()));
     p->drawText(subtitleRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                subtitleMetrics.elidedText(subtitle, Qt::ElideRight, textWidth));
+                bidi::ownDirection(subtitleMetrics.elidedText(subtitle, Qt::ElideRight, textWidth)));
 
     if (option.state & QStyle::State_HasFocus) {
         p->setPen(QPen(t.focusRing, 2));

@@ -1,5 +1,6 @@
 #include "features/messages/widgets/message_bubble_delegate.h"
 
+#include "core/localization/app_localizations.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icon.h"
 #include "features/messages/providers/chat_provider.h"
@@ -8,6 +9,7 @@
 #include "features/messages/widgets/attachment_images.h"
 #include "features/messages/widgets/message_colors.h"
 
+#include <QDateTime>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
@@ -23,6 +25,7 @@ constexpr int kNoticeMargin = 6;
 constexpr int kNoticePadH = 12;
 constexpr int kNoticePadV = 4;
 constexpr int kFileIcon = 18;
+constexpr int kDayPadV = 8; // above and below a day's line
 
 struct AttachmentEntry {
     bool image = false;
@@ -44,7 +47,29 @@ struct BubbleLayout : RowLayout {
     bool hasBody = false;
     QString time;
     QRect timeRect; // inside the content box
+    QString day; // the day's line over the first message of a day, empty on the others
+    int dayHeight = 0;
 };
+
+// The calendar day a message was written on, in local time; null when its time is unknown.
+QDate dayOf(const vjson::Object &m)
+{
+    const QDateTime time = chat::messageTime(m);
+    return time.isValid() ? time.toLocalTime().date() : QDate();
+}
+
+// Puts the day's line over the row when the message opens a day: the row grows by the line's
+// height and its box moves down under it.
+void addDayLine(BubbleLayout &out, const MessageListModel &model, int row)
+{
+    const QDate day = dayOf(model.at(row));
+    if (!day.isValid() || (row > 0 && dayOf(model.at(row - 1)) == day))
+        return;
+    out.day = MessageBubbleDelegate::dayLabel(day, QDate::currentDate());
+    out.dayHeight = QFontMetrics(AppTheme::current().text.labelMedium.font()).height() + 2 * kDayPadV;
+    out.box.translate(0, out.dayHeight);
+    out.height += out.dayHeight;
+}
 
 QFont fontOf(const TextStyle &style) { return style.font(); }
 
@@ -154,6 +179,17 @@ int MessageBubbleDelegate::estimateHeight(const QStyleOptionViewItem &option, co
     return height;
 }
 
+QString MessageBubbleDelegate::dayLabel(const QDate &day, const QDate &today)
+{
+    const AppLocalizations &t = AppLocalizations::current();
+    if (day == today)
+        return t.get(u"today");
+    if (day == today.addDays(-1))
+        return t.get(u"yesterday");
+    return t.locale().toString(day,
+                               day.year() == today.year() ? QStringLiteral("d MMMM") : QStringLiteral("d MMMM yyyy"));
+}
+
 std::unique_ptr<RowLayout> MessageBubbleDelegate::layoutRow(const QStyleOptionViewItem &option,
                                                             const QModelIndex &index) const
 {
@@ -176,6 +212,7 @@ std::unique_ptr<RowLayout> MessageBubbleDelegate::layoutRow(const QStyleOptionVi
         out->box = QRect(QPoint((width - box.width()) / 2, kNoticeMargin), box);
         out->bodyAt = QPointF(kNoticePadH, kNoticePadV);
         out->height = box.height() + 2 * kNoticeMargin;
+        addDayLine(*out, *model, index.row());
         return out;
     }
 
@@ -246,6 +283,7 @@ std::unique_ptr<RowLayout> MessageBubbleDelegate::layoutRow(const QStyleOptionVi
     const int x = out->mine ? width - kSidePadding - bubble.width() : kSidePadding;
     out->box = QRect(QPoint(x, kBubbleMargin), bubble);
     out->height = bubble.height() + 2 * kBubbleMargin;
+    addDayLine(*out, *model, index.row());
     return out;
 }
 
@@ -260,6 +298,12 @@ void MessageBubbleDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &op
     p->setRenderHint(QPainter::Antialiasing);
     const QRect box
         = QStyle::visualRect(option.direction, QRect(0, 0, row.width(), row.height()), l.box).translated(row.topLeft());
+
+    if (!l.day.isEmpty()) {
+        p->setFont(t.text.labelMedium.font());
+        p->setPen(t.palette.mutedText);
+        p->drawText(QRect(row.left(), row.top(), row.width(), l.dayHeight), Qt::AlignCenter, l.day);
+    }
 
     if (l.notice) {
         QColor fill = t.divider;

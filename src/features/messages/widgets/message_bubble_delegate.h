@@ -14,6 +14,7 @@
 #include <functional>
 
 class AttachmentImages;
+class QDate;
 class ChatProvider;
 class MessageListModel;
 
@@ -32,6 +33,10 @@ public:
     QSet<QString> rowsShowing(const QString &url) const { return m_rowsByUrl.value(url); }
 
     int estimateHeight(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // The line over the first message of each day: "Today", "Yesterday", else the date in the
+    // interface language (with the year when it is not this year's).
+    static QString dayLabel(const QDate &day, const QDate &today);
 
     // Where the participants other than the user come from (default: the open conversation's
     // `others`); benchmarks set their own.

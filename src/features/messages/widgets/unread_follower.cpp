@@ -1,6 +1,7 @@
 #include "features/messages/widgets/unread_follower.h"
 
 #include "core/localization/app_localizations.h"
+#include "core/platform/desktop_notifier.h"
 #include "core/router/router.h"
 #include "core/router/routes.h"
 #include "core/state/detached.h"
@@ -17,6 +18,8 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 
+#include <cstring>
+
 namespace messages_badge {
 
 namespace {
@@ -31,6 +34,23 @@ QSystemTrayIcon *trayIcon()
         tray->show();
     }
     return tray;
+}
+
+// Notices of one conversation share a key, so a newer one replaces the older on the desktop.
+constexpr char kNoticePrefix[] = "conversation:";
+QString noticeKey(qint64 conversationId) { return QLatin1String(kNoticePrefix) + QString::number(conversationId); }
+
+// A notice was clicked: the window comes forward on that conversation.
+void openConversation(AdaptiveScaffold *shell, qint64 conversationId)
+{
+    if (QWidget *w = shell->window()) {
+        w->showNormal();
+        w->raise();
+        w->activateWindow();
+    }
+    if (Router *router = provider<Router>())
+        startDetached(router->push(routes::conversation(conversationId)), router,
+                      QStringLiteral("Opening a conversation"));
 }
 
 QIcon trayImage(int unread)
@@ -74,30 +94,32 @@ void follow(AdaptiveScaffold *shell, const QString &messagesRoute)
     QObject::connect(chat, &ChatProvider::messageArrived, shell,
                      [shell](qint64 conversationId, const vjson::Object &message, bool active) {
                          QWidget *window = shell->window();
-                         if (active || !window || window->isActiveWindow() || chat::isSystemNotice(message))
-                             return;
-                         QSystemTrayIcon *tray = trayIcon();
-                         if (!tray || !QSystemTrayIcon::supportsMessages())
+                         if (active || !window || (window->isActiveWindow() && !window->isMinimized())
+                             || chat::isSystemNotice(message))
                              return;
                          QString line = chat::textOf(message.if_contains("body")).section(QLatin1Char('\n'), 0, 0);
                          if (line.size() > 120)
                              line = line.left(120) + QChar(0x2026);
                          const QString title = AppLocalizations::current().format(
                              u"chat_new_message_from", {{u"name", chat::senderName(message)}});
+                         // The desktop's notification service first: one notice per conversation.
+                         if (DesktopNotifier *notifier = DesktopNotifier::instance())
+                             if (notifier->notify({noticeKey(conversationId), title, line}))
+                                 return;
+                         QSystemTrayIcon *tray = trayIcon();
+                         if (!tray || !QSystemTrayIcon::supportsMessages())
+                             return;
                          tray->showMessage(title, line, QSystemTrayIcon::Information, 6000);
                          // Clicking the notice opens that conversation (the last notice wins).
                          QObject::disconnect(tray, &QSystemTrayIcon::messageClicked, nullptr, nullptr);
-                         QObject::connect(tray, &QSystemTrayIcon::messageClicked, shell, [shell, conversationId] {
-                             if (QWidget *w = shell->window()) {
-                                 w->showNormal();
-                                 w->raise();
-                                 w->activateWindow();
-                             }
-                             if (Router *router = provider<Router>())
-                                 startDetached(router->push(routes::conversation(conversationId)), router,
-                                               QStringLiteral("Opening a conversation"));
-                         });
+                         QObject::connect(tray, &QSystemTrayIcon::messageClicked, shell,
+                                          [shell, conversationId] { openConversation(shell, conversationId); });
                      });
+    if (DesktopNotifier *notifier = DesktopNotifier::instance())
+        QObject::connect(notifier, &DesktopNotifier::activated, shell, [shell](const QString &key) {
+            if (key.startsWith(QLatin1String(kNoticePrefix)))
+                openConversation(shell, key.mid(qsizetype(std::strlen(kNoticePrefix))).toLongLong());
+        });
     update();
     startDetached(chat->loadConversations(), shell, QStringLiteral("Loading conversations"));
 }

@@ -36,6 +36,7 @@ struct Tile {
 const Tile kTiles[] = {
     {u"my_exams", u"my_exams_subtitle", "assignment", routes::exams, false},
     {u"global_test", u"global_test_subtitle", "travel_explore", routes::globalTest, true},
+    {u"bookmarks_title", u"bookmarks_subtitle", "bookmarks", routes::bookmarks, false},
     {u"reports_title", u"reports_subtitle", "insert_chart", routes::reports, false},
     {u"connection_requests_title", u"connection_requests_subtitle", "group_add", routes::requests, false},
     {u"support", u"support_subtitle", "support_agent", routes::messagesWithSupportTicket, false},

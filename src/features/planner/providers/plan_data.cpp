@@ -1,6 +1,7 @@
 #include "features/planner/providers/plan_data.h"
 
 #include "core/json/json_fields.h"
+#include "core/localization/app_localizations.h"
 
 #include <QLocale>
 
@@ -20,9 +21,23 @@ QPair<QString, QString> monthRange(QDate anyDayOfMonth)
 
 QDate shiftMonth(QDate month, int delta) { return QDate(month.year(), month.month(), 1).addMonths(delta); }
 
-QString monthTitle(QDate month) { return QLocale::c().toString(month, QStringLiteral("MMMM yyyy")); }
+// Month and day names in the interface language, never the system's.
+namespace {
+// A calendar heading names the month on its own (Russian "март", not the "марта" of "5 марта"),
+// capitalised as a heading.
+QString monthHeading(QDate month, QLocale::FormatType format)
+{
+    const QLocale locale = AppLocalizations::current().locale();
+    QString name = locale.standaloneMonthName(month.month(), format);
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    return name + u' ' + QString::number(month.year());
+}
+} // namespace
 
-QString shortMonthTitle(QDate month) { return QLocale::c().toString(month, QStringLiteral("MMM yyyy")); }
+QString monthTitle(QDate month) { return monthHeading(month, QLocale::LongFormat); }
+
+QString shortMonthTitle(QDate month) { return monthHeading(month, QLocale::ShortFormat); }
 
 QString dayKey(const vjson::Object &item)
 {
@@ -34,7 +49,12 @@ QString dayKey(const vjson::Object &item)
 QString formatDay(const QString &day)
 {
     const QDate d = QDate::fromString(day, QStringLiteral("yyyy-MM-dd"));
-    return d.isValid() ? QLocale::c().toString(d, QStringLiteral("dddd, MMM d")) : day;
+    if (!d.isValid())
+        return day;
+    // English keeps its "Wednesday, Mar 5"; the other languages put the day before the month.
+    const AppLocalizations &texts = AppLocalizations::current();
+    const bool english = texts.locale().language() == QLocale::English;
+    return texts.locale().toString(d, english ? QStringLiteral("dddd, MMM d") : QStringLiteral("dddd, d MMMM"));
 }
 
 std::vector<DayGroup> groupByDay(const vjson::Array &items)

@@ -2,6 +2,7 @@
 
 #include "core/config/app_config.h"
 #include "core/json/json_fields.h"
+#include "core/services/api_refusal.h"
 #include "features/planner/providers/plan_data.h"
 
 #include <cmath>
@@ -86,12 +87,16 @@ vjson::Array poolQuestions(const vjson::Value &answer)
 
 AnswerCheck answerCheck(const vjson::Value &answer)
 {
+    // A refused check is no verdict: counting it as a wrong answer would misreport the result.
+    api_refusal::throwIfRefused(answer);
     const vjson::Object &data = objectAt(asObject(answer), "data");
     return {vjson::isTrue(data, "is_correct"), text(data, "correct_answer")};
 }
 
 std::optional<double> completedScore(const vjson::Value &answer)
 {
+    // A refused completion did not reach the teacher: it is a failure, not a result.
+    api_refusal::throwIfRefused(answer);
     const vjson::Value *score = answer.is_object() ? vjson::find(answer.get_object(), "score_percent") : nullptr;
     bool ok = false;
     const double d = score ? vjson::textForm(*score).toDouble(&ok) : 0;

@@ -44,9 +44,11 @@ struct AnswerCheck {
     bool correct = false;
     QString correctAnswer;
 };
+// Throws ApiException with the server's message when the answer says "success": false.
 AnswerCheck answerCheck(const vjson::Value &answer);
 
-// score_percent read as a finite number.
+// score_percent read as a finite number. Throws ApiException with the server's message when the
+// answer says "success": false.
 std::optional<double> completedScore(const vjson::Value &answer);
 
 } // namespace plan_answers

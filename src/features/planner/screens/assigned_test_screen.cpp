@@ -2,6 +2,7 @@
 #include "core/theme/app_theme.h"
 
 #include "core/localization/app_localizations.h"
+#include "core/localization/bidi.h"
 #include "core/router/app_router.h"
 #include "core/services/api_exception.h"
 #include "core/state/detached.h"
@@ -75,7 +76,7 @@ AssignedTestScreen::AssignedTestScreen(qint64 planItemId, QWidget *parent)
       m_header(new AppBar),
       m_state(new LoadState(this)),
       m_view(new StateView),
-      m_title(QStringLiteral("Assigned test"))
+      m_title(AppLocalizations::current().get(u"assigned_test"))
 {
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
@@ -86,11 +87,12 @@ AssignedTestScreen::AssignedTestScreen(qint64 planItemId, QWidget *parent)
     page->addWidget(m_header);
     page->addWidget(m_view, 1);
 
-    // A failed start or completion cannot be tried again from here: its one way on is back.
+    // A failed start cannot be tried again from here: its one way on is back. A failed completion
+    // keeps the answers and offers to send them again (see complete()).
     m_view->setRetryText(AppLocalizations::current().get(u"back_to_planner"));
-    // Only the button leaves: the view's reload keys have nothing to load again here.
+    // Only the button acts: the view's reload keys have nothing to load again here.
     m_view->errorView()->retryButton()->setIconName(QString());
-    connect(m_view->errorView()->retryButton(), &QAbstractButton::clicked, this, &AssignedTestScreen::close);
+    connect(m_view->errorView()->retryButton(), &QAbstractButton::clicked, this, &AssignedTestScreen::pressPrimary);
     auto *content = new QWidget;
     m_page = new QVBoxLayout(content);
     m_page->setContentsMargins(0, 0, 0, 0);
@@ -177,7 +179,10 @@ void AssignedTestScreen::chooseOption(int index)
 void AssignedTestScreen::pressPrimary()
 {
     if (m_state->phase() == LoadState::Phase::failed) {
-        close();
+        if (m_completionFailed)
+            startDetached(complete(), this, QStringLiteral("Completing an assigned test"));
+        else
+            close();
         return;
     }
     if (m_isChecking || isLoading() || m_isFinished)
@@ -231,7 +236,8 @@ QCoro::Task<void> AssignedTestScreen::submitAnswer()
         m_isChecking = false;
         redraw();
         Snackbar::show(this,
-                       AppLocalizations::current().get(u"answer_check_error") + QStringLiteral(": ") + errorText(e));
+                       AppLocalizations::current().get(u"answer_check_error") + QStringLiteral(": ")
+                           + bidi::ownDirection(errorText(e)));
     }
 }
 
@@ -256,12 +262,17 @@ QCoro::Task<void> AssignedTestScreen::complete()
             = co_await plan_api::completeTest(m_planItemId, m_correctCount, int(m_questions.size()));
         if (!self)
             co_return;
+        m_completionFailed = false;
+        m_view->setRetryText(AppLocalizations::current().get(u"back_to_planner"));
         m_scorePercent = score;
         m_isFinished = true;
         m_state->finish(ticket, true);
     } catch (const std::exception &e) {
         if (!self)
             co_return;
+        // The answers stay: the error view's button sends the same result again.
+        m_completionFailed = true;
+        m_view->setRetryText(AppLocalizations::current().get(u"retry"));
         m_state->fail(ticket, errorText(e));
         co_return;
     }
@@ -334,12 +345,13 @@ void AssignedTestScreen::buildResult()
     m_resultScore = wrapped(&TextStyles::displayMedium, QString::number(qint64(std::round(score))) + u'%');
     m_resultScore->setAlignment(Qt::AlignCenter);
     column->addWidget(m_resultScore);
-    auto *count = wrapped(&TextStyles::titleMedium,
-                          QString::number(m_correctCount) + QStringLiteral(" of ") + QString::number(total)
-                              + QStringLiteral(" correct"));
+    auto *count = wrapped(
+        &TextStyles::titleMedium,
+        AppLocalizations::current().format(
+            u"correct_of_total", {{u"correct", QString::number(m_correctCount)}, {u"total", QString::number(total)}}));
     count->setAlignment(Qt::AlignCenter);
     column->addWidget(count);
-    auto *note = wrapped(&TextStyles::bodyMedium, QStringLiteral("Your teacher can now see this result."));
+    auto *note = wrapped(&TextStyles::bodyMedium, AppLocalizations::current().get(u"teacher_sees_result"));
     note->setAlignment(Qt::AlignCenter);
     note->setPaletteColor(&ThemePalette::mutedText);
     column->addWidget(note);
@@ -423,21 +435,23 @@ void AssignedTestScreen::refreshQuestion()
         m_verdictIcon->setIconName(m_isCorrect ? QStringLiteral("check_circle") : QStringLiteral("cancel"));
         m_verdictIcon->setColor(m_isCorrect ? AppTheme::current().colors.correct
                                             : AppTheme::current().colors.incorrect);
-        m_verdict->setText(m_isCorrect ? QStringLiteral("Correct!") : QStringLiteral("Not quite."));
+        m_verdict->setText(AppLocalizations::current().get(m_isCorrect ? u"correct_answer_title" : u"not_quite"));
     }
     const bool showAnswer = m_isAnswered && !m_isCorrect && !m_correctAnswer.isEmpty();
     m_correctAnswerLine->setVisible(showAnswer);
     if (showAnswer)
-        m_correctAnswerLine->setText(QStringLiteral("Correct answer: ") + m_correctAnswer);
+        m_correctAnswerLine->setText(
+            AppLocalizations::current().format(u"correct_answer_line", {{u"answer", m_correctAnswer}}));
 
     if (m_isChecking) {
-        m_button->setText(QStringLiteral("Checking…"));
+        m_button->setText(AppLocalizations::current().get(u"checking"));
         m_button->setEnabled(false);
     } else if (m_isAnswered) {
-        m_button->setText(m_currentIndex + 1 < total ? QStringLiteral("Next question") : QStringLiteral("Finish test"));
+        m_button->setText(AppLocalizations::current().get(m_currentIndex + 1 < total ? u"assigned_next_question"
+                                                                                     : u"assigned_finish_test"));
         m_button->setEnabled(true);
     } else {
-        m_button->setText(QStringLiteral("Check answer"));
+        m_button->setText(AppLocalizations::current().get(u"check_answer"));
         m_button->setEnabled(m_selected.has_value());
     }
     m_button->setAccessibleName(m_button->text());

@@ -113,5 +113,6 @@ private:
     int m_correctCount = 0;
     QList<qint64> m_wrong;
     bool m_isFinished = false;
+    bool m_completionFailed = false; // the error view offers to send the result again
     std::optional<double> m_scorePercent;
 };

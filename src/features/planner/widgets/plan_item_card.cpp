@@ -1,4 +1,5 @@
 #include "features/planner/widgets/plan_item_card.h"
+#include "core/localization/bidi.h"
 #include "core/theme/app_theme.h"
 
 #include "core/localization/app_localizations.h"
@@ -114,7 +115,7 @@ void NodeChip::paintEvent(QPaintEvent *)
     const QRect textRect = rtl ? QRect(12, 0, width() - 12 - 8 - kChipIcon - 6, height())
                                : QRect(8 + kChipIcon + 6, 0, width() - 8 - kChipIcon - 6 - 12, height());
     p.drawText(textRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
-               p.fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
+               bidi::ownDirection(p.fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width())));
 }
 
 PlanItemCard::PlanItemCard(const vjson::Object &item, QWidget *parent) : Card(parent), m_info(planCard(item))

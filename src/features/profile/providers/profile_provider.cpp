@@ -1,6 +1,7 @@
 #include "features/profile/providers/profile_provider.h"
 
 #include "core/config/app_config.h"
+#include "core/localization/app_localizations.h"
 #include "core/services/api_service.h"
 #include "core/session/auth_provider.h"
 #include "core/state/detached.h"
@@ -107,7 +108,7 @@ QCoro::Task<bool> ProfileProvider::updateProfile(QString firstName, QString last
         }
         const Value *message = o ? o->if_contains("message") : nullptr;
         m_error = message && message->is_string() ? toQString(message->get_string())
-                                                  : QStringLiteral("Failed to update profile");
+                                                  : AppLocalizations::current().get(u"failed_update_profile");
     } catch (const std::exception &e) {
         if (!self)
             co_return false;

@@ -121,8 +121,9 @@ ProfileScreen::ProfileScreen(QWidget *parent)
     // Edit form.
     QVBoxLayout *form = nullptr;
     m_editCard = titledCard(&m_editTitle, &form, 16);
-    m_firstName->setValidator(
-        [](const QString &text) { return text.isEmpty() ? QStringLiteral("First name is required") : QString(); });
+    m_firstName->setValidator([](const QString &text) {
+        return text.isEmpty() ? AppLocalizations::current().get(u"first_name_required") : QString();
+    });
     connect(m_firstName, &TextField::submitted, this,
             [this] { startDetached(saveProfile(), this, QStringLiteral("Profile save")); });
     connect(m_lastName, &TextField::submitted, this,
@@ -199,7 +200,7 @@ void ProfileScreen::retranslate()
     m_cancel->setText(t.get(u"cancel"));
     m_cancel->setAccentColor(AppTheme::current().appBar.foreground); // white on the bar
     m_cancel->setAccessibleName(t.get(u"cancel"));
-    m_editTitle->setText(QStringLiteral("Edit Profile"));
+    m_editTitle->setText(t.get(u"edit_profile"));
     m_firstName->setLabel(t.get(u"first_name"));
     m_lastName->setLabel(t.get(u"last_name"));
     m_grade->setLabel(t.get(u"grade_level"));
@@ -208,10 +209,10 @@ void ProfileScreen::retranslate()
     m_language->setAccessibleName(t.get(u"preferred_language"));
     m_save->setText(t.get(u"save"));
     m_save->setAccessibleName(t.get(u"save"));
-    m_infoTitle->setText(QStringLiteral("Account Information"));
-    m_username->setLabel(QStringLiteral("Username"));
+    m_infoTitle->setText(t.get(u"account_information"));
+    m_username->setLabel(t.get(u"username"));
     m_emailRow->setLabel(t.get(u"email"));
-    m_memberSince->setLabel(QStringLiteral("Member Since"));
+    m_memberSince->setLabel(t.get(u"member_since"));
     m_appearanceTitle->setText(t.get(u"appearance"));
     m_logout->setText(t.get(u"logout"));
     m_logout->setAccessibleName(t.get(u"logout"));

@@ -1,6 +1,7 @@
 #include "features/reports/providers/report_data.h"
 
 #include "core/config/app_config.h"
+#include "core/localization/app_localizations.h"
 #include "core/session/auth_provider.h"
 
 using namespace vjson;
@@ -53,7 +54,7 @@ QList<ReportSummary> parseReportList(const Value &body)
         throw JsonError(std::string("data.reports: expected a list, got ") + typeName(*list));
     for (const Value &entry : list->get_array()) {
         ReportSummary s;
-        s.name = QStringLiteral("Report");
+        s.name = AppLocalizations::current().get(u"report");
         if (entry.is_object()) {
             const Object &o = entry.get_object();
             if (const Value *id = o.if_contains("report_id"); id && (id->is_int64() || id->is_uint64()))

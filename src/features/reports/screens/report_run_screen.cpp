@@ -1,4 +1,5 @@
 #include "features/reports/screens/report_run_screen.h"
+#include "core/localization/app_localizations.h"
 #include "core/theme/app_theme.h"
 
 #include "core/router/router.h"
@@ -198,7 +199,7 @@ void ReportRunScreen::syncState()
 {
     const bool form = !m_parameters.isEmpty();
     m_runButton->setVisible(form);
-    m_runButton->setText(m_isRunning ? QStringLiteral("Running\u2026") : QStringLiteral("Run report"));
+    m_runButton->setText(AppLocalizations::current().get(m_isRunning ? u"report_running" : u"run_report"));
     m_runButton->setAccessibleName(m_runButton->text());
     m_runButton->setEnabled(!m_isRunning);
     m_errorLabel->setVisible(m_runError.has_value());

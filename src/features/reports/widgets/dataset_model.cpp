@@ -1,6 +1,7 @@
 #include "features/reports/widgets/dataset_model.h"
 
 #include "core/localization/app_localizations.h"
+#include "core/widgets/plain_tooltip.h"
 
 #include <QCollator>
 #include <QFont>
@@ -83,9 +84,10 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
     case Qt::AccessibleTextRole:
         return cellText(index.row(), index.column());
+    case Qt::ToolTipRole:
+        return plainToolTip(cellText(index.row(), index.column()));
     case Qt::TextAlignmentRole: {
         // Numbers line up at the end of their cells, as in a spreadsheet.
         const Value *v = cell(index.row(), index.column());
@@ -101,8 +103,10 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= m_columnNames.size())
         return QAbstractTableModel::headerData(section, orientation, role);
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole || role == Qt::AccessibleTextRole)
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
         return m_columnNames.at(section);
+    if (role == Qt::ToolTipRole)
+        return plainToolTip(m_columnNames.at(section));
     return {};
 }
 

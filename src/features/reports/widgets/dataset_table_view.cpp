@@ -18,11 +18,13 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <set>
 
 namespace {
@@ -164,7 +166,7 @@ void DatasetTableView::retranslate()
         m_empty->setText(t.get(u"no_data"));
         return;
     }
-    m_count->setText(t.format(u"table_rows", {{u"n", QString::number(m_model->rowCount())}}));
+    m_count->setText(t.plural(u"table_rows_count", m_model->rowCount()));
     static_cast<IconButton *>(m_copy)->setToolTipText(t.get(u"copy_table"));
     static_cast<IconButton *>(m_save)->setToolTipText(t.get(u"save_csv"));
     m_table->setAccessibleName(m_name.isEmpty() ? t.get(u"reports_title") : m_name);
@@ -197,16 +199,34 @@ void DatasetTableView::copy()
 
 void DatasetTableView::saveCsv()
 {
-    if (!m_model)
+    // Without a parent the model is already held by a save whose dialog is open.
+    if (!m_model || m_model->parent() != this)
         return;
-    const QString path = savePrompt()(window(), fileNameFor(m_name));
+    // The dialog runs an event loop of its own, and a run of the report that finishes meanwhile
+    // deletes this table. The model is taken from the table while the dialog is open, so the rows the
+    // user asked to save are written whatever became of the table, and nothing of a deleted table is
+    // touched afterwards.
+    const QPointer<DatasetTableView> self(this);
+    const QPointer<QWidget> window(this->window());
+    DatasetModel *model = m_model;
+    model->setParent(nullptr);
+    std::unique_ptr<DatasetModel> orphan(model);
+    const QString path = savePrompt()(window, fileNameFor(m_name));
+    if (self) {
+        orphan.release();
+        model->setParent(this);
+    }
     if (path.isEmpty())
         return;
     QString error;
+    const bool saved = model->saveCsv(path, &error);
+    QWidget *notice = self ? static_cast<QWidget *>(self.data()) : window.data();
+    if (!notice)
+        return;
     const AppLocalizations &t = AppLocalizations::current();
-    if (m_model->saveCsv(path, &error))
-        Snackbar::show(this, t.get(u"csv_saved"), AppTheme::current().colors.success);
+    if (saved)
+        Snackbar::show(notice, t.get(u"csv_saved"), AppTheme::current().colors.success);
     else
-        Snackbar::show(this, t.get(u"csv_save_failed") + QStringLiteral(": ") + error,
+        Snackbar::show(notice, t.get(u"csv_save_failed") + QStringLiteral(": ") + error,
                        AppTheme::current().palette.error);
 }

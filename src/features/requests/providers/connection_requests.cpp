@@ -1,6 +1,7 @@
 #include "features/requests/providers/connection_requests.h"
 
 #include "core/config/app_config.h"
+#include "core/localization/app_localizations.h"
 
 using namespace vjson;
 
@@ -19,7 +20,7 @@ QString text(const Object &o, std::string_view key)
 ConnectionRequest ConnectionRequest::fromJson(const Value &json)
 {
     ConnectionRequest r;
-    r.requesterName = QStringLiteral("Unknown");
+    r.requesterName = AppLocalizations::current().get(u"unknown_person");
     if (!json.is_object())
         return r;
     const Object &o = json.get_object();

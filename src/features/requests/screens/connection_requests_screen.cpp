@@ -92,6 +92,7 @@ void ConnectionRequestsScreen::rebuild()
         auto *none = new StyledLabel(&TextStyles::bodyMedium, t.get(u"no_pending_requests"));
         none->setPaletteColor(&ThemePalette::mutedText);
         none->setContentsMargins(12, 12, 12, 12);
+        none->setWordWrap(true);
         m_column->addWidget(none);
     }
     for (const ConnectionRequest &r : parts.waiting)
@@ -124,13 +125,18 @@ QWidget *ConnectionRequestsScreen::requestCard(const ConnectionRequest &request,
     texts->setSpacing(AppTheme::current().spacing.xxs);
     auto *name = new StyledLabel(&TextStyles::titleSmall, request.requesterName);
     name->setTextFormat(Qt::PlainText);
+    // Wrapped, so that a long name or sentence never holds the card wider than a narrow window.
+    name->setWordWrap(true);
     texts->addWidget(name);
-    const QString line = request.fromParent ? QStringLiteral("Parent wants to follow your progress")
-                                            : QStringLiteral("Teacher wants to add you to a class");
-    texts->addWidget(new StyledLabel(&TextStyles::bodySmall, line));
+    const QString line
+        = AppLocalizations::current().get(request.fromParent ? u"request_from_parent" : u"request_from_teacher");
+    auto *said = new StyledLabel(&TextStyles::bodySmall, line);
+    said->setWordWrap(true);
+    texts->addWidget(said);
     if (!request.requesterEmail.isEmpty()) {
         auto *email = new StyledLabel(&TextStyles::bodySmall, request.requesterEmail);
         email->setTextFormat(Qt::PlainText);
+        email->setWordWrap(true);
         texts->addWidget(email);
     }
     row->addLayout(texts, 1);

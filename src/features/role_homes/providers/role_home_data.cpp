@@ -1,5 +1,8 @@
 #include "features/role_homes/providers/role_home_data.h"
 
+#include "core/localization/app_localizations.h"
+#include "core/localization/bidi.h"
+
 #include "core/config/app_config.h"
 
 using namespace vjson;
@@ -44,6 +47,15 @@ QString text(const Object &o, std::string_view key)
 
 bool present(const Object &o, std::string_view key) { return find(o, key) != nullptr; }
 
+// "27 students" in the interface language. The count is shown as the server wrote it; a whole number
+// picks the plural form, anything else ("3.0") takes the form for several.
+static QString studentsText(const QString &count)
+{
+    bool whole = false;
+    const qint64 n = count.toLongLong(&whole);
+    return AppLocalizations::current().plural(u"students_count", whole ? n : 2, {{u"count", count}});
+}
+
 QList<Object> parseStudents(const Value &body)
 {
     const Object &o = asObject(body);
@@ -73,9 +85,10 @@ Card studentCard(const Object &s)
     if (c.title.isEmpty())
         c.title = text(s, "username");
     if (c.title.isEmpty())
-        c.title = QStringLiteral("Student");
+        c.title = AppLocalizations::current().get(u"student_text");
     const QString grade = present(s, "grade_level") ? text(s, "grade_level") : kDash;
-    c.subtitle = QStringLiteral("Grade ") + grade + QStringLiteral(" \u00B7 ") + text(s, "email");
+    c.subtitle = AppLocalizations::current().get(u"grade_text") + u' ' + grade + QStringLiteral(" \u00B7 ")
+        + bidi::ownDirection(text(s, "email"));
     return c;
 }
 
@@ -88,14 +101,14 @@ Card teacherCard(const Object &t)
 ClassTile classTile(const Object &c)
 {
     ClassTile tile;
-    tile.title = present(c, "class_name") ? text(c, "class_name") : QStringLiteral("Class");
+    tile.title = present(c, "class_name") ? text(c, "class_name") : AppLocalizations::current().get(u"class_fallback");
     QStringList parts;
     if (const Value *subject = find(c, "subject"); subject && subject->is_string() && !subject->get_string().empty())
-        parts << toQString(subject->get_string());
+        parts << bidi::ownDirection(toQString(subject->get_string()));
     if (present(c, "grade_level"))
-        parts << QStringLiteral("Grade ") + text(c, "grade_level");
+        parts << AppLocalizations::current().get(u"grade_text") + u' ' + text(c, "grade_level");
     if (present(c, "student_count"))
-        parts << text(c, "student_count") + QStringLiteral(" students");
+        parts << studentsText(text(c, "student_count"));
     tile.line = parts.join(QStringLiteral(" \u00B7 "));
     return tile;
 }

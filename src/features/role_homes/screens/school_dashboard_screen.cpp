@@ -62,7 +62,7 @@ void SchoolDashboardScreen::rebuild()
 {
     const AppLocalizations &t = AppLocalizations::current();
     auto *auth = provider<AuthProvider>();
-    m_bar->setTitle(auth && auth->user() ? auth->user()->displayName() : QStringLiteral("School"));
+    m_bar->setTitle(auth && auth->user() ? auth->user()->displayName() : AppLocalizations::current().get(u"school"));
     m_view->setRetryText(t.get(u"retry"));
     clearColumn();
     auto *figures = new QWidget;

@@ -7,6 +7,7 @@
 #include "core/widgets/app_bar.h"
 #include "core/widgets/card.h"
 #include "core/widgets/icon_label.h"
+#include "core/widgets/plain_tooltip.h"
 #include "core/widgets/responsive_grid.h"
 #include "core/widgets/state_view.h"
 #include "core/widgets/styled_label.h"
@@ -47,7 +48,7 @@ Card *classTile(const role_home::ClassTile &c)
     column->addWidget(line);
     card->setAccessibleName(c.title);
     card->setAccessibleDescription(c.line);
-    card->setToolTip(c.title);
+    setPlainToolTip(card, c.title);
     return card;
 }
 
@@ -60,7 +61,10 @@ public:
         if (event->type() == QEvent::Resize)
             if (auto *label = qobject_cast<QLabel *>(watched)) {
                 const QString full = label->property("fullText").toString();
-                label->setText(label->fontMetrics().elidedText(full, Qt::ElideRight, label->width()));
+                const QString shown = label->fontMetrics().elidedText(full, Qt::ElideRight, label->width());
+                label->setText(shown);
+                // A shortened title keeps the whole of it in its tooltip.
+                setPlainToolTip(label, shown == full ? QString() : full);
             }
         return false;
     }

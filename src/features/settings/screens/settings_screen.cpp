@@ -2,6 +2,8 @@
 #include "core/theme/app_theme.h"
 
 #include "core/localization/app_localizations.h"
+#include "core/localization/bidi.h"
+#include "core/logging/diagnostics.h"
 #include "core/logging/log_categories.h"
 #include "core/session/auth_provider.h"
 #include "core/settings/settings_provider.h"
@@ -18,9 +20,13 @@
 #include "core/widgets/loading_state.h"
 #include "core/widgets/state_view.h"
 #include "core/widgets/styled_label.h"
+#include "core/widgets/text_button.h"
 #include "core/widgets/theme_picker.h"
+#include "features/lesson/export/offline_lessons.h"
 #include "features/profile/export/language_list.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
@@ -31,7 +37,7 @@ namespace {
 
 // The tiles read their colour when they paint, so that a theme switch recolours them.
 using TileColour = QColor (*)();
-QColor languageColour() { return AppTheme::current().palette.secondary; }
+QColor languageColour() { return AppTheme::current().colors.accentForeground; }
 QColor appearanceColour() { return AppTheme::current().colors.brandForeground; }
 QColor aboutColour() { return AppTheme::current().colors.info; }
 
@@ -94,7 +100,8 @@ SettingsScreen::SettingsScreen(QWidget *parent)
       m_aboutTitle(new StyledLabel(&TextStyles::titleLarge)),
       m_appName(new account_kit::InfoRow),
       m_version(new account_kit::InfoRow),
-      m_tagline(new StyledLabel(&TextStyles::bodySmall))
+      m_tagline(new StyledLabel(&TextStyles::bodySmall)),
+      m_copyDiagnostics(new TextButton)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -129,6 +136,13 @@ SettingsScreen::SettingsScreen(QWidget *parent)
     appearance->addWidget(m_theme);
     column->addSpacing(AppTheme::current().spacing.lg);
 
+    // Lessons kept for offline reading: how much, and a button that empties them.
+    auto *offline = new Card;
+    offline->setOuterMargins(QMargins(0, 0, 0, 0));
+    (new QVBoxLayout(offline))->addWidget(new OfflineLessonsPanel);
+    column->addWidget(offline);
+    column->addSpacing(AppTheme::current().spacing.lg);
+
     // About.
     QVBoxLayout *about = nullptr;
     column->addWidget(sectionCard(aboutColour, QStringLiteral("info"), m_aboutTitle, &about));
@@ -140,6 +154,12 @@ SettingsScreen::SettingsScreen(QWidget *parent)
     m_tagline->setPaletteColor(&ThemePalette::mutedText);
     m_tagline->setWordWrap(true);
     about->addWidget(m_tagline);
+    about->addSpacing(AppTheme::current().spacing.sm);
+    about->addWidget(m_copyDiagnostics, 0, Qt::AlignLeading);
+    connect(m_copyDiagnostics, &QAbstractButton::clicked, this, [this] {
+        QGuiApplication::clipboard()->setText(diagnostics::report(QGuiApplication::platformName()));
+        account_kit::notifySuccess(this, AppLocalizations::current().get(u"diagnostics_copied"));
+    });
     column->addStretch(1);
 
     if (auto *settings = provider<SettingsProvider>())
@@ -175,6 +195,8 @@ void SettingsScreen::retranslate()
     m_version->setLabel(t.get(u"version"));
     m_version->setValue(QStringLiteral("1.0.0"));
     m_tagline->setText(t.get(u"app_tagline"));
+    m_copyDiagnostics->setText(t.get(u"copy_diagnostics"));
+    m_copyDiagnostics->setAccessibleName(t.get(u"copy_diagnostics"));
     m_languageBody->setEmpty(QStringLiteral("language"), t.get(u"no_data"));
     m_languageBody->setRetryText(t.get(u"retry"));
 }
@@ -185,7 +207,11 @@ void SettingsScreen::syncLanguages()
     QStringList names;
     for (const language_list::Entry &l : language_list::entries()) {
         codes << l.shortCode;
-        names << l.englishName;
+        // Each language by its own name, so a reader finds theirs whatever the interface language;
+        // one the program does not speak keeps the server's English name.
+        names << (AppLocalizations::isSupported(QStringView(l.shortCode))
+                      ? AppLocalizations::nativeLanguageName(l.shortCode)
+                      : bidi::ownDirection(l.englishName));
     }
     QStringList shown;
     for (ChoiceChip *chip : m_chips)

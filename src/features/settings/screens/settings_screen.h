@@ -11,6 +11,7 @@
 class ChoiceChip;
 class CircularProgress;
 class FlowLayout;
+class MaterialButton;
 class StateView;
 class ThemePicker;
 class StyledLabel;
@@ -28,6 +29,7 @@ public:
     QCoro::Task<void> onLanguageSelected(QString code);
     QList<ChoiceChip *> languageChips() const { return m_chips; }
     ThemePicker *themeControl() const { return m_theme; }
+    MaterialButton *copyDiagnosticsButton() const { return m_copyDiagnostics; }
 
 private:
     void retranslate();
@@ -51,5 +53,6 @@ private:
     account_kit::InfoRow *m_appName;
     account_kit::InfoRow *m_version;
     StyledLabel *m_tagline;
+    MaterialButton *m_copyDiagnostics; // version, platform and the log's last lines, for a problem report
     bool m_isChangingLanguage = false;
 };

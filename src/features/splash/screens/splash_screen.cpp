@@ -1,4 +1,5 @@
 #include "features/splash/screens/splash_screen.h"
+#include "core/localization/app_localizations.h"
 #include "core/router/routes.h"
 #include "core/state/detached.h"
 #include "core/theme/app_theme.h"
@@ -120,7 +121,8 @@ void SplashScreen::paintEvent(QPaintEvent *)
     y += titleH + gap2;
     p.setFont(line);
     p.setPen(AppTheme::current().colors.onBrandSecondary);
-    p.drawText(QRectF(-width() / 2.0, y, width(), lineH), Qt::AlignCenter, QStringLiteral("AI-Powered Math Learning"));
+    p.drawText(QRectF(-width() / 2.0, y, width(), lineH), Qt::AlignCenter,
+               AppLocalizations::current().get(u"splash_tagline"));
     y += lineH + gap3;
     QPen arc(AppTheme::current().colors.onBrand, 2.5, Qt::SolidLine, Qt::RoundCap);
     p.setPen(arc);

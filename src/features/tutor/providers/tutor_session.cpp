@@ -1,6 +1,7 @@
 #include "features/tutor/providers/tutor_session.h"
 
 #include "core/config/app_config.h"
+#include "core/localization/app_localizations.h"
 #include "core/logging/log_categories.h"
 #include "core/models/practice_question.h"
 
@@ -47,7 +48,7 @@ vjson::Value lessonContent(const vjson::Value &answer)
     if (root && vjson::isTrue(*root, "success") && data && data->is_object())
         lesson = vjson::find(data->get_object(), "content");
     if (!lesson)
-        throw TutorFailure(messageOr(answer, QStringLiteral("Failed to load topic content")));
+        throw TutorFailure(messageOr(answer, AppLocalizations::current().get(u"failed_load_topic_content")));
     return *lesson;
 }
 
@@ -56,7 +57,7 @@ StartedSession startedSession(const vjson::Value &answer)
     const vjson::Object *a = answer.if_object();
     const vjson::Value *d = a ? vjson::find(*a, "data") : nullptr;
     if (!a || !vjson::isTrue(*a, "success") || !d)
-        throw TutorFailure(messageOr(answer, QStringLiteral("Failed to start session")));
+        throw TutorFailure(messageOr(answer, AppLocalizations::current().get(u"failed_start_session")));
     StartedSession s;
     const vjson::Value *session = d->is_object() ? vjson::find(d->get_object(), "session_id") : nullptr;
     if (session)

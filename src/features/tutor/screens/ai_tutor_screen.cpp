@@ -1,6 +1,7 @@
 #include "features/tutor/screens/ai_tutor_screen.h"
 
 #include "core/localization/app_localizations.h"
+#include "core/localization/bidi.h"
 #include "core/logging/log_categories.h"
 #include "core/router/router.h"
 #include "core/settings/settings_provider.h"
@@ -15,6 +16,7 @@
 #include "core/widgets/page_background.h"
 #include "core/widgets/snackbar.h"
 #include "core/widgets/text_button.h"
+#include "core/widgets/text_direction.h"
 #include "features/tutor/providers/tutor_session.h"
 #include "features/tutor/widgets/tutor_conversation_model.h"
 #include "features/tutor/widgets/tutor_conversation_view.h"
@@ -137,6 +139,7 @@ AiTutorScreen::AiTutorScreen(qint64 nodeId, QString topicTitle, QWidget *parent)
         m_input->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_input->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
         m_input->document()->setDocumentMargin(0);
+        text_direction::keepFollowingContent(m_input);
         m_input->installEventFilter(this);
         shellLayout->addWidget(m_input);
         row->addWidget(shell, 1);
@@ -207,7 +210,8 @@ void AiTutorScreen::addUserMessage(const QString &text) { m_model->append(text, 
 
 void AiTutorScreen::announce(const QString &text)
 {
-    m_liveRegion->setText(text);
+    // Only the accessible name carries the text: the 1 px label never shows it, so it holds no
+    // visible text that would be cut.
     m_liveRegion->setAccessibleName(text);
     if (QAccessible::isActive()) {
         QAccessibleEvent event(m_liveRegion, QAccessible::Alert);
@@ -217,7 +221,11 @@ void AiTutorScreen::announce(const QString &text)
 
 void AiTutorScreen::scrollToBottom() { m_view->scrollToBottom(); }
 
-void AiTutorScreen::showError(const QString &text) { Snackbar::show(this, text, AppTheme::current().colors.incorrect); }
+void AiTutorScreen::showError(const QString &text)
+{
+    // The failure's text may be the server's message, in whatever direction it is written.
+    Snackbar::show(this, bidi::ownDirection(text), AppTheme::current().colors.incorrect);
+}
 
 QCoro::Task<void> AiTutorScreen::startSession()
 {

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
@@ -338,8 +339,13 @@ void TutorConversationView::contextMenuEvent(QContextMenuEvent *event)
     const QString text = textToCopy(indexAt(event->pos()));
     if (text.isEmpty())
         return;
-    QMenu menu(this);
-    QAction *copy = menu.addAction(m_delegate->copyText());
+    // The menu runs an event loop of its own, during which this view may be deleted (the page
+    // replaced): the menu lives on the heap and goes with the view; the copy needs only the text.
+    QPointer<TutorConversationView> self(this);
+    auto *menu = new QMenu(this);
+    QAction *copy = menu->addAction(m_delegate->copyText());
     connect(copy, &QAction::triggered, this, [this, text] { copyToClipboard(text); });
-    menu.exec(event->globalPos());
+    menu->exec(event->globalPos());
+    if (self)
+        delete menu;
 }

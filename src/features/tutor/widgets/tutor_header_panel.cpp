@@ -1,5 +1,6 @@
 #include "features/tutor/widgets/tutor_header_panel.h"
 
+#include "core/localization/bidi.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icon.h"
 
@@ -67,7 +68,7 @@ void TutorHeaderPanel::paintEvent(QPaintEvent *)
     p.setPen(AppTheme::current().colors.onBrand);
     p.setFont(titleFont);
     p.drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine,
-               tfm.elidedText(m_title, Qt::ElideRight, textW));
+               bidi::ownDirection(tfm.elidedText(m_title, Qt::ElideRight, textW)));
     p.setPen(AppTheme::current().colors.onBrandSecondary);
     p.setFont(statusFont);
     p.drawText(statusRect, Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine,

@@ -1,0 +1,233 @@
+// Resident memory of a signed-in student who visits every native destination (dashboard, courses,
+// a course, the topic catalogue, planner, messages, exams, reports, requests, profile, settings)
+// without opening a lesson, against the dev server. Budget: under 60 MiB resident after the tour.
+//
+// The lesson warm-up (features/lesson/export/lesson_warmup.h) is off for the tour: a course and the
+// catalogue are one click from a lesson, and there the web module would load once the user pauses,
+// which is the lesson's cost, not the native screens'. --with-warmup measures the tour with it on.
+//
+// Also prints where the memory goes: resident memory after each step of start-up, the heap's use
+// against its resident size (mallinfo2), and the process's mappings grouped by what they hold
+// (/proc/self/smaps: the heap, anonymous memory, Qt, ICU, fonts, other libraries).
+// Run: build/bench/native_tour_bench [--with-warmup] [--settle-ms N]  (QT_QPA_PLATFORM=offscreen).
+#include "app/root_window.h"
+#include "app/velmora_app.h"
+#include "bench_measure.h"
+#include "core/config/app_config.h"
+#include "core/router/router.h"
+#include "core/router/routes.h"
+#include "core/services/secret_store.h"
+#include "core/services/storage_service.h"
+#include "core/session/auth_provider.h"
+#include "core/widgets/web_module.h"
+#include "features/lesson/export/lesson_warmup.h"
+#include "features/splash/screens/splash_screen.h"
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <malloc.h>
+
+namespace {
+
+void pause(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+std::unique_ptr<QProcess> startServer(QString *origin)
+{
+    auto node = std::make_unique<QProcess>();
+    node->setProgram(QStringLiteral("node"));
+    node->setArguments(
+        {QStringLiteral(VELMORA_SOURCE_DIR "/devserver/server.js"), QStringLiteral("--port"), QStringLiteral("0")});
+    node->setProcessChannelMode(QProcess::MergedChannels);
+    node->start();
+    QByteArray out;
+    const QRegularExpression listening(QStringLiteral("listening on (http://[0-9.]+:[0-9]+)"));
+    for (int i = 0; i < 150; ++i) {
+        node->waitForReadyRead(100);
+        out += node->readAll();
+        const auto m = listening.match(QString::fromUtf8(out));
+        if (m.hasMatch()) {
+            *origin = m.captured(1);
+            return node;
+        }
+    }
+    std::fprintf(stderr, "the dev server did not start: %s\n", out.constData());
+    return nullptr;
+}
+
+double statusMiB(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+// Resident memory by what the mapping holds.
+void printMappings()
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return;
+    QMap<QString, double> kib;
+    QMap<QString, double> fonts;
+    QString group;
+    QString name;
+    static const QRegularExpression header(QStringLiteral("^[0-9a-f]+-[0-9a-f]+ "));
+    for (const QByteArray &raw : smaps.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        if (header.match(line).hasMatch()) {
+            const QStringList parts = line.split(u' ', Qt::SkipEmptyParts);
+            name = parts.size() >= 6 ? parts.mid(5).join(u' ') : QString();
+            if (name.isEmpty())
+                group = QStringLiteral("anonymous (heap arenas, caches, pixmaps)");
+            else if (name == u"[heap]")
+                group = QStringLiteral("[heap] (main malloc arena)");
+            else if (name.startsWith(u'['))
+                group = QStringLiteral("stacks and kernel pages ") + name;
+            else if (name.contains(QStringLiteral("libQt6")))
+                group = QStringLiteral("Qt libraries");
+            else if (name.contains(QStringLiteral("libicu")))
+                group = QStringLiteral("ICU libraries and data");
+            else if (name.endsWith(QStringLiteral(".ttf")) || name.endsWith(QStringLiteral(".otf"))
+                     || name.contains(QStringLiteral("fonts")))
+                group = QStringLiteral("font files");
+            else if (name.contains(QStringLiteral("velmora")) || name.contains(QStringLiteral("native_tour")))
+                group = QStringLiteral("the program");
+            else if (name.contains(QStringLiteral(".so")))
+                group = QStringLiteral("other libraries");
+            else
+                group = QStringLiteral("other files ") + name.section(u'/', -1);
+        } else if (line.startsWith(QStringLiteral("Rss:"))) {
+            const double v = line.mid(4).trimmed().split(u' ').first().toDouble();
+            kib[group] += v;
+            if (group == u"font files")
+                fonts[name.section(u'/', -1)] += v;
+        }
+    }
+    QList<QPair<double, QString>> order;
+    for (auto it = kib.begin(); it != kib.end(); ++it)
+        order.append({it.value(), it.key()});
+    std::sort(order.begin(), order.end(), [](auto &a, auto &b) { return a.first > b.first; });
+    std::printf("where the resident memory is (smaps Rss):\n");
+    for (const auto &[v, g] : order)
+        if (v >= 256)
+            std::printf("  %7.1f MiB  %s\n", v / 1024.0, qPrintable(g));
+    for (auto it = fonts.begin(); it != fonts.end(); ++it)
+        std::printf("             font %s: %.1f MiB\n", qPrintable(it.key()), it.value() / 1024.0);
+}
+
+void printHeap()
+{
+    malloc_trim(0);
+    const struct mallinfo2 m = mallinfo2();
+    std::printf("heap: %.1f MiB in use, %.1f MiB free in the arenas, %.1f MiB in mmapped blocks\n",
+                double(m.uordblks) / 1048576.0, double(m.fordblks) / 1048576.0, double(m.hblkhd) / 1048576.0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    const bool withWarmup = args.contains(QStringLiteral("--with-warmup"));
+    const qsizetype settleAt = args.indexOf(QStringLiteral("--settle-ms"));
+    const int settleMs = settleAt >= 0 && settleAt + 1 < args.size() ? args[settleAt + 1].toInt() : 1500;
+    lesson_warmup::setEnabled(withWarmup);
+    const double bare = bench::residentMiB();
+
+    QString origin;
+    auto server = startServer(&origin);
+    if (!server)
+        return 1;
+    AppConfig::setServerOriginForTesting(origin);
+    QTemporaryDir dir;
+    const QString prefs = dir.filePath(QStringLiteral("prefs.json"));
+
+    // Sign in once, in a process of its own (the signed-in start probe), as a stored session that
+    // the program then restores: the token and the cookie come back on standard output.
+    QProcess login;
+    login.start(QCoreApplication::applicationDirPath() + QStringLiteral("/signed_in_start_probe"),
+                {QStringLiteral("--origin"), origin, QStringLiteral("--prefs"), prefs, QStringLiteral("--login"),
+                 QStringLiteral("student"), QStringLiteral("student123")});
+    if (!login.waitForFinished(30000) || login.exitCode() != 0) {
+        std::fprintf(stderr, "sign-in failed: %s\n", login.readAllStandardError().constData());
+        return 1;
+    }
+    const QList<QByteArray> lines = login.readAllStandardOutput().split('\n');
+    QHash<QString, QString> secrets;
+    secrets.insert(QStringLiteral("auth_token"), QString::fromUtf8(lines.value(0)));
+    secrets.insert(QStringLiteral("session_cookie"), QString::fromUtf8(lines.value(1)));
+
+    SplashScreen::setDelays(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+    VelmoraApp::prepare(app);
+    const double prepared = bench::residentMiB();
+    auto store = std::make_unique<MemorySecretStore>();
+    for (auto it = secrets.constBegin(); it != secrets.constEnd(); ++it)
+        QCoro::waitFor(store->write(it.key(), it.value()));
+    VelmoraApp root;
+    QCoro::connect(root.start(std::make_unique<StorageService>(std::move(store), prefs)), &app, [] {});
+    // The tour runs inside the program's event loop, as the program itself runs.
+    QTimer::singleShot(0, &app, [&] {
+        QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired() && !(root.router() && root.router()->location() == routes::dashboard()))
+            pause(20);
+        if (!root.router() || root.router()->location() != routes::dashboard()) {
+            std::fprintf(stderr, "the dashboard did not open (at %s)\n",
+                         root.router() ? qPrintable(root.router()->location()) : "no router");
+            QCoreApplication::exit(1);
+            return;
+        }
+        pause(settleMs);
+        const double home = bench::residentMiB();
+
+        std::printf("resident memory: bare QApplication %.1f MiB, after fonts and theme (prepare) %.1f MiB, "
+                    "dashboard with its data %.1f MiB\n",
+                    bare, prepared, home);
+        const QStringList tour = {routes::courses(),  routes::course(1),  routes::browseTopics(), routes::planner(),
+                                  routes::messages(), routes::exams(),    routes::reports(),      routes::requests(),
+                                  routes::profile(),  routes::settings(), routes::dashboard()};
+        double highest = home;
+        for (const QString &location : tour) {
+            root.router()->go(location);
+            pause(settleMs);
+            root.window()->grab(); // one full paint of what is shown
+            const double now = bench::residentMiB();
+            highest = std::max(highest, now);
+            std::printf("  %-16s %.1f MiB\n", qPrintable(location), now);
+        }
+        const double after = bench::residentMiB();
+        std::printf("after the tour: %.1f MiB resident (highest after a step %.1f MiB, peak VmHWM %.1f MiB); budget 60 "
+                    "MiB: %s\n",
+                    after, highest, statusMiB("VmHWM:"), after < 60 ? "within" : "OVER");
+        std::printf("web module loaded during the tour: %s (warm-up %s)\n", web::isModuleLoaded() ? "yes" : "no",
+                    withWarmup ? "on" : "off");
+        printHeap();
+        printMappings();
+        QCoreApplication::exit(0);
+    });
+    const int status = app.exec();
+    server->terminate();
+    server->waitForFinished(3000);
+    return status;
+}

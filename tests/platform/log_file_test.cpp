@@ -1,0 +1,115 @@
+// The log file: credentials never reach it, it rotates within its budget, and the diagnostics read
+// its last lines.
+#include "core/logging/diagnostics.h"
+#include "core/logging/log_categories.h"
+#include "core/logging/log_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(LogRedaction, TakesOutCredentialsAndKeepsTheRest)
+{
+    struct Case {
+        const char *line;
+        const char *secret; // must be gone ("" when the line is to stay as it is)
+    };
+    const Case cases[] = {
+        {"Authorization: Bearer eyJhbGciOi.payload.sig", "eyJhbGciOi.payload.sig"},
+        {"authorization=Bearer abc123", "abc123"},
+        {"header Bearer tok_987654 sent", "tok_987654"},
+        {"Cookie: corvane_session=s%3Asecretvalue; other=1", "s%3Asecretvalue"},
+        {"set-cookie: corvane_session=xyz789; Path=/; HttpOnly", "xyz789"},
+        {"[API] GET http://127.0.0.1:8787/socket.io/?token=sekret123&EIO=4", "sekret123"},
+        {"form: username=amy&password=hunter2&x=1", "hunter2"},
+        {R"(body {"username":"amy","password":"hunter2"})", "hunter2"},
+        {R"(answer {"success":true,"token":"jwt.abc.def","user":{"id":1}})", "jwt.abc.def"},
+        {R"(saved {"auth_token": "tok \"quoted\" end"})", "quoted"},
+        {"corvane_session=abc.def", "abc.def"},
+        {"[API] GET http://127.0.0.1:8787/app/me -> 200 (12ms)", ""},
+        {"=== Language Change ===", ""},
+        {"[socket] connect error: timeout", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        const QString line = QString::fromUtf8(c.line);
+        const QString out = vlog::redact(line);
+        if (*c.secret) {
+            EXPECT_FALSE(out.contains(QString::fromUtf8(c.secret))) << out.toStdString();
+            EXPECT_TRUE(out.contains(QStringLiteral("[redacted]"))) << out.toStdString();
+        } else {
+            EXPECT_EQ(out, line);
+        }
+    }
+}
+
+class LogFileTest : public ::testing::Test {
+protected:
+    void TearDown() override { vlog::closeFileLog(); }
+    QTemporaryDir dir;
+    QString logs() const { return dir.filePath(QStringLiteral("logs")); }
+    static QByteArray read(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(LogFileTest, WritesCategoryLinesFilteredAndKeepsThreeFilesWithinBudget)
+{
+    ASSERT_TRUE(vlog::installFileLog({logs(), 4096, 3}));
+    qCInfo(lcAuth, "Cookie: corvane_session=never-on-disk");
+    qCInfo(lcApi, "[API] GET http://127.0.0.1/app/me");
+    const QByteArray first = read(QDir(logs()).filePath(QStringLiteral("velmora.log")));
+    EXPECT_TRUE(first.contains("velmora.api: [API] GET http://127.0.0.1/app/me")) << first.constData();
+    EXPECT_TRUE(first.contains("velmora.auth: Cookie: [redacted]")) << first.constData();
+    EXPECT_FALSE(first.contains("never-on-disk"));
+
+    for (int i = 0; i < 400; ++i)
+        qCInfo(lcApi, "[API] line %03d of the rotation test", i);
+    const QStringList files = QDir(logs()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(
+        files,
+        (QStringList{QStringLiteral("velmora.1.log"), QStringLiteral("velmora.2.log"), QStringLiteral("velmora.log")}));
+    for (const QString &f : files)
+        EXPECT_LE(QFileInfo(QDir(logs()).filePath(f)).size(), 4096) << f.toStdString();
+    // The newest line is last in the current file and in the diagnostics' tail.
+    const QStringList tail = vlog::lastLines(5);
+    ASSERT_EQ(tail.size(), 5);
+    EXPECT_TRUE(tail.last().endsWith(QLatin1String("line 399 of the rotation test"))) << tail.last().toStdString();
+    EXPECT_TRUE(tail.first().endsWith(QLatin1String("line 395 of the rotation test")));
+    const QString report = diagnostics::report(QStringLiteral("offscreen"), 3);
+    EXPECT_TRUE(report.startsWith(QStringLiteral("Velmora %1 (build ").arg(QStringLiteral(VELMORA_VERSION))));
+    for (const char *part : {"Platform: ", "Window system: offscreen", "Qt: ", "Server: http",
+                             "--- last 3 log lines ---", "line 399 of the rotation test"})
+        EXPECT_TRUE(report.contains(QString::fromUtf8(part))) << part;
+}
+
+TEST_F(LogFileTest, AFullFileFromTheLastRunIsRotatedAtStart)
+{
+    QDir().mkpath(logs());
+    {
+        QFile old(QDir(logs()).filePath(QStringLiteral("velmora.log")));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(5000, 'x'));
+    }
+    ASSERT_TRUE(vlog::installFileLog({logs(), 4096, 3}));
+    qCInfo(lcApp, "fresh");
+    EXPECT_EQ(QFileInfo(QDir(logs()).filePath(QStringLiteral("velmora.1.log"))).size(), 5000);
+    EXPECT_TRUE(read(QDir(logs()).filePath(QStringLiteral("velmora.log"))).endsWith("velmora.app: fresh\n"));
+}
+
+TEST_F(LogFileTest, AnUnwritableFolderLeavesStderrOnly)
+{
+    QFile blocker(dir.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(vlog::installFileLog({dir.filePath(QStringLiteral("file/logs"))}));
+    EXPECT_TRUE(vlog::logFilePath().isEmpty());
+    qCInfo(lcApp, "still fine"); // nothing to write to, nothing breaks
+}
+
+} // namespace
