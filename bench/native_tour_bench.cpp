@@ -209,12 +209,16 @@ int main(int argc, char **argv)
                                   routes::profile(),  routes::settings(), routes::dashboard()};
         double highest = home;
         for (const QString &location : tour) {
-            root.router()->go(location);
+            // Navigates from inside the waiting loop, as a click does from the program's loop: pages
+            // left behind are deleted later, and a nested loop never runs deletions posted from
+            // outside it, so a go() made here would keep every visited page alive for the tour.
+            QTimer::singleShot(0, &app, [&root, location] { root.router()->go(location); });
             pause(settleMs);
             root.window()->grab(); // one full paint of what is shown
             const double now = bench::residentMiB();
             highest = std::max(highest, now);
-            std::printf("  %-16s %.1f MiB\n", qPrintable(location), now);
+            std::printf("  %-16s %.1f MiB, %d widgets alive\n", qPrintable(location), now,
+                        int(QApplication::allWidgets().size()));
         }
         const double after = bench::residentMiB();
         std::printf("after the tour: %.1f MiB resident (highest after a step %.1f MiB, peak VmHWM %.1f MiB); budget 60 "
