@@ -84,8 +84,10 @@ case "$cmd" in
     setup_apt; setup_npm; build
     # The package is made first so that the install test checks the .deb as well.
     package
-    cd "$BUILD_DIR"
-    ctest --output-on-failure -j2 ;;
+    (cd "$BUILD_DIR" && ctest --output-on-failure -j2)
+    # Every route x language x theme x width into the build folder; fails on an unasked-for error
+    # or spinner in any shot.
+    scripts/screenshot_matrix.sh "$BUILD_DIR/screenshot_matrix" ;;
   demo)
     setup_apt; setup_npm; build
     node devserver/server.js --port 8787 &
