@@ -3,7 +3,7 @@
 #include "core/config/app_config.h"
 #include "core/services/api_service.h"
 #include "support/async.h"
-#include "support/dev_server.h"
+#include "support/dev_server_suite.h"
 #include "support/fake_server.h"
 
 #include <QEventLoop>
@@ -42,23 +42,13 @@ QString failureOf(QCoro::Task<vjson::Value> task) { return outcomeWithin(std::mo
 
 // ---- a stale cookie under several requests in flight, against the dev server ---------------------
 
-class StaleCookieAgainstDevServer : public ::testing::Test {
+class StaleCookieAgainstDevServer : public DevServerSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        server = new DevServer;
-        ASSERT_TRUE(server->start()) << server->output().toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(server && server->isRunning());
-        AppConfig::setServerOriginForTesting(server->origin());
-        server->admin(QStringLiteral("reset"));
+        DevServerSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         api.setOnSessionCookieChanged([this](const std::optional<QString> &c) { cookieChanges.push_back(c); });
         api.setOnSessionRefused([this] { ++refusals; });
         vjson::Object login;
@@ -70,12 +60,10 @@ protected:
     }
     void TearDown() override { server->admin(QStringLiteral("reset")); }
 
-    static DevServer *server;
     ApiService api;
     std::vector<std::optional<QString>> cookieChanges;
     int refusals = 0;
 };
-DevServer *StaleCookieAgainstDevServer::server = nullptr;
 
 TEST_F(StaleCookieAgainstDevServer, EveryRequestInFlightIsRetriedWithTheTokenAlone)
 {

@@ -3,7 +3,7 @@
 #include "core/services/storage_service.h"
 #include "core/session/auth_provider.h"
 #include "support/async.h"
-#include "support/dev_server.h"
+#include "support/dev_server_suite.h"
 #include "support/fake_server.h"
 
 #include <QFile>
@@ -77,27 +77,7 @@ private:
 // Flushes storage writes that the cookie callback started without waiting.
 void settle() { QCoreApplication::processEvents(); }
 
-class AuthAgainstDevServer : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        server = new DevServer;
-        ASSERT_TRUE(server->start()) << server->output().toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(server && server->isRunning());
-        AppConfig::setServerOriginForTesting(server->origin());
-        server->admin(QStringLiteral("reset"));
-    }
-    static DevServer *server;
-};
-DevServer *AuthAgainstDevServer::server = nullptr;
+class AuthAgainstDevServer : public DevServerSuite {};
 
 TEST_F(AuthAgainstDevServer, SignInKeepsCredentialsInTheSecretStoreOnly)
 {

@@ -9,7 +9,7 @@
 #include "core/session/auth_provider.h"
 #include "core/state/session_scope.h"
 #include "support/async.h"
-#include "support/dev_server.h"
+#include "support/dev_server_suite.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -31,23 +31,13 @@ bool eventually(const std::function<bool()> &done, int ms = 10000)
     return true;
 }
 
-class SessionRefusedAgainstDevServer : public ::testing::Test {
+class SessionRefusedAgainstDevServer : public DevServerSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        server = new DevServer;
-        ASSERT_TRUE(server->start()) << server->output().toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(server && server->isRunning());
-        AppConfig::setServerOriginForTesting(server->origin());
-        server->admin(QStringLiteral("reset"));
+        DevServerSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         server->admin(QStringLiteral("socket/reset"));
         storage = std::make_unique<StorageService>(std::make_unique<MemorySecretStore>(),
                                                    dir.filePath(QStringLiteral("prefs.json")));
@@ -83,13 +73,11 @@ protected:
         EXPECT_FALSE(storage->getUserData().has_value());
     }
 
-    static DevServer *server;
     QTemporaryDir dir;
     std::unique_ptr<StorageService> storage;
     std::unique_ptr<AuthProvider> auth;
     ChatSocketService channel;
 };
-DevServer *SessionRefusedAgainstDevServer::server = nullptr;
 
 TEST_F(SessionRefusedAgainstDevServer, ARequestRefusedWithTheTokenTooSignsOutWithAMessage)
 {

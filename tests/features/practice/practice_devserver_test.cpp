@@ -6,7 +6,7 @@
 #include "features/tutor/screens/ai_tutor_screen.h"
 #include "features/tutor/widgets/tutor_conversation_model.h"
 #include "support/async.h"
-#include "support/dev_server.h"
+#include "support/dev_server_suite.h"
 #include "support/screen_harness.h"
 
 #include <QPlainTextEdit>
@@ -14,23 +14,13 @@
 
 namespace {
 
-class PracticeAgainstDevServer : public ::testing::Test {
+class PracticeAgainstDevServer : public DevServerSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        server = new DevServer;
-        ASSERT_TRUE(server->start()) << server->output().toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(server && server->isRunning());
-        AppConfig::setServerOriginForTesting(server->origin());
-        server->admin(QStringLiteral("reset"));
+        DevServerSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         apiService().setCookie(std::nullopt);
         vjson::Object login;
         login["username"] = "student";
@@ -44,10 +34,8 @@ protected:
         apiService().setCookie(std::nullopt);
     }
 
-    static DevServer *server;
     PracticeHarness h;
 };
-DevServer *PracticeAgainstDevServer::server = nullptr;
 
 TEST_F(PracticeAgainstDevServer, AnswerATopicsTestReviewWeakTopicsAndOpenOne)
 {
