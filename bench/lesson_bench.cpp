@@ -10,6 +10,7 @@
 //    has finished, then the first lesson; printed against the median of later lessons, as a ratio
 //    (budget 1.3x).
 // Run: build/bench/lesson_bench [--screen | --prepared] [runs]  (QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 as root).
+#include "bench_dev_server.h"
 #include "core/config/app_config.h"
 #include "core/json/json.h"
 #include "core/services/api_service.h"
@@ -71,30 +72,6 @@ QVariant eval(web::View *view, const QString &script, int timeoutMs = 1000)
     view->runJavaScript(script, [answer](const QVariant &r) { *answer = r; });
     (void)waitFor([&] { return answer->has_value(); }, timeoutMs);
     return answer->value_or(QVariant());
-}
-
-// The dev server on a port the system picks; it prints the port it listens on.
-std::unique_ptr<QProcess> startServer(QString *origin)
-{
-    auto node = std::make_unique<QProcess>();
-    node->setProgram(QStringLiteral("node"));
-    node->setArguments(
-        {QStringLiteral(VELMORA_SOURCE_DIR "/devserver/server.js"), QStringLiteral("--port"), QStringLiteral("0")});
-    node->setProcessChannelMode(QProcess::MergedChannels);
-    node->start();
-    QByteArray out;
-    const QRegularExpression listening(QStringLiteral("listening on (http://[0-9.]+:[0-9]+)"));
-    for (int i = 0; i < 150; ++i) {
-        node->waitForReadyRead(100);
-        out += node->readAll();
-        const auto m = listening.match(QString::fromUtf8(out));
-        if (m.hasMatch()) {
-            *origin = m.captured(1);
-            return node;
-        }
-    }
-    std::fprintf(stderr, "the dev server did not start: %s\n", out.constData());
-    return nullptr;
 }
 
 QString lessonHtml(int index)

@@ -12,6 +12,7 @@
 // Run: build/bench/native_tour_bench [--with-warmup] [--settle-ms N]  (QT_QPA_PLATFORM=offscreen).
 #include "app/root_window.h"
 #include "app/velmora_app.h"
+#include "bench_dev_server.h"
 #include "bench_measure.h"
 #include "core/config/app_config.h"
 #include "core/router/router.h"
@@ -44,29 +45,6 @@ void pause(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-std::unique_ptr<QProcess> startServer(QString *origin)
-{
-    auto node = std::make_unique<QProcess>();
-    node->setProgram(QStringLiteral("node"));
-    node->setArguments(
-        {QStringLiteral(VELMORA_SOURCE_DIR "/devserver/server.js"), QStringLiteral("--port"), QStringLiteral("0")});
-    node->setProcessChannelMode(QProcess::MergedChannels);
-    node->start();
-    QByteArray out;
-    const QRegularExpression listening(QStringLiteral("listening on (http://[0-9.]+:[0-9]+)"));
-    for (int i = 0; i < 150; ++i) {
-        node->waitForReadyRead(100);
-        out += node->readAll();
-        const auto m = listening.match(QString::fromUtf8(out));
-        if (m.hasMatch()) {
-            *origin = m.captured(1);
-            return node;
-        }
-    }
-    std::fprintf(stderr, "the dev server did not start: %s\n", out.constData());
-    return nullptr;
 }
 
 double statusMiB(const char *key)

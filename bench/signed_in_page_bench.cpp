@@ -6,6 +6,7 @@
 //  - --after-lesson: a lesson was shown and closed first (module loaded, a page waiting).
 // Run: build/bench/signed_in_page_bench [--after-lesson] [runs]
 //      (QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 as root).
+#include "bench_dev_server.h"
 #include "core/config/app_config.h"
 #include "core/json/json.h"
 #include "core/services/api_service.h"
@@ -53,29 +54,6 @@ QVariant eval(web::View *view, const QString &script, int timeoutMs = 1000)
     view->runJavaScript(script, [answer](const QVariant &r) { *answer = r; });
     (void)waitFor([&] { return answer->has_value(); }, timeoutMs);
     return answer->value_or(QVariant());
-}
-
-std::unique_ptr<QProcess> startServer(QString *origin)
-{
-    auto node = std::make_unique<QProcess>();
-    node->setProgram(QStringLiteral("node"));
-    node->setArguments(
-        {QStringLiteral(VELMORA_SOURCE_DIR "/devserver/server.js"), QStringLiteral("--port"), QStringLiteral("0")});
-    node->setProcessChannelMode(QProcess::MergedChannels);
-    node->start();
-    QByteArray out;
-    const QRegularExpression listening(QStringLiteral("listening on (http://[0-9.]+:[0-9]+)"));
-    for (int i = 0; i < 150; ++i) {
-        node->waitForReadyRead(100);
-        out += node->readAll();
-        const auto m = listening.match(QString::fromUtf8(out));
-        if (m.hasMatch()) {
-            *origin = m.captured(1);
-            return node;
-        }
-    }
-    std::fprintf(stderr, "the dev server did not start: %s\n", out.constData());
-    return nullptr;
 }
 
 // One sample in this process; prints "cookie-step-ms signed-in-ms".
