@@ -95,9 +95,11 @@ TEST(ExamJournalMerge, NewerSideWinsPerAnswerAndKeysKeepTheirPlaces)
         QHash<QString, qint64> times;
         const exam_data::ExamAnswers merged = exam_journal::merge(server, 1000, c.journal, &times);
         EXPECT_EQ(describe(merged), c.expected) << c.name;
-        for (const Entry &e : c.journal)
-            if (times.contains(e.key))
+        for (const Entry &e : c.journal) {
+            if (times.contains(e.key)) {
                 EXPECT_EQ(times.value(e.key), e.changedAtMs) << c.name;
+            }
+        }
     }
 }
 
