@@ -17,7 +17,7 @@
 #include "features/courses/screens/courses_screen.h"
 #include "features/splash/screens/splash_screen.h"
 #include "support/async.h"
-#include "support/dev_server.h"
+#include "support/dev_server_suite.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -44,23 +44,18 @@ bool waitUntil(const std::function<bool()> &done, int ms = 10000)
     return true;
 }
 
-class ServerFailures : public ::testing::Test {
+class ServerFailures : public DevServerSuite {
 protected:
     static void SetUpTestSuite()
     {
-        server = new DevServer;
-        ASSERT_TRUE(server->start()) << server->output().toStdString();
+        DevServerSuite::SetUpTestSuite();
         SplashScreen::setDelays(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
     }
     void SetUp() override
     {
-        AppConfig::setServerOriginForTesting(server->origin());
-        server->admin(QStringLiteral("reset"));
+        DevServerSuite::SetUp();
+        if (HasFatalFailure())
+            return;
         apiService().setToken(std::nullopt);
         apiService().setCookie(std::nullopt);
     }
@@ -98,11 +93,9 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return location() == QLatin1String("/dashboard"); }));
     }
 
-    static DevServer *server;
     QTemporaryDir dir;
     std::unique_ptr<VelmoraApp> app;
 };
-DevServer *ServerFailures::server = nullptr;
 
 TEST_F(ServerFailures, ServerDownAtStartGoesThroughTheSplashToSignIn)
 {
