@@ -10,6 +10,9 @@
 //    has finished, then the first lesson; printed against the median of later lessons, as a ratio
 //    (budget 1.3x).
 // Run: build/bench/lesson_bench [--screen | --prepared] [runs]  (QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 as root).
+// LESSON_BENCH_QUICK=1 prints only the first lesson against the median of `runs` later ones (no memory
+// or reading figures), so the first figure, a single sample per process, can be repeated cheaply;
+// LESSON_BENCH_TIMINGS=1 adds where each lesson's time went.
 #include "bench_dev_server.h"
 #include "core/config/app_config.h"
 #include "core/json/json.h"
@@ -357,6 +360,18 @@ int main(int argc, char **argv)
     };
     auto memoryNow = [] { return Memory{rssKiB(int(QCoreApplication::applicationPid())), treeRssKiB()}; };
 
+    if (qEnvironmentVariableIsSet("LESSON_BENCH_QUICK")) {
+        // Only the first lesson against the later ones, for repeating the first figure many times.
+        std::vector<double> later;
+        for (int i = 0; i < runs; ++i)
+            later.push_back(open());
+        std::sort(later.begin(), later.end());
+        const double median = later[later.size() / 2];
+        std::printf("first / later median: %.0f / %.0f ms = %.2fx\n", first, median, first / median);
+        server->terminate();
+        server->waitForFinished(3000);
+        return 0;
+    }
     // Memory after the first open and close, at once and after a reader's pause: the render process
     // collects a closed lesson's garbage in its own time, so the reading at once swings by tens of MiB.
     open();

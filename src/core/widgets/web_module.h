@@ -20,7 +20,7 @@ class QWidget;
 namespace web {
 
 // Bumped whenever a class below changes shape; a module built for another version is refused.
-inline constexpr int kModuleAbi = 2;
+inline constexpr int kModuleAbi = 3;
 
 struct ViewHooks {
     std::function<void(int percent)> progress; // 0..100
@@ -76,6 +76,9 @@ public:
     // How many render processes crashed in this run. After the second one, views created from then
     // on turn off the page's GPU paths (WebGL, accelerated canvas).
     virtual int crashCount() const = 0;
+    // Tests: how long a page whose view closed waits for the next view before it goes, and its
+    // render process with it (five minutes otherwise).
+    virtual void setWaitingPageKeepMsForTesting(int ms) = 0;
 };
 
 // The module, loaded on the first call. Null when it cannot be loaded; `error` then tells why.

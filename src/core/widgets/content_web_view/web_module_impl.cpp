@@ -403,10 +403,16 @@ public:
         // background and compresses the large script texts it caches (MathJax, JSXGraph). The next
         // lesson would then spend tens of milliseconds decompressing them before it can run them.
         QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-        if (!flags.contains("CompressParkableStrings")) {
+        if (!flags.contains("CompressParkableStrings"))
             flags += " --disable-features=CompressParkableStrings";
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
-        }
+        // For the same reason the script engine, told its process is in the background, soon runs a
+        // collection that drops compiled code and lets the memory cache forget what no document
+        // holds: MathJax, which the next lesson would then read and compile again (about 200 ms;
+        // a first lesson clicked a few seconds after the warm-up met it in a third of the runs).
+        // The process holds one page at a time and gives memory back by itself once idle.
+        if (!flags.contains("disable-renderer-backgrounding"))
+            flags += " --disable-renderer-backgrounding";
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
         QtWebEngineCore::initialize();
         // No storage name: an off-the-record profile, cookies and cache in memory only.
         m_profile = new QWebEngineProfile;
@@ -575,6 +581,12 @@ public:
     void clearRequestLog() override { m_interceptor->clear(); }
 
     int crashCount() const override { return m_crashes; }
+    void setWaitingPageKeepMsForTesting(int ms) override
+    {
+        m_spareTimer.setInterval(ms);
+        if (m_spareTimer.isActive())
+            m_spareTimer.start();
+    }
     void noteCrash() { ++m_crashes; }
 
 private:

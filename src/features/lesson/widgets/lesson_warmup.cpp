@@ -25,6 +25,13 @@ std::vector<std::function<void()>> s_waiting;
 // After the shell's last typesetting step, before its page is handed back to wait.
 constexpr int kShellSettleMs = 300;
 constexpr int kShellTimeoutMs = 20000;
+// The script engine keeps the machine code of a function hot enough to earn it, and shares it with
+// every later document of the render process; a function earns it by running often, over more than
+// one document. Two documents of some eighty formulas each bring the typesetting code there: after
+// one small document the first lesson still typeset about 1.5x as slowly as the later ones, after
+// two of eighty formulas within a few per cent (bench/lesson_bench --prepared).
+constexpr int kShellRounds = 2;
+constexpr int kShellFormulaRows = 8;
 
 void finishShell()
 {
@@ -106,6 +113,85 @@ private:
     bool m_watching = false;
 };
 
+
+// The lesson page with a small lesson of its own: the kinds of formulas lessons are made of, a
+// board and an icon. `round` makes each round's text its own, so the view loads it again.
+QString shellHtml(int round)
+{
+    static const QString kinds[] = {
+        QStringLiteral("f_{%1}(x) = %1x^2 + \\frac{x}{%1} - \\sqrt{x}"),
+        QStringLiteral("\\alpha_{%1} \\le \\sum_{i=1}^{n} a_i^{%1}"),
+        QStringLiteral("\\int_0^{%1} \\sin(\\theta)\\,d\\theta \\approx \\pi \\cdot %1"),
+        QStringLiteral("\\left(\\frac{a+%1}{b-1}\\right)^2 \\ne \\sqrt[3]{%1}"),
+        QStringLiteral("x_{1,2} = \\frac{-b \\pm \\sqrt{b^2-4ac}}{2a}, \\; a = %1"),
+        QStringLiteral("\\lim_{n \\to \\infty} \\left(1 + \\frac{1}{n}\\right)^{%1n} = e^{%1}"),
+        QStringLiteral("\\vec{v} = \\begin{pmatrix} %1 \\\\ -1 \\end{pmatrix}, \\; |\\vec{v}| \\geq 1"),
+        QStringLiteral("\\text{Area} = \\tfrac{1}{2} \\times %1 \\,\\mathrm{cm}^2 \\Rightarrow \\Delta \\in \\mathbb{R}"),
+        QStringLiteral("\\log_{2} %1 + \\cos^2 x = \\overline{AB} \\cdot \\hat{y}"),
+        QStringLiteral("P(A \\cap B) = \\binom{%1}{2} \\, p^2 (1-p)^{%1}"),
+    };
+    QString formulas;
+    for (int row = 1; row <= kShellFormulaRows; ++row)
+        for (const QString &kind : kinds)
+            formulas += QStringLiteral("\\(") + kind.arg(row) + QStringLiteral("\\), ");
+    // The header a lesson has (title, category, grade, difficulty), so its fonts and styles are
+    // in use too.
+    topic_page::Content shell{QStringLiteral("Lesson"), QStringLiteral("Algebra"), QStringLiteral("9"),
+                              QStringLiteral("2"), {}};
+    shell.blocks.append(
+        {QStringLiteral("explanation"),
+         QStringLiteral("<p data-round=\"%1\"><i class=\"fa-solid fa-lightbulb\"></i> %2</p>"
+                        "$$\\int_0^1 x^2\\,dx = \\frac{1}{3}$$"
+                        "<div id=\"warmup-board\" class=\"jxgbox\" style=\"width:200px;height:150px\"></div>"
+                        "<script>document.addEventListener('DOMContentLoaded', function () {"
+                        "if (!window.JXG) return;"
+                        "var b = JXG.JSXGraph.initBoard('warmup-board', {boundingbox: [-5, 5, 5, -5], axis: true});"
+                        "b.create('functiongraph', [function (x) { return x * x - 2; }]); });</script>")
+             .arg(round)
+             .arg(formulas)});
+    return topic_page::buildHtmlDocument(shell, TopicViewerScreen::pageLanguage(), AppConfig::serverOrigin());
+}
+
+// Waits until MathJax has typeset the shell's formulas (it loads async, after the document), then
+// loads the next round or lets the page go.
+void awaitShellRound(ContentWebView *view, int round)
+{
+    QPointer<ContentWebView> guard(view);
+    auto *poll = new QTimer(view);
+    poll->setInterval(50);
+    QObject::connect(poll, &QTimer::timeout, view, [guard, poll, round] {
+        if (!guard || !guard->view())
+            return;
+        poll->stop();
+        guard->view()->runJavaScript(
+            // The round's own paragraph tells its document from the one before, still shown while
+            // the next loads.
+            QStringLiteral(
+                "(function () { if (!document.querySelector('p[data-round=\"%1\"]')) return false;"
+                " if (window.__warmupTypeset) return true;"
+                " if (window.MathJax && MathJax.startup && MathJax.startup.promise && !window.__warmupHooked) {"
+                " window.__warmupHooked = true;"
+                " MathJax.startup.promise.then(function () { window.__warmupTypeset = !!window.JXG; }); }"
+                " return false; })()")
+                .arg(round),
+            [guard, poll, round](const QVariant &ready) {
+                if (!guard)
+                    return;
+                if (!ready.toBool()) {
+                    poll->start();
+                    return;
+                }
+                poll->deleteLater();
+                if (round + 1 < kShellRounds) {
+                    guard->setHtml(shellHtml(round + 1));
+                    awaitShellRound(guard, round + 1);
+                    return;
+                }
+                QTimer::singleShot(kShellSettleMs, guard, [] { finishShell(); });
+            });
+    });
+    poll->start();
+}
 } // namespace
 
 void armFrom(QWidget *page)
@@ -135,27 +221,14 @@ void prepareNow(std::function<void()> done)
     // starts, and it loads, compiles and caches Bootstrap, Font Awesome, MathJax and the figure
     // libraries. Loading them is not all a first lesson pays: the script engine compiles the code
     // that typesets formulas and draws boards only when it first runs, and MathJax fetches its
-    // glyph fonts with the first formula. An empty page runs none of that, so the shell typesets a
-    // few formulas and draws a board, and the first lesson finds it compiled and cached. Closing
-    // the view leaves the page waiting for the first lesson with all of that in place.
-    topic_page::Content shell;
-    shell.blocks.append(
-        {QStringLiteral("explanation"),
-         QStringLiteral("<p><i class=\"fa-solid fa-lightbulb\"></i> \\(f(x) = 3x^2 + \\frac{x}{2} - \\sqrt{x}\\), "
-                        "\\(\\alpha_{1} \\le \\sum_{i=1}^{n} a_i\\)</p>"
-                        "$$\\int_0^1 x^2\\,dx = \\frac{1}{3}$$"
-                        "<div id=\"warmup-board\" class=\"jxgbox\" style=\"width:200px;height:150px\"></div>"
-                        "<script>document.addEventListener('DOMContentLoaded', function () {"
-                        "if (!window.JXG) return;"
-                        "var b = JXG.JSXGraph.initBoard('warmup-board', {boundingbox: [-5, 5, 5, -5], axis: true});"
-                        "b.create('functiongraph', [function (x) { return x * x - 2; }]); });</script>")});
-    const QString html
-        = topic_page::buildHtmlDocument(shell, TopicViewerScreen::pageLanguage(), AppConfig::serverOrigin());
-    auto *view = new ContentWebView(html, AppConfig::topicPageBaseUrl(), {}, {});
+    // glyph fonts with the first formula. An empty page runs none of that, so the shell typesets
+    // formulas and draws a board, twice (see kShellRounds), and the first lesson finds it compiled
+    // and cached. Closing the view leaves the page waiting for the first lesson with all of that in
+    // place.
+    auto *view = new ContentWebView(shellHtml(0), AppConfig::topicPageBaseUrl(), {}, {});
     view->setAttribute(Qt::WA_DontShowOnScreen);
     view->resize(900, 700);
     s_shellView = view;
-    QPointer<ContentWebView> guard(view);
     if (!view->view()) {
         // No module: nothing to prepare; the lesson will say why.
         finishShell();
@@ -166,30 +239,7 @@ void prepareNow(std::function<void()> done)
     timeout->setSingleShot(true);
     QObject::connect(timeout, &QTimer::timeout, view, [] { finishShell(); });
     timeout->start(kShellTimeoutMs);
-    // Loaded once MathJax has typeset the shell's formulas (it loads async, after the document).
-    auto *poll = new QTimer(view);
-    poll->setInterval(50);
-    QObject::connect(poll, &QTimer::timeout, view, [guard, poll] {
-        if (!guard || !guard->view())
-            return;
-        poll->stop();
-        guard->view()->runJavaScript(
-            QStringLiteral(
-                "(function () { if (window.__warmupTypeset) return true;"
-                " if (window.MathJax && MathJax.startup && MathJax.startup.promise && !window.__warmupHooked) {"
-                " window.__warmupHooked = true;"
-                " MathJax.startup.promise.then(function () { window.__warmupTypeset = !!window.JXG; }); }"
-                " return false; })()"),
-            [guard, poll](const QVariant &ready) {
-                if (!guard)
-                    return;
-                if (ready.toBool())
-                    QTimer::singleShot(kShellSettleMs, guard, [] { finishShell(); });
-                else
-                    poll->start();
-            });
-    });
-    poll->start();
+    awaitShellRound(view, 0);
 }
 
 } // namespace lesson_warmup
