@@ -408,8 +408,9 @@ public:
         // For the same reason the script engine, told its process is in the background, soon runs a
         // collection that drops compiled code and lets the memory cache forget what no document
         // holds: MathJax, which the next lesson would then read and compile again (about 200 ms;
-        // a first lesson clicked a few seconds after the warm-up met it in a third of the runs).
-        // The process holds one page at a time and gives memory back by itself once idle.
+        // a first lesson clicked 1.5 s after the warm-up met it in about a third of the runs).
+        // The price: the memory that collection would give back stays while a page waits (some
+        // 70 MB after a run of lessons), until the waiting page goes (kSparePageKeepMs).
         if (!flags.contains("disable-renderer-backgrounding"))
             flags += " --disable-renderer-backgrounding";
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
