@@ -14,6 +14,7 @@
 // or reading figures), so the first figure, a single sample per process, can be repeated cheaply;
 // LESSON_BENCH_TIMINGS=1 adds where each lesson's time went.
 #include "bench_dev_server.h"
+#include "bench_page_wait.h"
 #include "core/config/app_config.h"
 #include "core/json/json.h"
 #include "core/services/api_service.h"
@@ -41,41 +42,6 @@
 #include <vector>
 
 namespace {
-
-// Waiting runs the event loop for real. QTest's waits sleep between rounds of events, and the web
-// engine asks this thread about every request the page makes (the request interceptor): a lesson
-// timed under them takes hundreds of milliseconds longer than in the program.
-bool waitFor(const std::function<bool()> &done, int timeoutMs)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    tick.start(2);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-}
-
-void pause(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Runs script in the page and waits for its answer (an invalid value if none came in time).
-QVariant eval(web::View *view, const QString &script, int timeoutMs = 1000)
-{
-    auto answer = std::make_shared<std::optional<QVariant>>();
-    view->runJavaScript(script, [answer](const QVariant &r) { *answer = r; });
-    (void)waitFor([&] { return answer->has_value(); }, timeoutMs);
-    return answer->value_or(QVariant());
-}
 
 QString lessonHtml(int index)
 {

@@ -7,6 +7,7 @@
 // Run: build/bench/signed_in_page_bench [--after-lesson] [runs]
 //      (QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 as root).
 #include "bench_dev_server.h"
+#include "bench_page_wait.h"
 #include "core/config/app_config.h"
 #include "core/json/json.h"
 #include "core/services/api_service.h"
@@ -31,30 +32,6 @@
 #include <vector>
 
 namespace {
-
-bool waitFor(const std::function<bool()> &done, int timeoutMs)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    tick.start(2);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-}
-
-QVariant eval(web::View *view, const QString &script, int timeoutMs = 1000)
-{
-    auto answer = std::make_shared<std::optional<QVariant>>();
-    view->runJavaScript(script, [answer](const QVariant &r) { *answer = r; });
-    (void)waitFor([&] { return answer->has_value(); }, timeoutMs);
-    return answer->value_or(QVariant());
-}
 
 // One sample in this process; prints "cookie-step-ms signed-in-ms".
 int sample(bool afterLesson)

@@ -27,9 +27,9 @@ constexpr int kShellSettleMs = 300;
 constexpr int kShellTimeoutMs = 20000;
 // The script engine keeps the machine code of a function hot enough to earn it, and shares it with
 // every later document of the render process; a function earns it by running often, over more than
-// one document. Two documents of some eighty formulas each bring the typesetting code there: after
-// one small document the first lesson still typeset about 1.5x as slowly as the later ones, after
-// two of eighty formulas within a few per cent (bench/lesson_bench --prepared).
+// one document. Two documents of some eighty formulas each bring more of the typesetting code there
+// than one small document did, which left the first lesson typesetting about 1.5x as slowly as the
+// later ones (bench/lesson_bench --prepared).
 constexpr int kShellRounds = 2;
 constexpr int kShellFormulaRows = 8;
 
@@ -113,7 +113,6 @@ private:
     bool m_watching = false;
 };
 
-
 // The lesson page with a small lesson of its own: the kinds of formulas lessons are made of, a
 // board and an icon. `round` makes each round's text its own, so the view loads it again.
 QString shellHtml(int round)
@@ -192,6 +191,7 @@ void awaitShellRound(ContentWebView *view, int round)
     });
     poll->start();
 }
+
 } // namespace
 
 void armFrom(QWidget *page)
