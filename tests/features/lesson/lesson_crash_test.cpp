@@ -9,6 +9,7 @@
 #include "features/lesson/screens/topic_viewer_screen.h"
 #include "support/async.h"
 #include "support/dev_server.h"
+#include "support/page_script.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -19,14 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QVariant evalIn(web::View *view, const QString &script)
-{
-    auto answer = std::make_shared<std::optional<QVariant>>();
-    view->runJavaScript(script, [answer](const QVariant &v) { *answer = v; });
-    (void)QTest::qWaitFor([&] { return answer->has_value(); }, 10000);
-    return answer->value_or(QVariant());
-}
 
 class LessonCrash : public ::testing::Test {
 protected:
@@ -60,7 +53,7 @@ web::View *loadedLesson(TopicViewerScreen &screen)
     web::View *view = screen.webView()->view();
     if (!view || !QTest::qWaitFor([&] { return view->renderProcessId() != 0; }, 30000))
         return nullptr;
-    if (!QTest::qWaitFor([&] { return evalIn(view, u"document.readyState"_s) == QVariant(u"complete"_s); }, 30000))
+    if (!QTest::qWaitFor([&] { return runPageScript(view, u"document.readyState"_s) == QVariant(u"complete"_s); }, 30000))
         return nullptr;
     return view;
 }
@@ -88,7 +81,7 @@ TEST_F(LessonCrash, TheMessageShowsThenTheNextLessonOpens)
     web::View *view = loadedLesson(second);
     ASSERT_NE(view, nullptr) << "the next lesson did not open";
     EXPECT_NE(view->renderProcessId(), crashedProcess);
-    EXPECT_TRUE(evalIn(view, u"document.body && document.body.innerText.length > 0"_s).toBool());
+    EXPECT_TRUE(runPageScript(view, u"document.body && document.body.innerText.length > 0"_s).toBool());
     auto *message = second.webView()->findChild<ErrorState *>();
     EXPECT_TRUE(!message || !message->isVisible());
 }

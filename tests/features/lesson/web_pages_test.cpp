@@ -20,6 +20,7 @@
 #include "support/async.h"
 #include "support/dev_server.h"
 #include "support/log_capture.h"
+#include "support/page_script.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -38,21 +39,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Runs script in the page and waits for its answer.
-QVariant eval(web::View *view, const QString &script, int timeoutMs = 10000)
-{
-    auto answer = std::make_shared<std::optional<QVariant>>();
-    view->runJavaScript(script, [answer](const QVariant &v) { *answer = v; });
-    (void)QTest::qWaitFor([&] { return answer->has_value(); }, timeoutMs);
-    return answer->value_or(QVariant());
-}
-
 // Polls script until it gives `expected`.
 bool waitForScript(web::View *view, const QString &script, const QVariant &expected, int timeoutMs = 30000)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
-        if (eval(view, script) == expected)
+        if (runPageScript(view, script) == expected)
             return true;
         QTest::qWait(100);
     }
@@ -119,7 +111,7 @@ struct ProbeLesson {
         if (ok)
             url = view.view()->url();
     }
-    bool stillTheLesson() { return eval(view.view(), u"!!document.getElementById('lesson-marker')"_s).toBool(); }
+    bool stillTheLesson() { return runPageScript(view.view(), u"!!document.getElementById('lesson-marker')"_s).toBool(); }
     int loads = 0; // before the view, whose report counts here
     bool ok = false;
     QUrl url;
@@ -165,21 +157,21 @@ TEST_F(WebPages, LessonTypesetsWithTheBundledLibrariesOnly)
         u"window.MathJax && MathJax.startup && MathJax.startup.promise ? "
         u"(MathJax.startup.promise.then(function () { window.__typeset = true; }), window.__typeset === true) : false"_s,
         true));
-    EXPECT_GE(eval(view, u"document.querySelectorAll('mjx-container svg').length"_s).toInt(), 6);
-    EXPECT_GE(eval(view, u"document.querySelectorAll('mjx-container[display=\"true\"]').length"_s).toInt(), 1);
+    EXPECT_GE(runPageScript(view, u"document.querySelectorAll('mjx-container svg').length"_s).toInt(), 6);
+    EXPECT_GE(runPageScript(view, u"document.querySelectorAll('mjx-container[display=\"true\"]').length"_s).toInt(), 1);
     // The figure libraries and the server's scripts all ran; the large ones the lesson does not use
     // run the first time the page reads their names, at the pinned versions.
     EXPECT_TRUE(waitForScript(view, u"!!document.querySelector('#jxg-113 svg')"_s, true));
     EXPECT_EQ(
-        eval(
+        runPageScript(
             view,
             u"[typeof bootstrap, typeof JXG, THREE.REVISION, Chart.version, BABYLON.Engine.Version, cytoscape.version].join()"_s)
             .toString(),
         u"object,object,128,4.4.1,6.49.0,3.28.1"_s);
-    EXPECT_EQ(eval(view, u"document.documentElement.getAttribute('data-voltaria')"_s).toString(), u"ready"_s);
+    EXPECT_EQ(runPageScript(view, u"document.documentElement.getAttribute('data-voltaria')"_s).toString(), u"ready"_s);
 
     // The tab script switches panes.
-    EXPECT_EQ(eval(view,
+    EXPECT_EQ(runPageScript(view,
                    u"document.querySelector('[data-tab=examples]').click();"
                    u"document.getElementById('examples').classList.contains('active') && "
                    u"!document.getElementById('explanation').classList.contains('active')"_s),
@@ -188,12 +180,12 @@ TEST_F(WebPages, LessonTypesetsWithTheBundledLibrariesOnly)
     // The libraries the page names came from the bundle's own addresses (a redirected answer would
     // not be reused by the next lesson), and every other request went to the bundle or to the
     // server; nothing was blocked or left for a CDN.
-    EXPECT_EQ(eval(view,
+    EXPECT_EQ(runPageScript(view,
                    u"performance.getEntriesByType('resource').map(function (e) { return e.name; })"
                    u".filter(function (n) { return /jsdelivr|googleapis/.test(n); }).join()"_s)
                   .toString(),
               QString());
-    EXPECT_TRUE(eval(view, u"document.querySelector('script[src*=\"mathjax\"]').src"_s)
+    EXPECT_TRUE(runPageScript(view, u"document.querySelector('script[src*=\"mathjax\"]').src"_s)
                     .toString()
                     .startsWith(module->bundleBase().toString()));
     const QStringList outside = module->requestsOutside(QUrl(server->origin()));
@@ -228,7 +220,7 @@ TEST_F(WebPages, NextLessonReusesTheClosedOnesPage)
     ASSERT_NE(view, nullptr);
     EXPECT_NE(process, 0);
     EXPECT_EQ(view->renderProcessId(), process);
-    EXPECT_FALSE(eval(view, u"!!document.getElementById('jxg-113')"_s).toBool());
+    EXPECT_FALSE(runPageScript(view, u"!!document.getElementById('jxg-113')"_s).toBool());
     EXPECT_TRUE(waitForScript(view, u"history.length"_s, 1));
     EXPECT_EQ(second.webView()->view()->zoomFactor(), 1.0);
 }
@@ -247,10 +239,10 @@ TEST_F(WebPages, GlobalTestOpensSignedIn)
     EXPECT_TRUE(waitForScript(view, u"getComputedStyle(document.querySelector('.back-btn')).display"_s, u"none"_s));
 
     // The site's "/dashboard" leaves the page (the navigation is cancelled), "/dashboard/" does not.
-    eval(view, u"document.getElementById('link-dashboard').click(); true"_s);
+    runPageScript(view, u"document.getElementById('link-dashboard').click(); true"_s);
     QTest::qWait(500);
     EXPECT_EQ(view->url().path(), u"/global-test"_s);
-    eval(view, u"document.getElementById('link-dashboard-slash').click(); true"_s);
+    runPageScript(view, u"document.getElementById('link-dashboard-slash').click(); true"_s);
     EXPECT_TRUE(QTest::qWaitFor([&] { return view->url().path() == u"/dashboard/"_s; }, 10000))
         << view->url().toString().toStdString();
 
@@ -285,7 +277,7 @@ TEST_F(WebPages, Screenshots)
         return [&s] {
             web::View *v = s.webView() ? s.webView()->view() : nullptr;
             return v && !s.isLoading()
-                && eval(v, u"document.querySelectorAll('mjx-container svg').length"_s).toInt() > 0;
+                && runPageScript(v, u"document.querySelectorAll('mjx-container svg').length"_s).toInt() > 0;
         };
     };
     struct Shot {
@@ -324,7 +316,7 @@ TEST_F(WebPages, Screenshots)
                        u".back-btn { display: none !important; }"_s);
     page.resize(1000, 600);
     shoot(page, u"global_test"_s,
-          [&] { return page.view() && eval(page.view(), u"!!document.getElementById('user-name')"_s).toBool(); });
+          [&] { return page.view() && runPageScript(page.view(), u"!!document.getElementById('user-name')"_s).toBool(); });
 }
 
 // The loading bar of a lesson ends: after a reload that brought the same content (the view loads
@@ -441,7 +433,7 @@ TEST_F(WebPages, TheViewStaysALesson)
     for (const auto &row : rows) {
         ProbeLesson lesson{QString()};
         ASSERT_TRUE(lesson.ok) << row.what;
-        eval(lesson.view.view(), row.script + u"; true"_s);
+        runPageScript(lesson.view.view(), row.script + u"; true"_s);
         QTest::qWait(1500);
         EXPECT_TRUE(lesson.stillTheLesson()) << row.what << ": " << lesson.view.view()->url().toString().toStdString();
         EXPECT_EQ(lesson.view.view()->url().toString(), lesson.url.toString()) << row.what;
@@ -453,7 +445,7 @@ TEST_F(WebPages, TheViewStaysALesson)
     {
         ProbeLesson lesson{QString()};
         ASSERT_TRUE(lesson.ok);
-        eval(lesson.view.view(), u"window.open('%1/dashboard/'); true"_s.arg(server->origin()));
+        runPageScript(lesson.view.view(), u"window.open('%1/dashboard/'); true"_s.arg(server->origin()));
         EXPECT_TRUE(QTest::qWaitFor([&] { return lesson.view.view()->url().path() == u"/dashboard/"_s; }, 10000))
             << lesson.view.view()->url().toString().toStdString();
         EXPECT_TRUE(desktop.opened.isEmpty());
@@ -520,7 +512,7 @@ TEST_F(WebPages, SignOutForgetsTheWebSession)
     host.show();
     view->load(QUrl(AppConfig::globalTestUrl()));
     EXPECT_TRUE(waitForScript(view, u"!!document.getElementById('sign-in-prompt')"_s, true));
-    EXPECT_FALSE(eval(view, u"!!document.getElementById('user-name')"_s).toBool());
+    EXPECT_FALSE(runPageScript(view, u"!!document.getElementById('user-name')"_s).toBool());
 }
 
 #include "web_pages_test.moc"
