@@ -1,13 +1,13 @@
 // The chat state when the whole server (REST and live channel) goes away and comes back, and when
 // an upload is refused: every message reaches the server exactly once, in order, and nothing is
 // stored half-sent.
+#include "chat_dev_server_suite.h"
 #include "core/config/app_config.h"
 #include "core/services/api_service.h"
 #include "core/services/chat_socket_service.h"
 #include "features/messages/providers/chat_provider.h"
 #include "features/messages/providers/chat_rules.h"
 #include "support/async.h"
-#include "support/dev_server.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,46 +18,19 @@ namespace {
 
 constexpr qint64 kBekzatChat = 3; // the student and a classmate
 
-class ChatOutage : public ::testing::Test {
+class ChatOutage : public ChatDevServerSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        server = new DevServer;
-        ASSERT_TRUE(server->start()) << server->output().toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        chatSocketService().disconnect();
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(server && server->isRunning());
-        AppConfig::setServerOriginForTesting(server->origin());
-        server->admin(QStringLiteral("reset"));
-        server->admin(QStringLiteral("socket/reset"));
-        server->admin(QStringLiteral("chat/reset"));
-        server->admin(QStringLiteral("chat/bot"), R"({"enabled":false})");
-        apiService().setToken(std::nullopt);
-        apiService().setCookie(std::nullopt);
-        vjson::Object body;
-        body["username"] = "student";
-        body["password"] = "student123";
-        const vjson::Value answer = await(apiService().post(AppConfig::appLoginUrl(), vjson::Value(body)));
-        apiService().setToken(vjson::toQString(answer.at("token").as_string()));
-        chatSocketService().disconnect();
-        provider = std::make_unique<ChatProvider>();
-        provider->ensureSocket();
-        ASSERT_TRUE(QTest::qWaitFor([] { return chatSocketService().isConnected(); }, 10000));
+        ChatDevServerSuite::SetUp();
+        connectChannel();
         await(provider->openConversation(kBekzatChat));
     }
     void TearDown() override
     {
         server->admin(QStringLiteral("up"));
         server->admin(QStringLiteral("reset"));
-        provider.reset();
-        chatSocketService().disconnect();
+        ChatDevServerSuite::TearDown();
     }
 
     // The bodies and types of the conversation's messages as the server keeps them, oldest first.
@@ -80,11 +53,7 @@ protected:
                 ++n;
         return n;
     }
-
-    static DevServer *server;
-    std::unique_ptr<ChatProvider> provider;
 };
-DevServer *ChatOutage::server = nullptr;
 
 TEST_F(ChatOutage, EveryMessageArrivesOnceAndInOrderAcrossAnOutage)
 {

@@ -1,4 +1,5 @@
 // The chat state against the real dev server and its socket.io channel.
+#include "chat_dev_server_suite.h"
 #include "core/config/app_config.h"
 #include "core/services/api_service.h"
 #include "core/services/chat_socket_service.h"
@@ -6,7 +7,6 @@
 #include "features/messages/providers/chat_rules.h"
 #include "features/messages/providers/message_list_model.h"
 #include "support/async.h"
-#include "support/dev_server.h"
 #include "support/fake_server.h"
 
 #include <QFile>
@@ -21,55 +21,8 @@ constexpr qint64 kTeacherChat = 1; // Aigerim and her teacher: two unread
 constexpr qint64 kBekzatChat = 3; // Aigerim and the scripted classmate
 constexpr qint64 kSupportChat = 4;
 
-class ChatAgainstDevServer : public ::testing::Test {
+class ChatAgainstDevServer : public ChatDevServerSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        server = new DevServer;
-        ASSERT_TRUE(server->start()) << server->output().toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        chatSocketService().disconnect();
-        delete server;
-        server = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(server && server->isRunning());
-        AppConfig::setServerOriginForTesting(server->origin());
-        server->admin(QStringLiteral("reset"));
-        server->admin(QStringLiteral("socket/reset"));
-        server->admin(QStringLiteral("chat/reset"));
-        // The scripted classmate stays quiet unless a test wants him.
-        server->admin(QStringLiteral("chat/bot"), R"({"enabled":false})");
-        signIn("student", "student123");
-        chatSocketService().disconnect();
-        provider = std::make_unique<ChatProvider>();
-    }
-    void TearDown() override
-    {
-        provider.reset();
-        chatSocketService().disconnect();
-    }
-
-    static void signIn(const char *user, const char *password)
-    {
-        apiService().setToken(std::nullopt);
-        apiService().setCookie(std::nullopt);
-        vjson::Object body;
-        body["username"] = user;
-        body["password"] = password;
-        const vjson::Value answer = await(apiService().post(AppConfig::appLoginUrl(), vjson::Value(body)));
-        apiService().setToken(vjson::toQString(answer.at("token").as_string()));
-    }
-
-    void connectChannel()
-    {
-        provider->ensureSocket();
-        ASSERT_TRUE(QTest::qWaitFor([] { return chatSocketService().isConnected(); }, 10000));
-    }
-
     // Sends `event` with `payload` to the student's sockets through the real socket.io server.
     void emitToStudent(const char *event, const QByteArray &payload)
     {
@@ -100,11 +53,7 @@ protected:
                 return &c;
         return nullptr;
     }
-
-    static DevServer *server;
-    std::unique_ptr<ChatProvider> provider;
 };
-DevServer *ChatAgainstDevServer::server = nullptr;
 
 TEST_F(ChatAgainstDevServer, OpensAConversationOldestFirstAndMarksItRead)
 {
