@@ -18,6 +18,7 @@
 #include "features/splash/screens/splash_screen.h"
 #include "support/async.h"
 #include "support/dev_server_suite.h"
+#include "support/wait_until.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -30,19 +31,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-bool waitUntil(const std::function<bool()> &done, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::qWait(5);
-    }
-    return true;
-}
 
 class ServerFailures : public DevServerSuite {
 protected:

@@ -11,6 +11,7 @@
 #include "core/state/provider_registry.h"
 #include "support/async.h"
 #include "support/fake_server.h"
+#include "support/wait_until.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -19,18 +20,6 @@
 
 #include <functional>
 #include <memory>
-
-inline bool waitUntil(const std::function<bool()> &done, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qWait(2);
-    }
-    return true;
-}
 
 class SignedInSession {
 public:

@@ -13,6 +13,7 @@
 #include "features/planner/screens/planner_screen.h"
 #include "features/planner/widgets/plan_item_card.h"
 #include "support/fake_server.h"
+#include "support/wait_until.h"
 
 #include <QAbstractButton>
 #include <QDeadlineTimer>
@@ -23,18 +24,6 @@ using namespace plan_data;
 
 namespace {
 vjson::Object obj(std::string_view json) { return vjson::parse(json).as_object(); }
-
-bool waitUntil(const std::function<bool()> &done, int ms = 8000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qWait(5);
-    }
-    return true;
-}
 
 QByteArray questionsOf(int topic, const char *session, int count)
 {
