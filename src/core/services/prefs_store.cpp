@@ -1,6 +1,7 @@
 #include "core/services/prefs_store.h"
 
 #include "core/logging/log_categories.h"
+#include "core/platform/private_files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -82,9 +83,9 @@ void PrefsStore::remove(std::string_view key)
 
 void PrefsStore::save() const
 {
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    // The file holds the signed-in user's record: owner-only, whatever the umask.
     QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!private_files::openForWriting(f))
         throw StorageError("cannot write preferences: " + f.errorString().toStdString());
     const std::string text = vjson::serialize(m_values);
     f.write(text.data(), qint64(text.size()));

@@ -1,6 +1,7 @@
 #include "core/state/session_scope.h"
 
 #include "core/logging/log_categories.h"
+#include "core/platform/private_files.h"
 #include "core/session/auth_provider.h"
 
 #include <QDir>
@@ -41,7 +42,8 @@ QString SessionScope::cacheDir()
     if (m_cacheDir.isEmpty()) {
         // A random name: the folder says nothing about whose it is.
         m_cacheDir = sessionsRoot() + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        QDir().mkpath(m_cacheDir);
+        if (!private_files::makeFolder(m_cacheDir))
+            qCWarning(lcAuth, "[session] Could not make the session's cache folder");
     }
     return m_cacheDir;
 }

@@ -38,6 +38,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +46,7 @@
 
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -308,8 +310,13 @@ TEST_F(MessagesScreens, PastedPictureFileGoesAfterItsUpload)
         const int before = int(s.chat()->messages().size());
         QImage picture(24, 24, QImage::Format_ARGB32);
         picture.fill(Qt::darkCyan);
+        const mode_t umaskBefore = ::umask(022); // the common one, which would leave the file 0644
         Q_EMIT screen->composer()->imagePasted(picture);
-        EXPECT_EQ(pasted().size(), 1) << c.name; // written, and on its way
+        ::umask(umaskBefore);
+        ASSERT_EQ(pasted().size(), 1) << c.name; // written, and on its way
+        EXPECT_EQ(QFileInfo(cache.filePath(pasted().first())).permissions() & QFile::Permissions(0x7077),
+                  QFile::ReadOwner | QFile::WriteOwner)
+            << c.name << ": the user's picture is the user's alone";
         EXPECT_TRUE(QTest::qWaitFor([&] { return pasted().isEmpty(); }, 5000)) << c.name;
         pump(200);
         EXPECT_EQ(int(s.chat()->messages().size()), before + c.added) << c.name;

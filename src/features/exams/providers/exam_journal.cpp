@@ -1,6 +1,7 @@
 #include "features/exams/providers/exam_journal.h"
 
 #include "core/logging/log_categories.h"
+#include "core/platform/private_files.h"
 #include "core/state/session_scope.h"
 
 #include <QCryptographicHash>
@@ -121,12 +122,13 @@ bool write(qint64 userId, const QString &attemptUuid, const QList<Entry> &entrie
     root["answers"] = std::move(answers);
     const std::string text = vjson::serialize(root);
 
-    if (!QDir().mkpath(userDir(userId))) {
+    // The answers are the user's alone: owner-only folders and file.
+    if (!private_files::makeFolder(rootDir()) || !private_files::makeFolder(userDir(userId))) {
         qCWarning(lcStorage, "[exams] Could not make the folder for saved answers");
         return false;
     }
     QSaveFile file(filePath(userId, attemptUuid));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size())
+    if (!private_files::openForWriting(file) || file.write(text.data(), qint64(text.size())) != qint64(text.size())
         || !file.commit()) {
         qCWarning(lcStorage, "[exams] Could not save the answers of an attempt: %s", qPrintable(file.errorString()));
         return false;

@@ -2,6 +2,7 @@
 
 #include "core/config/app_config.h"
 #include "core/logging/log_categories.h"
+#include "core/platform/private_files.h"
 #include "core/services/api_exception.h"
 
 #include <QCoroNetworkReply>
@@ -57,9 +58,9 @@ QString recordPath(qint64 nodeId, const QString &language)
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    // What a user opened says something about them: the kept lessons are owner-only.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!private_files::openForWriting(file) || file.write(bytes) != bytes.size() || !file.commit()) {
         qCWarning(lcLearning, "[lessons] Could not keep a lesson for offline reading: %s",
                   qPrintable(file.errorString()));
         return false;

@@ -1,6 +1,7 @@
 #include "features/messages/screens/conversation_screen.h"
 
 #include "core/localization/app_localizations.h"
+#include "core/platform/private_files.h"
 #include "core/router/app_router.h"
 #include "core/router/router.h"
 #include "core/settings/settings_provider.h"
@@ -39,6 +40,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
+#include <QSaveFile>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QStandardPaths>
@@ -525,7 +527,8 @@ void ConversationScreen::sendPastedImage(const QImage &image)
     const QString path = dir
         + QStringLiteral("/pasted-%1.png")
               .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
-    if (!image.save(path, "PNG")) {
+    QSaveFile file(path); // owner-only, like the folder
+    if (!private_files::openForWriting(file) || !image.save(&file, "PNG") || !file.commit()) {
         Snackbar::show(this, AppLocalizations::current().get(u"upload_failed"));
         return;
     }

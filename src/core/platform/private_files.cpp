@@ -1,0 +1,54 @@
+#include "core/platform/private_files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace private_files {
+
+namespace {
+constexpr QFile::Permissions kOwnerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions kOwnerFile = QFile::ReadOwner | QFile::WriteOwner;
+} // namespace
+
+bool makeFolder(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString target = QFileInfo(path).absoluteFilePath();
+    // The missing folders, outermost first: each is made owner-only from the start (mkdir's mode),
+    // not opened to everyone by the umask and closed afterwards.
+    QStringList missing;
+    for (QString at = target; !QFileInfo::exists(at);) {
+        missing.prepend(at);
+        const QString parent = QFileInfo(at).absolutePath();
+        if (parent == at)
+            break;
+        at = parent;
+    }
+    const QDir root;
+    for (const QString &folder : missing)
+        if (!root.mkdir(folder, kOwnerFolder) && !QFileInfo(folder).isDir())
+            return false;
+    if (!QFileInfo(target).isDir())
+        return false;
+    return QFile::setPermissions(target, kOwnerFolder);
+}
+
+bool openForWriting(QSaveFile &file)
+{
+    const QString folder = QFileInfo(file.fileName()).absolutePath();
+    if (!makeFolder(folder))
+        return false;
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // The temporary file QSaveFile writes (and renames over the target) takes the umask's mode, or
+    // an existing target's: narrowed before anything is written.
+    if (!file.setPermissions(kOwnerFile)) {
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+} // namespace private_files
