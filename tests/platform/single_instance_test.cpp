@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,8 +62,148 @@ TEST(SingleInstance, TheDefaultNameIsTheUsersOwnRuntimeFolder)
 {
     const QString name = SingleInstance::defaultName();
     EXPECT_TRUE(name.endsWith(QLatin1String("/app.velmora.Velmora.sock"))) << name.toStdString();
-    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")
+        && SingleInstance::isPrivateFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), ::geteuid())) {
         EXPECT_TRUE(name.startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR")));
+    }
+}
+
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions kOpen
+    = kOwnerOnly | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+
+// The socket never goes where another user could be listening first: a runtime folder that is
+// missing, open to others or someone else's is passed over for the user's own cache folder, and
+// with no private folder at all there is no socket (the program runs without single-instance).
+TEST(SingleInstance, TheSocketGoesOnlyIntoAFolderThatIsTheUsersAlone)
+{
+    const uint me = ::geteuid();
+    const uint someoneElse = me + 1; // our own folders, judged as if they were another user's
+    enum Runtime { Private, OpenToAll, Missing, Unset, LinkToPrivate, AFile };
+    enum Fallback { Absent, OpenFolder, AFileThere };
+    struct Case {
+        const char *what;
+        Runtime runtime;
+        Fallback fallback;
+        uint owner;
+        const char *expected; // "runtime", "fallback" or "" (none)
+    };
+    const Case cases[] = {
+        {"a private runtime folder", Private, Absent, me, "runtime"},
+        {"a runtime folder open to all (0755)", OpenToAll, Absent, me, "fallback"},
+        {"a missing runtime folder", Missing, Absent, me, "fallback"},
+        {"no XDG_RUNTIME_DIR", Unset, Absent, me, "fallback"},
+        {"a runtime folder that is a link", LinkToPrivate, Absent, me, "fallback"},
+        {"a runtime 'folder' that is a file", AFile, Absent, me, "fallback"},
+        {"an own fallback folder left open is narrowed", Missing, OpenFolder, me, "fallback"},
+        {"someone else's folders", Private, OpenFolder, someoneElse, ""},
+        {"no fallback folder can be made", Missing, AFileThere, me, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString runtime = dir.filePath(QStringLiteral("run"));
+        const QString fallback = dir.filePath(QStringLiteral("cache/Velmora/run"));
+        switch (c.runtime) {
+        case Private:
+        case OpenToAll:
+            ASSERT_TRUE(QDir().mkdir(runtime));
+            ASSERT_TRUE(QFile::setPermissions(runtime, c.runtime == Private ? kOwnerOnly : kOpen));
+            break;
+        case LinkToPrivate:
+            ASSERT_TRUE(QDir().mkdir(dir.filePath(QStringLiteral("real"))));
+            ASSERT_TRUE(QFile::setPermissions(dir.filePath(QStringLiteral("real")), kOwnerOnly));
+            ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("real")), runtime));
+            break;
+        case AFile: {
+            QFile f(runtime);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            break;
+        }
+        case Missing:
+        case Unset:
+            break;
+        }
+        if (c.fallback == OpenFolder) {
+            ASSERT_TRUE(QDir().mkpath(fallback));
+            ASSERT_TRUE(QFile::setPermissions(fallback, kOpen));
+        } else if (c.fallback == AFileThere) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(fallback).path()));
+            QFile f(fallback);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+
+        const QString name = SingleInstance::socketPathFor(c.runtime == Unset ? QString() : runtime, fallback, c.owner);
+        const QString expected = !*c.expected
+            ? QString()
+            : QDir(QString::fromLatin1(c.expected) == QLatin1String("runtime") ? runtime : fallback)
+                  .filePath(QStringLiteral("app.velmora.Velmora.sock"));
+        EXPECT_EQ(name, expected);
+        EXPECT_FALSE(name.startsWith(QDir::tempPath() + QStringLiteral("/app.velmora")));
+        if (QString::fromLatin1(c.expected) == QLatin1String("fallback")) {
+            EXPECT_EQ(QFile::permissions(fallback) & 0x7077, kOwnerOnly & 0x7077) << "the fallback is owner-only";
+        }
+        if (c.runtime == OpenToAll) {
+            EXPECT_EQ(QFile::permissions(runtime) & 0x7077, kOpen & 0x7077) << "the system's folder is left alone";
+        }
+    }
+}
+
+// Through the environment, as the program starts: a runtime folder open to others is not used.
+TEST(SingleInstance, TheDefaultNamePassesOverARuntimeFolderOpenToOthers)
+{
+    QTemporaryDir dir;
+    const QString runtime = dir.filePath(QStringLiteral("run"));
+    ASSERT_TRUE(QDir().mkdir(runtime));
+    ASSERT_TRUE(QFile::setPermissions(runtime, kOpen));
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("cache"))));
+    const QString name = SingleInstance::defaultName();
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    qputenv("XDG_CACHE_HOME", savedCache);
+    EXPECT_TRUE(name.startsWith(dir.filePath(QStringLiteral("cache/")))) << name.toStdString();
+    EXPECT_TRUE(name.endsWith(QLatin1String("/run/app.velmora.Velmora.sock"))) << name.toStdString();
+}
+
+TEST(SingleInstance, WithoutAPrivateFolderTheProgramRunsWithoutListening)
+{
+    SingleInstance instance{QString()};
+    EXPECT_EQ(instance.claim(200), SingleInstance::Role::Primary);
+    EXPECT_FALSE(instance.isListening());
+}
+
+// Windows pipes share one namespace: the name must differ for every user (whatever script the name
+// is in) and every login session, and hold only characters a pipe name takes.
+TEST(SingleInstance, PipeNamesAreOnePerUserAndSession)
+{
+    struct Case {
+        const char *user;
+        quint32 session;
+    };
+    const Case cases[] = {
+        {"sid:S-1-5-21-1004336348-1177238915-682003330-1001", 1},
+        {"sid:S-1-5-21-1004336348-1177238915-682003330-1002", 1},
+        {"sid:S-1-5-21-1004336348-1177238915-682003330-1001", 2}, // the same user, another session
+        {"name:SCHOOL\\Айгуль", 1},
+        {"name:SCHOOL\\Айдар", 1}, // Cyrillic names that a Latin-only filter made the same
+        {"name:SCHOOL\\علی", 1},
+        {"name:SCHOOL\\", 1},
+        {"name:SCHOOL\\amy", 1},
+    };
+    QSet<QString> names;
+    for (const Case &c : cases) {
+        const QString user = QString::fromUtf8(c.user);
+        const QString name = SingleInstance::pipeName(user, c.session);
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(name, SingleInstance::pipeName(user, c.session)) << "the same on every launch";
+        EXPECT_TRUE(name.startsWith(QLatin1String("app.velmora.Velmora-")));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9.-]+$")).match(name).hasMatch());
+        EXPECT_LT(name.size(), 200);
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), qsizetype(std::size(cases)));
 }
 
 // The real program, twice, with its own home: the second launch exits at once and the first says it

@@ -2,19 +2,56 @@
 
 #include "core/logging/log_categories.h"
 #include "core/platform/app_identity.h"
+#include "core/platform/private_files.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
+
 #ifdef Q_OS_WIN
-#include <QRegularExpression>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+// windows.h first: sddl.h needs its types.
+#include <sddl.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
 constexpr char kActivate[] = "activate\n";
+
+#ifdef Q_OS_WIN
+// The signed-in user's SID as text ("S-1-5-21-..."): unique per account, whatever the name's script.
+QString currentUserSid()
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return {};
+    QString sid;
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    if (size > 0) {
+        QByteArray buffer(qsizetype(size), '\0');
+        if (GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) {
+            LPWSTR text = nullptr;
+            if (ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(buffer.data())->User.Sid, &text)) {
+                sid = QString::fromWCharArray(text);
+                LocalFree(text);
+            }
+        }
+    }
+    CloseHandle(token);
+    return sid;
 }
+#endif
+} // namespace
 
 SingleInstance::SingleInstance(QString name, QObject *parent) : QObject(parent), m_name(std::move(name)) {}
 
@@ -23,21 +60,77 @@ SingleInstance::~SingleInstance() = default;
 QString SingleInstance::defaultName()
 {
 #ifdef Q_OS_WIN
-    QString user = qEnvironmentVariable("USERNAME");
-    user.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")));
-    return app_identity::desktopId() + QLatin1Char('-') + user;
+    // Pipes share one namespace across users and sessions: the name carries both. The SID keeps
+    // accounts apart whatever their names; the name (with its domain) stands in if it cannot be read.
+    const QString sid = currentUserSid();
+    const QString user = sid.isEmpty()
+        ? QStringLiteral("name:%1\\%2").arg(qEnvironmentVariable("USERDOMAIN"), qEnvironmentVariable("USERNAME"))
+        : QStringLiteral("sid:") + sid;
+    DWORD session = 0;
+    if (!ProcessIdToSessionId(GetCurrentProcessId(), &session))
+        session = 0;
+    return pipeName(user, quint32(session));
 #else
-    // Qt makes the runtime folder (XDG_RUNTIME_DIR, or a private one in the temporary folder) owner-only.
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return QDir(runtime.isEmpty() ? QDir::tempPath() : runtime)
-        .filePath(app_identity::desktopId() + QStringLiteral(".sock"));
+    return socketPathFor(qEnvironmentVariable("XDG_RUNTIME_DIR"), fallbackFolder(), uint(::geteuid()));
 #endif
+}
+
+QString SingleInstance::pipeName(const QString &user, quint32 sessionId)
+{
+    // A hash, not the name itself: any script, any length, and only characters a pipe name takes.
+    const QByteArray digest = QCryptographicHash::hash(user.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+    return app_identity::desktopId() + QLatin1Char('-') + QString::fromLatin1(digest) + QStringLiteral("-s")
+        + QString::number(sessionId);
+}
+
+QString SingleInstance::fallbackFolder()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return cache.isEmpty() ? QString() : QDir(cache).filePath(QStringLiteral("run"));
+}
+
+bool SingleInstance::isPrivateFolder(const QString &folder, uint ownerId)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(folder)
+    Q_UNUSED(ownerId)
+    return false;
+#else
+    if (folder.isEmpty())
+        return false;
+    struct stat st {};
+    // lstat: a link could point anywhere, also into a folder someone else can swap.
+    if (::lstat(QFile::encodeName(folder).constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ownerId && (st.st_mode & 0777) == 0700;
+#endif
+}
+
+QString SingleInstance::socketPathFor(const QString &runtimeDir, const QString &fallbackDir, uint ownerId)
+{
+    const QString socket = app_identity::desktopId() + QStringLiteral(".sock");
+    // The runtime folder is the system's: used as it is when it is ours alone, never changed.
+    if (isPrivateFolder(runtimeDir, ownerId))
+        return QDir(runtimeDir).filePath(socket);
+    // Our own folder under the user's cache: made owner-only (or made so again), then checked.
+    if (!fallbackDir.isEmpty()) {
+        private_files::makeFolder(fallbackDir);
+        if (isPrivateFolder(fallbackDir, ownerId))
+            return QDir(fallbackDir).filePath(socket);
+    }
+    return {};
 }
 
 bool SingleInstance::isListening() const { return m_server && m_server->isListening(); }
 
 SingleInstance::Role SingleInstance::claim(int timeoutMs)
 {
+    if (m_name.isEmpty()) {
+        // No folder that is ours alone: a shared one would let another user's listener swallow
+        // every launch. Running twice is the lesser harm.
+        qCWarning(lcApp) << "No private folder for the single-instance socket; running without it";
+        return Role::Primary;
+    }
     // Two launches at the same moment must not both decide they are first: the check and the
     // listen happen under one lock file beside the socket.
     const bool isPath = m_name.contains(QLatin1Char('/'));
