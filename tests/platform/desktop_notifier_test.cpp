@@ -24,6 +24,7 @@ public:
     };
     QList<Call> calls;
     uint nextId = 100;
+    QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body")};
 
 public slots:
     uint Notify(const QString &appName, uint replacesId, const QString &appIcon, const QString &summary,
@@ -33,7 +34,7 @@ public slots:
         return replacesId ? replacesId : nextId++;
     }
     void CloseNotification(uint) {}
-    QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
+    QStringList GetCapabilities() { return capabilities; }
 };
 
 class DesktopNotifierTest : public ::testing::Test {
@@ -116,6 +117,44 @@ TEST_F(DesktopNotifierTest, OneNoticePerConversationReplacedInPlaceAndActivation
     ASSERT_TRUE(notifier.notify({QStringLiteral("conversation:3"), QStringLiteral("t"), QStringLiteral("b")}));
     ASSERT_TRUE(waitForCalls(4));
     EXPECT_EQ(c[3].replacesId, 0u);
+}
+
+TEST_F(DesktopNotifierTest, ThePeersTextReachesAMarkupServerAsTextNotMarkup)
+{
+    // A server that renders markup gets the peer's words escaped; one that shows plain text gets them
+    // as they are (escaping there would show "&lt;" to the user).
+    struct Case {
+        const char *text;
+        const char *asMarkup;
+    };
+    const Case cases[] = {
+        {"<a href=\"https://evil.example/\">open</a>", "&lt;a href=\"https://evil.example/\"&gt;open&lt;/a&gt;"},
+        {"<img src=\"file:///etc/passwd\">", "&lt;img src=\"file:///etc/passwd\"&gt;"},
+        {"x < 5 and y > 3", "x &lt; 5 and y &gt; 3"},
+        {"Tom & Jerry &amp; co", "Tom &amp; Jerry &amp;amp; co"},
+        {"plain words, \"quoted\" and 'single'", "plain words, \"quoted\" and 'single'"},
+    };
+    for (const bool markup : {true, false}) {
+        daemon.calls.clear();
+        daemon.capabilities = markup
+            ? QStringList{QStringLiteral("actions"), QStringLiteral("body"), QStringLiteral("body-markup")}
+            : QStringList{QStringLiteral("actions"), QStringLiteral("body")};
+        if (markup)
+            startDaemon();
+        FreedesktopNotifier notifier(QDBusConnection::sessionBus());
+        int n = 0;
+        for (const Case &c : cases) {
+            const QString text = QString::fromUtf8(c.text);
+            ASSERT_TRUE(notifier.notify({QStringLiteral("conversation:%1").arg(++n), text, text}));
+        }
+        ASSERT_TRUE(waitForCalls(n));
+        for (int i = 0; i < n; ++i) {
+            SCOPED_TRACE(cases[i].text);
+            const QString expected = QString::fromUtf8(markup ? cases[i].asMarkup : cases[i].text);
+            EXPECT_EQ(daemon.calls[i].summary, expected) << "markup server: " << markup;
+            EXPECT_EQ(daemon.calls[i].body, expected) << "markup server: " << markup;
+        }
+    }
 }
 
 TEST_F(DesktopNotifierTest, WithoutABusTheCallerFallsBack)

@@ -12,10 +12,31 @@
 #include <QDBusReply>
 #include <QGuiApplication>
 
+#include <utility>
+
 namespace {
 constexpr char kService[] = "org.freedesktop.Notifications";
 constexpr char kPath[] = "/org/freedesktop/Notifications";
 constexpr char kInterface[] = "org.freedesktop.Notifications";
+
+// The peer's words as text: a server that reads markup would otherwise follow <a href>, load
+// <img src> or swallow "x < 5 and y > 3".
+QString asMarkupText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('&'))
+            out += QLatin1String("&amp;");
+        else if (c == QLatin1Char('<'))
+            out += QLatin1String("&lt;");
+        else if (c == QLatin1Char('>'))
+            out += QLatin1String("&gt;");
+        else
+            out += c;
+    }
+    return out;
+}
 } // namespace
 
 FreedesktopNotifier::FreedesktopNotifier(const QDBusConnection &bus, QObject *parent)
@@ -52,6 +73,42 @@ bool FreedesktopNotifier::notify(const Notice &notice)
 {
     if (m_failed || !serviceAvailable())
         return false;
+    if (m_markup < 0) {
+        // Whether the server reads markup decides how the texts go: the notices wait for the answer
+        // (asked without blocking the window), in order.
+        m_waiting.append(notice);
+        askCapabilities();
+        return true;
+    }
+    send(notice);
+    return true;
+}
+
+void FreedesktopNotifier::askCapabilities()
+{
+    if (m_asking)
+        return;
+    m_asking = true;
+    const QDBusMessage ask
+        = QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
+                                         QString::fromLatin1(kInterface), QStringLiteral("GetCapabilities"));
+    auto *watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(ask, 5000), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
+        w->deleteLater();
+        const QDBusPendingReply<QStringList> reply = *w;
+        // A server without "body-markup" shows the text as it is, where escaping would show "&lt;".
+        // Without an answer, escaping is the safe side.
+        m_markup = reply.isError() || reply.value().contains(QStringLiteral("body-markup")) ? 1 : 0;
+        m_asking = false;
+        const QList<Notice> waiting = std::exchange(m_waiting, {});
+        for (const Notice &notice : waiting)
+            send(notice);
+    });
+}
+
+void FreedesktopNotifier::send(const Notice &notice)
+{
+    const bool markup = m_markup != 0;
     QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
                                                        QString::fromLatin1(kInterface), QStringLiteral("Notify"));
     const QVariantMap hints{
@@ -61,7 +118,9 @@ bool FreedesktopNotifier::notify(const Notice &notice)
     call << QGuiApplication::applicationDisplayName() // app_name
          << m_idByKey.value(notice.key, 0u) // replaces_id: the key's earlier notice, updated in place
          << app_identity::desktopId() // app_icon: the themed icon the package installs
-         << notice.title << notice.body << QStringList{QStringLiteral("default"), QString()} // clicking the notice
+         << (markup ? asMarkupText(notice.title) : notice.title) // summary: some servers read markup here too
+         << (markup ? asMarkupText(notice.body) : notice.body)
+         << QStringList{QStringLiteral("default"), QString()} // clicking the notice
          << hints << int(-1); // the server's own expiry
     const QString key = notice.key;
     auto *watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(call), this);
@@ -80,11 +139,11 @@ bool FreedesktopNotifier::notify(const Notice &notice)
         m_idByKey.insert(key, id);
         m_keyById.insert(id, key);
     });
-    return true;
 }
 
 void FreedesktopNotifier::withdraw(const QString &key)
 {
+    m_waiting.removeIf([&key](const Notice &n) { return n.key == key; });
     const uint id = m_idByKey.take(key);
     if (!id)
         return;

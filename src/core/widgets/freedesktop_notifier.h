@@ -1,10 +1,12 @@
 #pragma once
 // Notices through the desktop's notification service (org.freedesktop.Notifications on the session
 // bus), where the platform has one: the program's icon and desktop entry, one notice per key kept
-// up to date through replaces_id, and the "default" action reported back as activation.
+// up to date through replaces_id, and the "default" action reported back as activation. The texts
+// are the peer's words, never markup: escaped for a server that reads markup.
 #include "core/platform/desktop_notifier.h"
 
 #include <QHash>
+#include <QList>
 
 #include <memory>
 
@@ -33,9 +35,15 @@ private slots:
     void onClosed(uint id, uint reason);
 
 private:
+    void askCapabilities();
+    void send(const Notice &notice);
+
     std::unique_ptr<QDBusConnection> m_bus;
     bool m_failed = false; // the service refused a call: the caller's fallback from now on
     int m_available = -1; // unknown until the first notice
+    int m_markup = -1; // whether the server reads markup (the texts are then escaped); -1: not known yet
+    bool m_asking = false;
+    QList<Notice> m_waiting; // notices that wait for the server's capabilities
     QHash<QString, uint> m_idByKey;
     QHash<uint, QString> m_keyById;
 };
