@@ -47,6 +47,79 @@ void rotate(FileLog &log)
 
 } // namespace
 
+namespace {
+
+// Names whose value is a credential, in JSON members and in key=value text.
+constexpr char kSecretName[]
+    = R"((?:token|password|passwd|passphrase|secret|cookie|session|jwt|api[_-]?key|apikey|credential|access|refresh))";
+
+// The end of the JSON value that starts at `from`: a string, a whole object or array (a nested
+// {"session": {"token": ...}} or a list of tokens goes as one), or a bare word. A value cut off by
+// the end of the line runs to the end.
+qsizetype jsonValueEnd(const QString &s, qsizetype from)
+{
+    const qsizetype n = s.size();
+    if (from >= n)
+        return n;
+    const QChar first = s.at(from);
+    if (first == QLatin1Char('"')) {
+        for (qsizetype i = from + 1; i < n; ++i) {
+            if (s.at(i) == QLatin1Char('\\'))
+                ++i;
+            else if (s.at(i) == QLatin1Char('"'))
+                return i + 1;
+        }
+        return n;
+    }
+    if (first == QLatin1Char('{') || first == QLatin1Char('[')) {
+        int depth = 0;
+        bool inString = false;
+        for (qsizetype i = from; i < n; ++i) {
+            const QChar c = s.at(i);
+            if (inString) {
+                if (c == QLatin1Char('\\'))
+                    ++i;
+                else if (c == QLatin1Char('"'))
+                    inString = false;
+            } else if (c == QLatin1Char('"')) {
+                inString = true;
+            } else if (c == QLatin1Char('{') || c == QLatin1Char('[')) {
+                ++depth;
+            } else if ((c == QLatin1Char('}') || c == QLatin1Char(']')) && --depth == 0) {
+                return i + 1;
+            }
+        }
+        return n;
+    }
+    qsizetype i = from;
+    while (i < n && !s.at(i).isSpace() && s.at(i) != QLatin1Char(',') && s.at(i) != QLatin1Char('}')
+           && s.at(i) != QLatin1Char(']'))
+        ++i;
+    return i;
+}
+
+// JSON members named like a credential: "token": "…", "x-auth-token": …, "session": {…}, "tokens": […].
+QString redactJsonMembers(const QString &line)
+{
+    static const QRegularExpression member(
+        QStringLiteral(R"("[A-Za-z0-9_-]*%1[A-Za-z0-9_-]*"\s*:\s*)").arg(QLatin1String(kSecretName)),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype at = 0;
+    QRegularExpressionMatch m = member.match(line);
+    while (m.hasMatch()) {
+        const qsizetype valueStart = m.capturedEnd();
+        out += QStringView(line).mid(at, valueStart - at);
+        out += QLatin1String("\"[redacted]\"");
+        at = jsonValueEnd(line, valueStart);
+        m = member.match(line, at);
+    }
+    out += QStringView(line).mid(at);
+    return out;
+}
+
+} // namespace
+
 QString redact(const QString &line)
 {
     struct Rule {
@@ -55,31 +128,43 @@ QString redact(const QString &line)
     };
     static const QList<Rule> rules = [] {
         const auto ci = QRegularExpression::CaseInsensitiveOption;
+        const QString name = QLatin1String(kSecretName);
         return QList<Rule>{
             // Headers: everything after the name is the secret.
-            {QRegularExpression(QStringLiteral(R"(\b(authorization|proxy-authorization|cookie|set-cookie)(\s*[:=]\s*))"
-                                               R"([^\r\n]*)"),
-                                ci),
+            {QRegularExpression(
+                 QStringLiteral(R"(\b(authorization|proxy-authorization|cookie|set-cookie|api-key|)"
+                                R"(x-[A-Za-z0-9-]*(?:token|secret|api-key|apikey|auth|session|signature))(\s*[:=]\s*))"
+                                R"([^\r\n]*)"),
+                 ci),
              QStringLiteral("\\1\\2[redacted]")},
             // Bearer tokens wherever they stand.
             {QRegularExpression(QStringLiteral(R"(\bbearer\s+[A-Za-z0-9._~+/=-]+)"), ci),
              QStringLiteral("Bearer [redacted]")},
-            // JSON members: "token": "…", "password":"…", "auth_token": …
+            // User and password in an address: https://user:secret@host/
+            {QRegularExpression(QStringLiteral(R"(\b([A-Za-z][A-Za-z0-9+.-]*://)[^\s/?#@]+@)")),
+             QStringLiteral("\\1[redacted]@")},
+            // A query inside an encoded address: next%3D%2Fx%3Ftoken%3D… (and encoded twice).
             {QRegularExpression(
-                 QStringLiteral(R"(("[A-Za-z_]*(token|password|passwd|secret|cookie|session)[A-Za-z_]*"\s*:\s*))"
-                                R"(("(?:[^"\\]|\\.)*"|[^,}\s]+))"),
+                 QStringLiteral(R"(\b([A-Za-z0-9_-]*%1[A-Za-z0-9_-]*%(?:25)?3D)(?:(?!%(?:25)?26)[^&\s;,"'])+)")
+                     .arg(name),
                  ci),
-             QStringLiteral("\\1\"[redacted]\"")},
-            // Query and form fields, and key=value in plain text: token=…, password=…, corvane_session=…
+             QStringLiteral("\\1[redacted]")},
+            // Passwords in key=value text may hold blanks: up to the next field or the line's end.
             {QRegularExpression(
-                 QStringLiteral(R"(\b([A-Za-z_]*(token|password|passwd|secret|session)[A-Za-z_]*=)[^&\s;,"']+)"), ci),
+                 QStringLiteral(R"(\b([A-Za-z0-9_-]*(?:password|passwd|passphrase|secret)[A-Za-z0-9_-]*=))"
+                                R"(("[^"]*"?|'[^']*'?|[^&\r\n]*))"),
+                 ci),
+             QStringLiteral("\\1[redacted]")},
+            // Query and form fields, and key=value in plain text: token=…, api_key=…, jwt=…, corvane_session=…
+            {QRegularExpression(
+                 QStringLiteral(R"(\b([A-Za-z0-9_-]*%1[A-Za-z0-9_-]*=)(?!\[redacted\])[^&\s;,"']+)").arg(name), ci),
              QStringLiteral("\\1[redacted]")},
         };
     }();
     QString out = line;
     for (const Rule &rule : rules)
         out.replace(rule.pattern, rule.replacement);
-    return out;
+    return redactJsonMembers(out);
 }
 
 bool installFileLog(const FileLogOptions &options)

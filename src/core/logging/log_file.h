@@ -8,8 +8,11 @@
 
 namespace vlog {
 
-// Credentials taken out of one log line: Authorization and Cookie headers, token=/password=
-// fields, JSON "token"/"password"/"cookie" members and the session cookie's value.
+// Credentials taken out of one log line: Authorization, Cookie, X-Api-Key and other X-…-Token
+// headers, bearer tokens, user and password in addresses, token=/api_key=/jwt=/password= fields
+// (passwords up to the next field, blanks and all; percent-encoded ones too), JSON members named like
+// a credential ("token", "x-auth-token", "access", "session": {...}, "tokens": [...]) and the
+// session cookie's value.
 QString redact(const QString &line);
 
 struct FileLogOptions {
