@@ -123,6 +123,38 @@ TEST_F(LogFileTest, AFullFileFromTheLastRunIsRotatedAtStart)
     EXPECT_TRUE(read(QDir(logs()).filePath(QStringLiteral("velmora.log"))).endsWith("velmora.app: fresh\n"));
 }
 
+TEST_F(LogFileTest, TheCurrentUsersLinesStartWhereAnotherUserSignedInAcrossRotations)
+{
+    // An earlier run's line is never the current user's.
+    QDir().mkpath(logs());
+    {
+        QFile old(QDir(logs()).filePath(QStringLiteral("velmora.log")));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("2026-01-01T00:00:00.000 velmora.app: an earlier run's line\n");
+    }
+    ASSERT_TRUE(vlog::installFileLog({logs(), 4096, 3}));
+    qCInfo(lcApp, "start-up line of this run");
+    vlog::beginUserLines(1);
+    for (int i = 0; i < 20; ++i)
+        qCInfo(lcApp, "user one line %02d", i);
+    vlog::beginUserLines(1); // the same user again: nothing is dropped
+    EXPECT_EQ(vlog::currentUserLines(1000).size(), 21);
+    EXPECT_TRUE(vlog::currentUserLines(1000).first().endsWith(QLatin1String("start-up line of this run")));
+
+    vlog::beginUserLines(2);
+    EXPECT_TRUE(vlog::currentUserLines(1000).isEmpty());
+    for (int i = 0; i < 80; ++i) // past the 4 KiB file: the mark's file is rotated once
+        qCInfo(lcApp, "user two line %02d", i);
+    ASSERT_TRUE(QFile::exists(QDir(logs()).filePath(QStringLiteral("velmora.1.log"))));
+    const QStringList lines = vlog::currentUserLines(1000);
+    ASSERT_EQ(lines.size(), 80);
+    EXPECT_TRUE(lines.first().endsWith(QLatin1String("user two line 00"))) << lines.first().toStdString();
+    EXPECT_TRUE(lines.last().endsWith(QLatin1String("user two line 79")));
+    EXPECT_EQ(vlog::currentUserLines(5).first(), lines.at(75));
+    // The whole tail still holds everything the files keep, for whoever reads the files themselves.
+    EXPECT_TRUE(vlog::lastLines(1000).first().endsWith(QLatin1String("an earlier run's line")));
+}
+
 TEST_F(LogFileTest, AnUnwritableFolderLeavesStderrOnly)
 {
     QFile blocker(dir.filePath(QStringLiteral("file")));

@@ -4,14 +4,40 @@
 #include "core/logging/log_file.h"
 #include "core/platform/app_identity.h"
 
+#include <QDir>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QtGlobal>
 
 namespace diagnostics {
 
-using vlog::lastLines;
+using vlog::currentUserLines;
 using vlog::logFilePath;
 using vlog::redact;
+
+namespace {
+
+// The home folder says who the user is (often the full name): a report shows it as "~".
+QString withHomeAsTilde(QString text)
+{
+    const QString home = QDir::homePath();
+    if (home.isEmpty() || home == QDir::rootPath())
+        return text;
+#ifdef Q_OS_WIN
+    const auto options = QRegularExpression::CaseInsensitiveOption;
+#else
+    const auto options = QRegularExpression::NoPatternOption;
+#endif
+    for (const QString &form : {home, QDir::toNativeSeparators(home)}) {
+        // Only the whole folder: "/home/amy" in "/home/amy/x", not in "/home/amyx".
+        const QRegularExpression pattern(QRegularExpression::escape(form) + QStringLiteral(R"((?![^/\\\s"':;,)\]]))"),
+                                         options);
+        text.replace(pattern, QStringLiteral("~"));
+    }
+    return text;
+}
+
+} // namespace
 
 QString report(const QString &windowSystem, int logLines)
 {
@@ -27,11 +53,12 @@ QString report(const QString &windowSystem, int logLines)
     out << QStringLiteral("Server: %1").arg(AppConfig::serverOrigin());
     const QString file = logFilePath();
     out << QStringLiteral("Log file: %1").arg(file.isEmpty() ? QStringLiteral("none") : file);
-    const QStringList lines = lastLines(logLines);
+    // Only the current user's lines: an earlier user of this computer is not in someone else's report.
+    const QStringList lines = currentUserLines(logLines);
     out << QStringLiteral("--- last %1 log lines ---").arg(lines.size());
     for (const QString &line : lines)
         out << redact(line); // the file's lines are filtered already; a second pass costs nothing
-    return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    return withHomeAsTilde(out.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
 } // namespace diagnostics

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <optional>
 
 namespace vlog {
 
@@ -19,6 +20,12 @@ struct FileLog {
     QMutex mutex;
     FileLogOptions options;
     QFile file;
+    // Where the current user's lines begin: the file generation (rotations so far) and the offset in
+    // it. The diagnostics never carry lines from before it (another user's, or an earlier run's).
+    int rotations = 0;
+    int markRotation = 0;
+    qint64 markOffset = 0;
+    std::optional<qint64> markUser;
 };
 
 FileLog &state()
@@ -43,6 +50,7 @@ void rotate(FileLog &log)
         QFile::rename(pathOf(o, i), pathOf(o, i + 1));
     log.file.setFileName(pathOf(o, 0));
     log.file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+    ++log.rotations;
 }
 
 } // namespace
@@ -192,6 +200,11 @@ bool installFileLog(const FileLogOptions &options)
     // The folder holds the user's activity: the user's own.
     QFile::setPermissions(options.dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     log.file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    // Earlier runs may have been another user's: this run's lines start here.
+    log.rotations = 0;
+    log.markRotation = 0;
+    log.markOffset = log.file.size();
+    log.markUser.reset();
     return true;
 }
 
@@ -241,6 +254,42 @@ QStringList lastLines(int count)
             continue;
         QStringList fileLines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         lines = fileLines + lines;
+    }
+    if (lines.size() > count)
+        lines = lines.mid(lines.size() - count);
+    return lines;
+}
+
+void beginUserLines(qint64 userId)
+{
+    FileLog &log = state();
+    QMutexLocker lock(&log.mutex);
+    // The first user of the run keeps the run's earlier lines; the same user signing in again keeps
+    // the lines of the session that ended (often the ones a problem report is about).
+    if (log.markUser && *log.markUser != userId && log.file.isOpen()) {
+        log.markRotation = log.rotations;
+        log.markOffset = log.file.size();
+    }
+    log.markUser = userId;
+}
+
+QStringList currentUserLines(int count)
+{
+    FileLog &log = state();
+    QMutexLocker lock(&log.mutex);
+    if (log.options.dir.isEmpty() || count <= 0)
+        return {};
+    QStringList lines;
+    for (int i = 0; i < log.options.files && lines.size() < count; ++i) {
+        const int generation = log.rotations - i;
+        if (generation < log.markRotation)
+            break;
+        QFile f(pathOf(log.options, i));
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        if (generation == log.markRotation && !f.seek(log.markOffset))
+            continue;
+        lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts) + lines;
     }
     if (lines.size() > count)
         lines = lines.mid(lines.size() - count);

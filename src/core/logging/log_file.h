@@ -30,6 +30,12 @@ QString defaultLogDir();
 QString logFilePath();
 // The last `count` lines written to the log files, oldest first.
 QStringList lastLines(int count);
+// A user's session began (the id stays in memory only). When it is another user than the one marked
+// before, the current user's lines start at the end of the log as it stands now; a run starts marked
+// at the end of the earlier runs' lines.
+void beginUserLines(qint64 userId);
+// Like lastLines, but only lines written since the current user's session began (this run's only).
+QStringList currentUserLines(int count);
 // Closes the file (tests; the program keeps it open to the end).
 void closeFileLog();
 

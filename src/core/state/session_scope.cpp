@@ -1,6 +1,7 @@
 #include "core/state/session_scope.h"
 
 #include "core/logging/log_categories.h"
+#include "core/logging/log_file.h"
 #include "core/platform/private_files.h"
 #include "core/session/auth_provider.h"
 
@@ -31,7 +32,10 @@ QString sessionsRoot()
 
 SessionScope::SessionScope(AuthProvider &auth, qint64 userId, QObject *parent)
     : QObject(parent), m_auth(auth), m_userId(userId)
-{}
+{
+    // "Copy diagnostics" carries this user's log lines, not an earlier user's.
+    vlog::beginUserLines(userId);
+}
 
 SessionScope::~SessionScope() { end(false); }
 

@@ -7,6 +7,7 @@
 #include "support/signed_in_session.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -32,6 +33,49 @@ TEST(CopyDiagnostics, PutsVersionPlatformServerAndTheLogTailOnTheClipboard)
     for (const char *part : {"Platform: ", "Qt: ", "Server: ", "a line the report must carry"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
     EXPECT_FALSE(text.contains(QStringLiteral("not-for-the-clipboard")));
+}
+
+// The report goes to whoever the user sends it: it carries neither an earlier user's lines nor the
+// home folder's name.
+TEST(CopyDiagnostics, CarriesOnlyTheCurrentUsersLinesAndHidesTheHomeFolder)
+{
+    SignedInSession s;
+    QTemporaryDir logs;
+    ASSERT_TRUE(vlog::installFileLog({logs.path()}));
+    auto copied = [] {
+        SettingsScreen screen;
+        QGuiApplication::clipboard()->clear();
+        screen.copyDiagnosticsButton()->click();
+        return QGuiApplication::clipboard()->text();
+    };
+    const QString home = QDir::homePath();
+    const QByteArray otherUser
+        = R"({"user_id":2,"username":"bekzat","first_name":"Bekzat","last_name":"Omurov","role":"student"})";
+
+    ASSERT_TRUE(s.signIn(kStudentJson));
+    qCInfo(lcApp, "first user's line");
+    qCInfo(lcApp).noquote() << "opened" << home + QStringLiteral("/Documents/notes.pdf") << "and"
+                            << home + QStringLiteral("x/other") << "and" << home;
+    const QString first = copied();
+    EXPECT_TRUE(first.contains(QStringLiteral("first user's line"))) << first.toStdString();
+    EXPECT_TRUE(
+        first.contains(QStringLiteral("opened ~/Documents/notes.pdf and ") + home + QStringLiteral("x/other and ~\n")))
+        << first.toStdString();
+
+    // The same user again after the session ended keeps the lines before: they are often the report's point.
+    await(s.auth->logout());
+    ASSERT_TRUE(s.signIn(kStudentJson));
+    EXPECT_TRUE(copied().contains(QStringLiteral("first user's line")));
+
+    await(s.auth->logout());
+    ASSERT_TRUE(s.signIn(otherUser));
+    qCInfo(lcApp, "second user's line");
+    const QString second = copied();
+    vlog::closeFileLog();
+    EXPECT_TRUE(second.contains(QStringLiteral("second user's line"))) << second.toStdString();
+    EXPECT_FALSE(second.contains(QStringLiteral("first user's line"))) << second.toStdString();
+    EXPECT_FALSE(second.contains(QStringLiteral("/Documents/notes.pdf")));
+    EXPECT_TRUE(second.contains(QStringLiteral("Log file: ") + logs.path())) << "outside the home folder: as it is";
 }
 
 TEST(CopyDiagnostics, TheButtonSpeaksEveryLanguage)
