@@ -3,12 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 
-// A request head larger than this is not a browser asking for a file.
-constexpr qsizetype kMaxHead = 16 * 1024;
+// How much of a file is read and queued at a time.
+constexpr qint64 kChunkBytes = 64 * 1024;
 
 QByteArray contentType(const QString &path)
 {
@@ -98,6 +102,8 @@ QByteArray statusLine(int status)
     switch (status) {
     case 200:
         return "HTTP/1.1 200 OK\r\n";
+    case 403:
+        return "HTTP/1.1 403 Forbidden\r\n";
     case 404:
         return "HTTP/1.1 404 Not Found\r\n";
     case 405:
@@ -107,38 +113,99 @@ QByteArray statusLine(int status)
     }
 }
 
+// The value of a header in a request head, or empty.
+QByteArray headerValue(const QByteArray &head, QByteArrayView name)
+{
+    for (const QByteArray &line : head.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(colon + 1).trimmed();
+    }
+    return {};
+}
+
+// Compared in a time that does not depend on where the first difference is.
+bool startsWithSecret(QByteArrayView text, QByteArrayView secret)
+{
+    if (text.size() < secret.size())
+        return false;
+    unsigned char differ = 0;
+    for (qsizetype i = 0; i < secret.size(); ++i)
+        differ |= static_cast<unsigned char>(text[i] ^ secret[i]);
+    return differ == 0;
+}
+
 } // namespace
+
+struct BundleServer::Connection {
+    QTcpSocket *socket = nullptr;
+    QByteArray buffer; // read, not yet answered; a request head at most
+    std::unique_ptr<QFile> file; // the answer being sent
+    qint64 left = 0; // of the file
+    bool closing = false; // close once the answer is out
+    QTimer idle;
+};
 
 BundleServer::BundleServer(QString root, QObject *parent) : QObject(parent), m_root(std::move(root))
 {
     m_canonicalRoot = QFileInfo(m_root).canonicalFilePath();
-    connect(&m_server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
-            connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-                m_pending.remove(socket);
-                socket->deleteLater();
-            });
-        }
-    });
+    connect(&m_server, &QTcpServer::newConnection, this, &BundleServer::accept);
 }
 
 BundleServer::~BundleServer()
 {
     // Connections still open would report their end into a half-destroyed server.
     m_server.close();
-    for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>()) {
-        socket->disconnect(this);
-        delete socket;
+    for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
+        it.key()->disconnect(this);
+        delete it.value();
     }
+    m_connections.clear();
+    for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>())
+        delete socket;
 }
 
 bool BundleServer::start()
 {
     if (!m_server.listen(QHostAddress::LocalHost, 0))
         return false;
-    m_base = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort()));
+    // Unguessable for the run: only the engine, which is given the address, asks for anything.
+    quint32 random[4];
+    QRandomGenerator::system()->fillRange(random);
+    const QByteArray secret = QByteArray(reinterpret_cast<const char *>(random), sizeof random).toHex();
+    m_prefix = '/' + secret + '/';
+    m_base = QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(QLatin1String(m_prefix)));
     return true;
+}
+
+void BundleServer::accept()
+{
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        if (m_connections.size() >= kMaxConnections) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        // The socket reads no more than one request head ahead of what is answered.
+        socket->setReadBufferSize(kMaxHead);
+        auto *c = new Connection;
+        c->socket = socket;
+        c->idle.setSingleShot(true);
+        c->idle.setInterval(m_idleTimeoutMs);
+        connect(&c->idle, &QTimer::timeout, socket, [socket] { socket->abort(); });
+        c->idle.start();
+        m_connections.insert(socket, c);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { serve(socket); });
+        // Queued: a connection may end inside serve(), which must not see its state go.
+        connect(
+            socket, &QTcpSocket::disconnected, this,
+            [this, socket] {
+                delete m_connections.take(socket);
+                socket->deleteLater();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 QString BundleServer::fileFor(const QString &bundlePath) const
@@ -152,49 +219,117 @@ QString BundleServer::fileFor(const QString &bundlePath) const
     return canonical;
 }
 
-void BundleServer::onReadyRead(QTcpSocket *socket)
+qint64 BundleServer::heldBytes() const
 {
-    QByteArray &buffer = m_pending[socket];
-    buffer += socket->readAll();
-    // Browsers send one request at a time on a connection; answer each complete head in turn.
+    qint64 held = 0;
+    for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it)
+        held += it.value()->buffer.size() + it.key()->bytesAvailable() + it.key()->bytesToWrite();
+    return held;
+}
+
+void BundleServer::noteHeld() { m_peakHeld = std::max(m_peakHeld, heldBytes()); }
+
+// One request at a time: the next head is read only once the answer before it has been handed to
+// the system, and a file goes out a chunk at a time as the socket drains. Whatever a client sends
+// (a thousand pipelined requests for MathJax), the server holds a request head and a send buffer.
+void BundleServer::serve(QTcpSocket *socket)
+{
+    Connection *c = m_connections.value(socket);
+    if (!c)
+        return;
     for (;;) {
-        const qsizetype end = buffer.indexOf("\r\n\r\n");
-        if (end < 0) {
-            if (buffer.size() > kMaxHead)
-                socket->abort();
+        if (socket->state() != QAbstractSocket::ConnectedState)
             return;
-        }
-        const QByteArray head = buffer.left(end);
-        buffer.remove(0, end + 4);
-        const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
-        if (requestLine.size() != 3) {
-            socket->write(statusLine(400) + "Content-Length: 0\r\nConnection: close\r\n\r\n");
+        if (c->file && !sendMore(*c))
+            break;
+        if (socket->bytesToWrite() >= kSendBufferBytes)
+            break;
+        if (c->closing) {
             socket->disconnectFromHost();
             return;
         }
-        respond(socket, requestLine[0], requestLine[1]);
+        if (c->buffer.size() <= kMaxHead)
+            c->buffer += socket->read(kMaxHead + 4 - c->buffer.size());
+        const qsizetype end = c->buffer.indexOf("\r\n\r\n");
+        if (end < 0) {
+            if (c->buffer.size() > kMaxHead) {
+                socket->abort();
+                return;
+            }
+            break;
+        }
+        const QByteArray head = c->buffer.left(end);
+        c->buffer.remove(0, end + 4);
+        c->idle.start();
+        respond(*c, head);
+        noteHeld();
     }
+    noteHeld();
 }
 
-void BundleServer::respond(QTcpSocket *socket, const QByteArray &method, const QByteArray &target)
+// Queues the next chunks of the file while the send buffer has room; whether the file is all out.
+bool BundleServer::sendMore(Connection &c)
 {
-    const bool head = method == "HEAD";
+    while (c.left > 0 && c.socket->bytesToWrite() < kSendBufferBytes) {
+        const QByteArray chunk = c.file->read(std::min(kChunkBytes, c.left));
+        if (chunk.isEmpty()) {
+            // The file shrank or failed under us: the answer cannot be completed.
+            c.socket->abort();
+            return false;
+        }
+        c.socket->write(chunk);
+        c.left -= chunk.size();
+        c.idle.start();
+        noteHeld();
+    }
+    if (c.left > 0)
+        return false;
+    c.file.reset();
+    return true;
+}
+
+void BundleServer::respond(Connection &c, const QByteArray &head)
+{
+    QTcpSocket *socket = c.socket;
+    const qsizetype lineEnd = head.indexOf("\r\n");
+    const QList<QByteArray> requestLine = head.left(lineEnd < 0 ? head.size() : lineEnd).split(' ');
+    if (requestLine.size() != 3) {
+        socket->write(statusLine(400) + "Content-Length: 0\r\nConnection: close\r\n\r\n");
+        c.closing = true;
+        return;
+    }
+    const QByteArray &method = requestLine[0];
+    const QByteArray &target = requestLine[1];
+    // Only the address the engine was given: a page that renamed its own host to 127.0.0.1 (DNS
+    // rebinding) sends its own name here, and anyone else lacks the prefix.
+    const QByteArray host = "127.0.0.1:" + QByteArray::number(m_server.serverPort());
+    if (headerValue(head, "host") != host) {
+        socket->write(statusLine(403) + "Content-Length: 0\r\nConnection: close\r\n\r\n");
+        c.closing = true;
+        return;
+    }
+    if (!startsWithSecret(target, m_prefix)) {
+        socket->write(statusLine(404) + "Content-Length: 0\r\nConnection: close\r\n\r\n");
+        c.closing = true;
+        return;
+    }
+    const bool headOnly = method == "HEAD";
     QByteArray headers
         = "Access-Control-Allow-Origin: *\r\nTiming-Allow-Origin: *\r\nX-Content-Type-Options: nosniff\r\n";
-    if (method != "GET" && !head) {
+    if (method != "GET" && !headOnly) {
         socket->write(statusLine(405) + headers + "Allow: GET, HEAD\r\nContent-Length: 0\r\n\r\n");
         return;
     }
-    QByteArray path = target;
+    QByteArray path = target.mid(m_prefix.size());
     QByteArray query;
     if (const qsizetype q = path.indexOf('?'); q >= 0) {
         query = path.mid(q + 1);
         path.truncate(q);
     }
-    const QString relative = QUrl::fromPercentEncoding(path).mid(1);
+    const QString relative = QUrl::fromPercentEncoding(path);
     const QString file = fileFor(relative);
-    QFile f(file);
-    if (file.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+    auto f = std::make_unique<QFile>(file);
+    if (file.isEmpty() || !f->open(QIODevice::ReadOnly)) {
         socket->write(statusLine(404) + headers + "Content-Length: 0\r\n\r\n");
         return;
     }
@@ -208,12 +343,13 @@ void BundleServer::respond(QTcpSocket *socket, const QByteArray &method, const Q
                   .arg(QString::fromLatin1("\"%1\"").arg(url.toString(QUrl::FullyEncoded)), library->globals)
                   .toUtf8();
         headers += "Content-Length: " + QByteArray::number(stub.size()) + "\r\n\r\n";
-        socket->write(statusLine(200) + headers + (head ? QByteArray() : stub));
+        socket->write(statusLine(200) + headers + (headOnly ? QByteArray() : stub));
         return;
     }
-    const QByteArray body = head ? QByteArray() : f.readAll();
-    headers += "Content-Length: " + QByteArray::number(f.size()) + "\r\n\r\n";
+    headers += "Content-Length: " + QByteArray::number(f->size()) + "\r\n\r\n";
     socket->write(statusLine(200) + headers);
-    if (!head)
-        socket->write(body);
+    if (!headOnly) {
+        c.left = f->size();
+        c.file = std::move(f);
+    }
 }
