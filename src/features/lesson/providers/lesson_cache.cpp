@@ -4,6 +4,7 @@
 #include "core/logging/log_categories.h"
 #include "core/platform/private_files.h"
 #include "core/services/api_exception.h"
+#include "core/services/bounded_get.h"
 
 #include <QCoroNetworkReply>
 #include <QCryptographicHash>
@@ -237,21 +238,18 @@ QCoro::Task<void> fetchImages(qint64 nodeId, QString language)
     for (const QString &src : sources) {
         const QUrl url = origin.resolved(QUrl(src));
         // Only the server's own images: nothing is asked of anyone else on the user's behalf.
-        if (url.scheme() != origin.scheme() || url.host() != origin.host() || url.port() != origin.port())
+        if (!net::sameOrigin(url, origin))
             continue;
-        QNetworkRequest request(url);
-        request.setTransferTimeout(30000);
-        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-        QNetworkReply *reply = network().get(request);
-        co_await qCoro(reply).waitForFinished();
-        reply->deleteLater();
-        const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-        if (reply->error() != QNetworkReply::NoError || !type.startsWith(u"image/"))
+        // Redirects stay on the origin, and reading stops past the size limit.
+        QCoro::Task<net::BoundedReply> fetching = net::boundedGet(network(), url, kMaxImageBytes);
+        const net::BoundedReply got = co_await std::move(fetching);
+        const QString type = got.contentType;
+        if (!got.error.isEmpty() || !type.startsWith(u"image/")) {
+            qCDebug(lcLearning, "[lessons] A lesson image was not kept: %s",
+                    qPrintable(got.error.isEmpty() ? QStringLiteral("not an image") : got.error));
             continue;
-        const QByteArray bytes = reply->read(kMaxImageBytes + 1);
-        if (bytes.size() > kMaxImageBytes)
-            continue;
+        }
+        const QByteArray &bytes = got.body;
         const QString file = baseName(nodeId, language) + u'-' + QString::number(index++) + QStringLiteral(".img");
         if (!writeFile(folder + u'/' + file, bytes))
             continue;
