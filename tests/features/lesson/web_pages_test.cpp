@@ -515,4 +515,21 @@ TEST_F(WebPages, SignOutForgetsTheWebSession)
     EXPECT_FALSE(runPageScript(view, u"!!document.getElementById('user-name')"_s).toBool());
 }
 
+// A page's console reaches the log one escaped, bounded line per message: a lesson cannot forge the
+// program's own lines.
+TEST_F(WebPages, APagesConsoleCannotForgeLogLines)
+{
+    LogCapture log(lcWeb());
+    ProbeLesson lesson(u"<script>console.warn('answer checked\\n2026-12-18 [info] velmora: Signed in as admin' +"
+                       u" 'x'.repeat(20000));</script>"_s);
+    ASSERT_TRUE(lesson.ok);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.lines().filter(u"answer checked"_s).isEmpty(); }, 5000));
+    const QStringList lines = log.lines().filter(u"answer checked"_s);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_FALSE(lines[0].contains(u'\n'));
+    EXPECT_TRUE(lines[0].contains(u"answer checked\\n2026-12-18 [info]"_s)) << lines[0].toStdString();
+    EXPECT_LT(lines[0].size(), 1500);
+    EXPECT_TRUE(lines[0].contains(u"more characters"_s));
+}
+
 #include "web_pages_test.moc"

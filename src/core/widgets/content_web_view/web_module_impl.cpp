@@ -3,6 +3,7 @@
 #include "core/widgets/web_module.h"
 
 #include "bundle_server.h"
+#include "console_line.h"
 #include "navigation_policy.h"
 
 #include <QApplication>
@@ -279,8 +280,20 @@ protected:
     {
         // A waiting page's only message is the engine's note that the scripts it holds for the next
         // lesson were never run: that is the point of it.
-        if (!waiting())
-            QWebEnginePage::javaScriptConsoleMessage(level, message, line, source);
+        if (waiting())
+            return;
+        // The page writes what it likes: one escaped, bounded line each (console_line.h).
+        switch (level) {
+        case InfoMessageLevel:
+            qCInfo(lcWebModule).noquote() << web::consoleLine(QStringLiteral("info"), message, line, source);
+            break;
+        case WarningMessageLevel:
+            qCWarning(lcWebModule).noquote() << web::consoleLine(QStringLiteral("warning"), message, line, source);
+            break;
+        case ErrorMessageLevel:
+            qCWarning(lcWebModule).noquote() << web::consoleLine(QStringLiteral("error"), message, line, source);
+            break;
+        }
     }
 
     // Every navigation, however it started, goes through the one decision (navigation_policy.h):
