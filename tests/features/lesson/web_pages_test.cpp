@@ -515,6 +515,93 @@ TEST_F(WebPages, SignOutForgetsTheWebSession)
     EXPECT_FALSE(runPageScript(view, u"!!document.getElementById('user-name')"_s).toBool());
 }
 
+// Typing an answer, or clicking a button, gives the page's scripts no way out to the desktop: only
+// a click on a link, or Enter on a focused link, does. The mail program gets no attachment.
+TEST_F(WebPages, OnlyALinkTheUserActivatesLeavesTheLesson)
+{
+    DesktopRecorder desktop;
+    const QString other = otherOrigin(*server) + u"/global-test"_s;
+    const QString field = u"<input id=\"answer\" style=\"position:fixed;left:0;top:0;width:400px;height:40px\">"
+                          u"<button id=\"check\" style=\"position:fixed;left:0;top:100px;width:400px;height:200px\">"
+                          u"Check</button>"_s;
+    const struct {
+        const char *what;
+        QString script;
+        bool click; // click the button instead of typing
+    } rows[] = {
+        {"a window opened on each key press",
+         u"document.getElementById('answer').addEventListener('keydown', function () { window.open('%1'); });"_s.arg(
+             other),
+         false},
+        {"the address set on each key press",
+         u"document.getElementById('answer').addEventListener('keyup', function () { location.href = '%1'; });"_s.arg(
+             other),
+         false},
+        {"the mail program on Enter in the field",
+         u"document.getElementById('answer').addEventListener('keydown', function (e) {"
+         u"  if (e.key === 'Enter') location.href = 'mailto:a@example.org?attach=/etc/passwd'; });"_s,
+         false},
+        {"a window opened by a button's click",
+         u"document.getElementById('check').addEventListener('click', function () { window.open('%1'); });"_s.arg(
+             other),
+         true},
+        {"a link clicked by the script after the user's click",
+         u"document.getElementById('check').addEventListener('click', function () {"
+         u"  var a = document.createElement('a'); a.href = '%1'; document.body.appendChild(a); a.click(); });"_s.arg(
+             other),
+         true},
+    };
+    for (const auto &row : rows) {
+        ProbeLesson lesson(field + u"<script>"_s + row.script + u"</script>"_s);
+        ASSERT_TRUE(lesson.ok) << row.what;
+        lesson.view.activateWindow();
+        QWidget *input = lesson.view.view()->widget()->focusProxy();
+        ASSERT_NE(input, nullptr);
+        if (row.click) {
+            QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 150));
+        } else {
+            QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 20)); // into the field
+            QTest::keyClicks(input, u"42"_s);
+            QTest::keyClick(input, Qt::Key_Return);
+            // The keys did reach the page: its script had its chance.
+            EXPECT_TRUE(waitForScript(lesson.view.view(), u"document.getElementById('answer').value"_s, u"42"_s, 5000))
+                << row.what;
+        }
+        QTest::qWait(1500);
+        EXPECT_TRUE(desktop.opened.isEmpty()) << row.what << ": " << desktop.opened.value(0).toString().toStdString();
+        EXPECT_TRUE(lesson.stillTheLesson()) << row.what;
+        desktop.opened.clear();
+    }
+
+    // Enter on a focused link, and a click on a mail link: the desktop gets them, the mail
+    // program without the attachment the link named.
+    const QString link = u"<a id=\"out\" href=\"%1\" style=\"position:fixed;left:0;top:0;width:400px;"
+                         u"height:300px;display:block\">elsewhere</a>"_s;
+    {
+        ProbeLesson lesson(link.arg(other));
+        ASSERT_TRUE(lesson.ok);
+        lesson.view.activateWindow();
+        QWidget *input = lesson.view.view()->widget()->focusProxy();
+        input->setFocus();
+        ASSERT_TRUE(waitForScript(lesson.view.view(),
+                                  u"document.getElementById('out').focus(); document.activeElement.id"_s, u"out"_s));
+        QTest::keyClick(input, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !desktop.opened.isEmpty(); }, 5000));
+        EXPECT_EQ(desktop.opened.value(0).toString().toStdString(), other.toStdString());
+        desktop.opened.clear();
+    }
+    {
+        ProbeLesson lesson(
+            link.arg(u"mailto:teacher@example.org?subject=Lesson%206&amp;attach=/etc/passwd&amp;body=Hi"_s));
+        ASSERT_TRUE(lesson.ok);
+        QTest::mouseClick(lesson.view.view()->widget()->focusProxy(), Qt::LeftButton, {}, QPoint(100, 100));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !desktop.opened.isEmpty(); }, 5000));
+        EXPECT_EQ(desktop.opened.value(0).toString(QUrl::FullyEncoded).toStdString(),
+                  "mailto:teacher@example.org?subject=Lesson%206&body=Hi");
+        desktop.opened.clear();
+    }
+}
+
 // A page's console reaches the log one escaped, bounded line per message: a lesson cannot forge the
 // program's own lines.
 TEST_F(WebPages, APagesConsoleCannotForgeLogLines)

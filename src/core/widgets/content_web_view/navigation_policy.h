@@ -2,10 +2,13 @@
 // Where an address the web view is asked to show goes. The view shows a lesson or a page of the
 // platform's site, not the web: only the server's origin and the lesson-library bundle load inside
 // it. An address elsewhere goes to the desktop (the system browser, the mail program) only when the
-// user clicked for it, and only for http(s) and mailto; anything else, a local file above all, goes
-// nowhere. Header-only and free of WebEngine types, so that it is tested without a web view.
+// user activated a link to it (a click, or Enter on the focused link), and only for http(s) and
+// mailto; anything else, a local file above all, goes nowhere. Header-only and free of WebEngine
+// types, so that it is tested without a web view.
 #include <QString>
+#include <QStringList>
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace web {
 
@@ -18,6 +21,15 @@ enum class NavigationKind {
     Redirect, // a server redirect or a page's meta refresh
     Other, // any other script or engine navigation
     NewWindow, // a link or script that asked for a new window
+};
+
+// What the user did just before the navigation. Typing (an answer in a lesson), or a click on
+// anything but a link, gives a page's script nothing: the engine's own notion of a user gesture
+// counts any key press, so it is not asked.
+enum class UserInput {
+    None, // nothing: a script or the engine on its own
+    Other, // the user typed, or clicked something that is not a link to this address
+    LinkActivated, // the user clicked a link to this very address, or pressed Enter on it, a moment ago
 };
 
 enum class NavigationDecision {
@@ -40,9 +52,9 @@ inline bool sameOrigin(const QUrl &a, const QUrl &b)
     return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && port(a) == port(b);
 }
 
-// `userInitiated`: a click or key press of the user led to this navigation (for a new window, the
-// engine's own user-gesture flag). `bundle`: where the lesson libraries are served from.
-inline NavigationDecision decideNavigation(const QUrl &url, NavigationKind kind, bool userInitiated,
+// `input`: what the user did just before (see UserInput). `bundle`: where the lesson libraries are
+// served from.
+inline NavigationDecision decideNavigation(const QUrl &url, NavigationKind kind, UserInput input,
                                            const QUrl &serverOrigin, const QUrl &bundle = {}, bool mainFrame = true)
 {
     const QString scheme = url.scheme().toLower();
@@ -65,11 +77,36 @@ inline NavigationDecision decideNavigation(const QUrl &url, NavigationKind kind,
     }
     if (kind == NavigationKind::BackForward && (scheme == QLatin1String("data") || scheme == QLatin1String("about")))
         return NavigationDecision::LoadHere; // back to the lesson's own text
-    // Elsewhere: only a click (or a key) on a link, never a form, a redirect or a script alone; and
-    // only addresses the desktop opens with a browser or a mail program.
-    const bool clicked = userInitiated && (kind == NavigationKind::Link || kind == NavigationKind::NewWindow);
+    // Elsewhere: only a link the user activated, never a form, a redirect or a script alone (also not
+    // one that runs while the user types); and only addresses the desktop opens with a browser or a
+    // mail program.
+    const bool clicked
+        = input == UserInput::LinkActivated && (kind == NavigationKind::Link || kind == NavigationKind::NewWindow);
     const bool desktopScheme = (isHttp(url) && !url.host().isEmpty()) || scheme == QLatin1String("mailto");
     return clicked && desktopScheme ? NavigationDecision::OpenOutside : NavigationDecision::Refuse;
+}
+
+// What the desktop is handed for an address the policy sends there. A mail address keeps its
+// recipients, copies, subject and body only: "attach=" (a local file the mail program would attach),
+// "bcc=" and whatever else a mail program might honour are dropped, as is a fragment. Any other
+// address goes as it is.
+inline QUrl desktopAddress(const QUrl &url)
+{
+    if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) != 0)
+        return url;
+    static const QStringList kept
+        = {QStringLiteral("to"), QStringLiteral("cc"), QStringLiteral("subject"), QStringLiteral("body")};
+    QStringList fields;
+    const QUrlQuery query(url.query(QUrl::FullyEncoded));
+    for (const auto &[key, value] : query.queryItems(QUrl::FullyEncoded))
+        if (kept.contains(QUrl::fromPercentEncoding(key.toLatin1()), Qt::CaseInsensitive))
+            fields << key + QLatin1Char('=') + value;
+    QUrl out;
+    out.setScheme(QStringLiteral("mailto"));
+    out.setPath(url.path(QUrl::FullyEncoded), QUrl::TolerantMode);
+    if (!fields.isEmpty())
+        out.setQuery(fields.join(QLatin1Char('&')), QUrl::TolerantMode);
+    return out;
 }
 
 } // namespace web

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QNetworkCookie>
 #include <QPointer>
@@ -23,6 +24,8 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
@@ -56,9 +59,42 @@ constexpr int kHttpCacheBytes = 64 * 1024 * 1024;
 using web::sameOrigin;
 bool isWeb(const QUrl &url) { return web::isHttp(url); }
 
-// How long after the user's click or key press a navigation still counts as the user's. A link
-// click navigates within milliseconds; a script's own navigation has no input before it.
+// How long after the user's click on a link (or Enter on it) its navigation still counts as the
+// user's. A link navigates within milliseconds; a script's own navigation has no input before it.
 constexpr qint64 kUserInputWindowMs = 1000;
+
+// The script world where the page's link activations are noted, out of the page's own scripts'
+// reach: they can neither read nor change what is noted there, nor make an event that counts.
+constexpr quint32 kInputWorld = QWebEngineScript::ApplicationWorld;
+
+// Notes the last link the user activated: a trusted click (or middle click) on a link, or Enter with
+// a link focused. Anything else the user does (typing an answer, a click on a button) forgets it.
+// Read once per navigation, by Page::leaveIfTheUsersLink.
+constexpr auto kLinkActivationScript = R"JS((function () {
+  var last = null;
+  function note(link, event) {
+    if (!event.isTrusted) return;
+    last = link && link.href ? { href: String(link.href), at: Date.now() } : null;
+  }
+  function linkOf(target) {
+    return target && target.closest ? target.closest('a[href], area[href]') : null;
+  }
+  window.addEventListener('click', function (e) { note(linkOf(e.target), e); }, true);
+  window.addEventListener('auxclick', function (e) { note(linkOf(e.target), e); }, true);
+  window.addEventListener('keydown', function (e) {
+    if (!e.isTrusted) return;
+    var focused = document.activeElement;
+    var onLink = e.key === 'Enter' && focused && (focused.localName === 'a' || focused.localName === 'area');
+    if (onLink) note(focused, e);
+    else last = null;
+  }, true);
+  window.__velmoraTakeLinkActivation = function (windowMs) {
+    var l = last;
+    last = null;
+    return l && Date.now() - l.at < windowMs ? l.href : '';
+  };
+})();
+)JS";
 
 // Hosts of public content-delivery networks. A request for one of them is served from the bundle
 // when the bundle holds the file; any other library a lesson names loads from its own address.
@@ -225,8 +261,8 @@ web::NavigationKind navigationKind(QWebEnginePage::NavigationType type)
 void openOutside(const QUrl &url)
 {
     qCInfo(lcWebModule).noquote() << "Opening outside the program:"
-                                  << url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment);
-    QDesktopServices::openUrl(url);
+                                  << url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment).left(200);
+    QDesktopServices::openUrl(web::desktopAddress(url));
 }
 
 class Page : public QWebEnginePage {
@@ -234,30 +270,33 @@ public:
     Page(QWebEngineProfile *profile, QUrl bundle, QObject *parent)
         : QWebEnginePage(profile, parent), m_bundle(std::move(bundle))
     {
+        QWebEngineScript linkActivation;
+        linkActivation.setName(QStringLiteral("velmora-link-activation"));
+        linkActivation.setSourceCode(QString::fromLatin1(kLinkActivationScript));
+        linkActivation.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        linkActivation.setWorldId(kInputWorld);
+        linkActivation.setRunsOnSubFrames(false);
+        scripts().insert(linkActivation);
         connect(this, &QWebEnginePage::renderProcessTerminated, this, [this](RenderProcessTerminationStatus status) {
             if (status != NormalTerminationStatus)
                 m_processDied = true;
         });
         // A new window never opens: the address loads in this view, goes to the desktop, or nowhere,
-        // decided from the address the request names (the engine fetches nothing for it).
+        // decided from the address the request names (the engine fetches nothing for it). The
+        // engine's own user-gesture flag is not asked: any key press sets it.
         connect(this, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest &request) {
             const QUrl url = request.requestedUrl();
-            switch (decide(url, web::NavigationKind::NewWindow, request.isUserInitiated())) {
-            case web::NavigationDecision::LoadHere:
+            if (decide(url, web::NavigationKind::NewWindow, web::UserInput::None)
+                == web::NavigationDecision::LoadHere) {
                 if (!m_hooks->acceptNavigation || m_hooks->acceptNavigation(url))
                     load(url);
-                break;
-            case web::NavigationDecision::OpenOutside:
-                openOutside(url);
-                break;
-            case web::NavigationDecision::Refuse:
-                refused(url);
-                break;
+                return;
             }
+            leaveIfTheUsersLink(url, web::NavigationKind::NewWindow);
         });
     }
 
-    // The view saw a click or a key press of the user.
+    // The view saw a click, or Enter, of the user: a link may have been activated.
     void noteUserInput() { m_sinceInput.start(); }
 
     // A view takes the page: its server origin and its hooks from now on.
@@ -302,16 +341,12 @@ protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
     {
         const web::NavigationKind kind = navigationKind(type);
-        const bool userInitiated = kind == web::NavigationKind::Link && m_sinceInput.isValid()
-            && m_sinceInput.elapsed() < kUserInputWindowMs;
-        switch (decide(url, kind, userInitiated, isMainFrame)) {
-        case web::NavigationDecision::LoadHere:
-            break;
-        case web::NavigationDecision::OpenOutside:
-            openOutside(url);
-            return false;
-        case web::NavigationDecision::Refuse:
-            refused(url);
+        // What loads here does not depend on the user's input; what does not, never loads here.
+        if (decide(url, kind, web::UserInput::None, isMainFrame) != web::NavigationDecision::LoadHere) {
+            if (isMainFrame)
+                leaveIfTheUsersLink(url, kind);
+            else
+                refused(url);
             return false;
         }
         if (isMainFrame && kind != web::NavigationKind::Program && m_hooks->acceptNavigation
@@ -324,10 +359,37 @@ protected:
     QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
 
 private:
-    web::NavigationDecision decide(const QUrl &url, web::NavigationKind kind, bool userInitiated,
+    web::NavigationDecision decide(const QUrl &url, web::NavigationKind kind, web::UserInput input,
                                    bool mainFrame = true) const
     {
-        return web::decideNavigation(url, kind, userInitiated, m_appOrigin, m_bundle, mainFrame);
+        return web::decideNavigation(url, kind, input, m_appOrigin, m_bundle, mainFrame);
+    }
+
+    // An address that does not load here goes to the desktop only if the user has just activated a
+    // link to it. The view saw a click or Enter a moment ago (a page cannot fake those); the page's
+    // hidden note (kLinkActivationScript) says whether it landed on a link, and to which address.
+    void leaveIfTheUsersLink(const QUrl &url, web::NavigationKind kind)
+    {
+        const bool inputJustNow = m_sinceInput.isValid() && m_sinceInput.elapsed() < kUserInputWindowMs;
+        if (!inputJustNow || decide(url, kind, web::UserInput::LinkActivated) != web::NavigationDecision::OpenOutside) {
+            refused(url);
+            return;
+        }
+        QPointer<Page> self(this);
+        runJavaScript(QStringLiteral("window.__velmoraTakeLinkActivation ? __velmoraTakeLinkActivation(%1) : ''")
+                          .arg(kUserInputWindowMs),
+                      kInputWorld, [self, url, kind](const QVariant &activated) {
+                          if (!self || self->waiting())
+                              return;
+                          const QUrl link(activated.toString());
+                          const web::UserInput input = !activated.toString().isEmpty() && link == url
+                              ? web::UserInput::LinkActivated
+                              : web::UserInput::Other;
+                          if (self->decide(url, kind, input) == web::NavigationDecision::OpenOutside)
+                              openOutside(url);
+                          else
+                              refused(url);
+                      });
     }
     static void refused(const QUrl &url)
     {
@@ -338,7 +400,7 @@ private:
     static inline const web::ViewHooks kNoView;
     QUrl m_appOrigin;
     QUrl m_bundle;
-    QElapsedTimer m_sinceInput; // since the user's last click or key press in the view
+    QElapsedTimer m_sinceInput; // since the user's last click or Enter in the view
     const web::ViewHooks *m_hooks = &kNoView;
     bool m_processDied = false;
     int m_views = 0;
@@ -374,8 +436,7 @@ public:
 
 protected:
     // The page's input arrives at a widget the view makes for it (and remakes): every child is
-    // watched for the user's clicks and keys, which tell a link the user followed from a script's
-    // own navigation.
+    // watched for the user's clicks and Enter, which may activate a link (see leaveIfTheUsersLink).
     bool event(QEvent *e) override
     {
         if (e->type() == QEvent::ChildAdded)
@@ -385,18 +446,23 @@ protected:
     }
     bool eventFilter(QObject *watched, QEvent *e) override
     {
+        // Only what activates a link: a click (its release) or a tap, or Enter. Typing opens nothing.
+        bool activation = false;
         switch (e->type()) {
-        case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
-        case QEvent::KeyPress:
-        case QEvent::TouchBegin:
         case QEvent::TouchEnd:
-            if (m_page)
-                m_page->noteUserInput();
+            activation = true;
             break;
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent *>(e)->key();
+            activation = key == Qt::Key_Return || key == Qt::Key_Enter;
+            break;
+        }
         default:
             break;
         }
+        if (activation && m_page)
+            m_page->noteUserInput();
         return QWebEngineView::eventFilter(watched, e);
     }
 
