@@ -1,5 +1,6 @@
 #include "core/widgets/web_module.h"
 
+#include "core/config/app_config.h"
 #include "core/logging/log_categories.h"
 #include "core/state/session_scope.h"
 
@@ -85,12 +86,12 @@ Module *module(QString *error)
     if (!l.tried) {
         l.tried = true;
         load(l);
-        // The web profile's cookie store holds the signed-in user's session cookie: it goes when
-        // the user does, so the next user's pages never send it.
+        // The web profile holds the signed-in user's session cookie, and whatever their pages
+        // cached or stored: it goes when the user does, so the next user's pages never see it.
         if (l.module)
             SessionScope::addEndHook([] {
                 if (Module *m = slot().module)
-                    m->clearCookies();
+                    m->forgetSession(QUrl(AppConfig::serverOrigin()));
             });
     }
     if (error)

@@ -20,7 +20,7 @@ class QWidget;
 namespace web {
 
 // Bumped whenever a class below changes shape; a module built for another version is refused.
-inline constexpr int kModuleAbi = 3;
+inline constexpr int kModuleAbi = 4;
 
 struct ViewHooks {
     std::function<void(int percent)> progress; // 0..100
@@ -67,6 +67,12 @@ public:
         = 0;
     // Forgets every cookie of the profile.
     virtual void clearCookies() = 0;
+    // The signed-in user left: forgets everything their pages left in the profile. Its cookies,
+    // HTTP cache and visited links; the local storage, session storage, IndexedDB databases, Cache
+    // Storage and service workers of `site` (the server's origin, where every page of the program
+    // lives); and the pages kept for the next view, whose render processes hold the last ones.
+    // Storage is cleared by a hidden page in the background.
+    virtual void forgetSession(const QUrl &site) = 0;
 
     // Where the lesson libraries are served from (a loopback address), and the requests the views
     // made anywhere else than the bundle, or than `allowedOrigin`; for tests and diagnostics.

@@ -619,4 +619,33 @@ TEST_F(WebPages, APagesConsoleCannotForgeLogLines)
     EXPECT_TRUE(lines[0].contains(u"more characters"_s));
 }
 
+// Signing out also empties what the user's pages stored on the server's origin: the next user's
+// lesson finds no local storage and no database of theirs.
+TEST_F(WebPages, SignOutForgetsWhatPagesStored)
+{
+    {
+        ProbeLesson lesson{QString()};
+        ASSERT_TRUE(lesson.ok);
+        runPageScript(lesson.view.view(),
+                      u"localStorage.setItem('velmora-probe', 'answers of the last user');"
+                      u"var r = indexedDB.open('velmora-probe-db'); r.onsuccess = function () {"
+                      u"  r.result.close(); window.__stored = true; }; true"_s);
+        ASSERT_TRUE(waitForScript(lesson.view.view(), u"window.__stored === true"_s, true));
+    }
+    QTemporaryDir dir;
+    StorageService storage(std::make_unique<MemorySecretStore>(), dir.filePath(u"prefs.json"_s));
+    await(storage.init());
+    AuthProvider auth(storage);
+    SessionScope(auth, 1).end();
+
+    ProbeLesson next{QString()};
+    ASSERT_TRUE(next.ok);
+    EXPECT_TRUE(waitForScript(next.view.view(), u"localStorage.getItem('velmora-probe') === null"_s, true, 15000));
+    EXPECT_TRUE(waitForScript(next.view.view(),
+                              u"indexedDB.databases().then(function (all) { window.__names = all.map(function (d) {"
+                              u"  return d.name; }).join(); }); window.__names === ''"_s,
+                              true, 15000))
+        << runPageScript(next.view.view(), u"window.__names"_s).toString().toStdString();
+}
+
 #include "web_pages_test.moc"

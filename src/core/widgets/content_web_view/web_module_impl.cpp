@@ -257,6 +257,39 @@ web::NavigationKind navigationKind(QWebEnginePage::NavigationType type)
     return web::NavigationKind::Other;
 }
 
+// Empties the storage of the document's origin: local and session storage, IndexedDB, Cache Storage
+// and service workers. The title tells when the asynchronous parts are done.
+constexpr auto kClearStorageScript = R"JS((function () {
+  var work = [];
+  function quietly(f) { try { var p = f(); if (p) work.push(p.catch(function () {})); } catch (e) {} }
+  quietly(function () { localStorage.clear(); });
+  quietly(function () { sessionStorage.clear(); });
+  quietly(function () {
+    return indexedDB.databases().then(function (list) {
+      return Promise.all(list.map(function (db) {
+        return new Promise(function (done) {
+          var request = indexedDB.deleteDatabase(db.name);
+          // Blocked: a page still holds it open; the deletion goes ahead once it closes.
+          request.onsuccess = request.onerror = request.onblocked = function () { done(); };
+        });
+      }));
+    });
+  });
+  quietly(function () {
+    return caches.keys().then(function (keys) { return Promise.all(keys.map(function (k) { return caches.delete(k); })); });
+  });
+  quietly(function () {
+    return navigator.serviceWorker.getRegistrations().then(function (all) {
+      return Promise.all(all.map(function (r) { return r.unregister(); }));
+    });
+  });
+  Promise.all(work).then(function () { document.title = '%1'; });
+})();
+)JS";
+constexpr auto kStorageClearedTitle = "velmora-storage-cleared";
+// How long the hidden page that clears storage may take before it goes regardless.
+constexpr int kClearStorageWaitMs = 10000;
+
 // Hands an address to the desktop. Nothing of it is fetched inside the program first.
 void openOutside(const QUrl &url)
 {
@@ -267,8 +300,8 @@ void openOutside(const QUrl &url)
 
 class Page : public QWebEnginePage {
 public:
-    Page(QWebEngineProfile *profile, QUrl bundle, QObject *parent)
-        : QWebEnginePage(profile, parent), m_bundle(std::move(bundle))
+    Page(QWebEngineProfile *profile, QUrl bundle, int session, QObject *parent)
+        : QWebEnginePage(profile, parent), m_bundle(std::move(bundle)), m_session(session)
     {
         QWebEngineScript linkActivation;
         linkActivation.setName(QStringLiteral("velmora-link-activation"));
@@ -312,6 +345,8 @@ public:
     bool waiting() const { return m_hooks == &kNoView; }
     bool processDied() const { return m_processDied; }
     int views() const { return m_views; }
+    // Which user session the page was made in (see ModuleImpl::forgetSession).
+    int session() const { return m_session; }
 
 protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int line,
@@ -404,6 +439,7 @@ private:
     const web::ViewHooks *m_hooks = &kNoView;
     bool m_processDied = false;
     int m_views = 0;
+    int m_session = 0;
 };
 
 class ModuleImpl;
@@ -502,6 +538,8 @@ public:
         qAddPostRoutine([] {
             // Pages go before their profile.
             delete s_spare;
+            for (const QPointer<Page> &page : std::as_const(s_clearing))
+                delete page.data();
             delete s_profile;
             s_profile = nullptr;
         });
@@ -529,7 +567,7 @@ public:
     {
         if (s_spare)
             return;
-        auto *page = new Page(m_profile, m_bundle->base(), m_profile);
+        auto *page = new Page(m_profile, m_bundle->base(), m_session, m_profile);
         page->release();
         park(page, site);
     }
@@ -542,17 +580,18 @@ public:
         m_spareTimer.stop();
         if (Page *page = s_spare) {
             s_spare = nullptr;
-            if (!page->processDied())
+            if (!page->processDied() && page->session() == m_session)
                 return page;
             page->deleteLater();
         }
-        return new Page(m_profile, m_bundle->base(), m_profile);
+        return new Page(m_profile, m_bundle->base(), m_session, m_profile);
     }
 
     void recycle(Page *page, const QUrl &site)
     {
         page->release();
-        if (s_spare) {
+        // A page of a user who has left serves nobody else: its render process holds their pages.
+        if (s_spare || page->session() != m_session) {
             page->deleteLater();
             return;
         }
@@ -631,6 +670,42 @@ public:
 
     void clearCookies() override { m_profile->cookieStore()->deleteAllCookies(); }
 
+    void forgetSession(const QUrl &site) override
+    {
+        // Pages made from now on belong to the next session; the views still open go to their
+        // end with their pages, which are not kept (see recycle).
+        ++m_session;
+        dropSpare();
+        clearCookies();
+        m_profile->clearHttpCache();
+        m_profile->clearAllVisitedLinks();
+        // The profile is in memory only, but lives for the whole run: what pages stored on the
+        // server's origin stays until a page of that origin empties it. A hidden one does.
+        if (!isWeb(site))
+            return;
+        auto *page = new Page(m_profile, m_bundle->base(), m_session, m_profile);
+        page->release();
+        s_clearing.removeAll(nullptr);
+        s_clearing.append(page);
+        auto done = [page] { page->deleteLater(); };
+        QObject::connect(page, &QWebEnginePage::loadFinished, page, [page](bool ok) {
+            if (ok)
+                page->runJavaScript(QString::fromLatin1(kClearStorageScript).arg(QLatin1String(kStorageClearedTitle)));
+            else
+                qCWarning(lcWebModule) << "The web pages' storage could not be cleared: the page did not load";
+        });
+        QObject::connect(page, &QWebEnginePage::titleChanged, page, [done](const QString &title) {
+            if (title == QLatin1String(kStorageClearedTitle))
+                done();
+        });
+        QTimer::singleShot(kClearStorageWaitMs, page, [done] {
+            qCWarning(lcWebModule) << "Clearing the web pages' storage did not finish in time";
+            done();
+        });
+        page->setHtml(QStringLiteral("<!DOCTYPE html><title></title>"),
+                      site.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment));
+    }
+
     QUrl bundleBase() const override { return m_bundle->base(); }
 
     // The text a view is to load, with its library addresses pointed at the bundle. The libraries it
@@ -672,12 +747,14 @@ public:
 private:
     static inline QPointer<QWebEngineProfile> s_profile;
     static inline QPointer<Page> s_spare;
+    static inline QList<QPointer<Page>> s_clearing; // hidden pages emptying storage (forgetSession)
     QTimer m_spareTimer;
     QWebEngineProfile *m_profile;
     BundleServer *m_bundle;
     Interceptor *m_interceptor;
     QList<Library> m_libraries; // bundle libraries the last lesson text named
     int m_crashes = 0;
+    int m_session = 0; // bumped when the user leaves
 };
 
 ViewImpl::ViewImpl(ModuleImpl *module, Page *page, QWidget *parent, const QUrl &appOrigin, web::ViewHooks hooks,
