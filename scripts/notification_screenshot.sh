@@ -52,7 +52,7 @@ dbus-run-session -- bash -c '
   dunst >/dev/null 2>&1 &
   sleep 1
   VELMORA_NOTIFICATION_SHOT=3 QT_QPA_PLATFORM=offscreen '"$build"'/tests/tst_platform \
-    --gtest_filter=DesktopNotifierOnADaemon.* >/dev/null &
+    --gtest_also_run_disabled_tests --gtest_filter=DesktopNotifierOnADaemon.* >/dev/null &
   shot=$!
   sleep 2
   import -window root '"$out"'/notification_dunst.png

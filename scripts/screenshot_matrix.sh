@@ -17,7 +17,7 @@ export VELMORA_MATRIX_DIR=$(cd "$OUT" && pwd)
 export QTWEBENGINE_DISABLE_SANDBOX=1
 export VELMORA_SOURCE_DIR=$PWD
 if command -v xvfb-run >/dev/null 2>&1 && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$checks" --gtest_filter='ScreenshotMatrix.*'
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$checks" --gtest_also_run_disabled_tests --gtest_filter='ScreenshotMatrix.*'
 else
-  QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} exec "$checks" --gtest_filter='ScreenshotMatrix.*'
+  QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} exec "$checks" --gtest_also_run_disabled_tests --gtest_filter='ScreenshotMatrix.*'
 fi

@@ -1,8 +1,8 @@
 // The screenshot matrix: every location of the program for the role that reaches it, loaded from
 // the dev server, in each language, light and dark, at 1280 and 380 pixels, plus the dialogs and
 // sheets, saved as PNG files. A shot that shows an error or a spinner nobody asked for fails.
-// Not a check of its own: it runs only when VELMORA_MATRIX_DIR names the folder to write to
-// (scripts/screenshot_matrix.sh sets it). VELMORA_MATRIX_LANGUAGES narrows the languages
+// Not a check of its own: disabled in the test run, it runs when scripts/screenshot_matrix.sh asks
+// for it and names the folder to write to in VELMORA_MATRIX_DIR. VELMORA_MATRIX_LANGUAGES narrows the languages
 // (default "en ru ky ur fa").
 #include "core/state/detached.h"
 #include "core/widgets/adaptive_scaffold.h"
@@ -123,7 +123,7 @@ protected:
     int shots = 0;
 };
 
-TEST_F(ScreenshotMatrix, EveryRoleLanguageThemeAndWidth)
+TEST_F(ScreenshotMatrix, DISABLED_EveryRoleLanguageThemeAndWidth)
 {
     {
         HomeApp h(server->origin(), QStringLiteral("en"), QStringLiteral("light"), QSize(1280, 820));

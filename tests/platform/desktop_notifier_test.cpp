@@ -165,8 +165,8 @@ TEST_F(DesktopNotifierTest, WithoutABusTheCallerFallsBack)
 }
 
 // For scripts/notification_screenshot.sh: real notices on the real notification daemon of the
-// session (dunst under Xvfb), left on screen for the screenshot. Skipped in ordinary runs.
-TEST(DesktopNotifierOnADaemon, ShowsGroupedNotices)
+// session (dunst under Xvfb), left on screen for the screenshot. Disabled in ordinary runs.
+TEST(DesktopNotifierOnADaemon, DISABLED_ShowsGroupedNotices)
 {
     if (qEnvironmentVariableIsEmpty("VELMORA_NOTIFICATION_SHOT"))
         GTEST_SKIP() << "only for the notification screenshot";

@@ -1,7 +1,8 @@
 #pragma once
-// Pictures of the app for docs/screenshots, taken against the dev server. They are taken only when
-// VELMORA_HOME_SCREENSHOTS names the folder to write to (they are not a check, and they need a few
-// seconds); otherwise every test of the fixture is skipped.
+// Pictures of the app for docs/screenshots, taken against the dev server. The fixture's tests are
+// disabled (they are not a check, and they need a few seconds); run with
+// --gtest_also_run_disabled_tests, they take the pictures when VELMORA_HOME_SCREENSHOTS names the
+// folder to write to and skip otherwise.
 #include "core/widgets/modal_overlay.h"
 #include "support/dev_server.h"
 #include "support/home_app.h"

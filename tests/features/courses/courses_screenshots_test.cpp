@@ -1,6 +1,7 @@
-// Pictures of the courses and the catalogue for docs/screenshots. Runs only when
-// VELMORA_HOME_SCREENSHOTS names the folder to write to (it is not a check, and it needs a few seconds):
-//   VELMORA_HOME_SCREENSHOTS=docs/screenshots build/tests/tst_features_courses --gtest_filter='HomeScreenshots.*'
+// Pictures of the courses and the catalogue for docs/screenshots. Disabled (it is not a check, and it
+// needs a few seconds); run it with VELMORA_HOME_SCREENSHOTS naming the folder to write to:
+//   VELMORA_HOME_SCREENSHOTS=docs/screenshots build/tests/tst_features_courses --gtest_also_run_disabled_tests \
+//     --gtest_filter='HomeScreenshots.*'
 #include "core/state/session_scope.h"
 #include "features/catalogue/providers/topics_provider.h"
 #include "features/catalogue/screens/topic_browser_screen.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-TEST_F(HomeScreenshots, CoursesAndCatalogue)
+TEST_F(HomeScreenshots, DISABLED_CoursesAndCatalogue)
 {
     HomeApp h(server->origin(), QStringLiteral("en"), QStringLiteral("light"), {1280, 820});
     ASSERT_TRUE(h.signIn(QStringLiteral("student"), QStringLiteral("student123")));
@@ -46,7 +47,7 @@ TEST_F(HomeScreenshots, CoursesAndCatalogue)
     save(h, "catalogue_narrow");
 }
 
-TEST_F(HomeScreenshots, Persian)
+TEST_F(HomeScreenshots, DISABLED_Persian)
 {
     HomeApp h(server->origin(), QStringLiteral("fa"), QStringLiteral("dark"), {1280, 820});
     ASSERT_TRUE(h.signIn(QStringLiteral("student"), QStringLiteral("student123")));

@@ -1,6 +1,7 @@
-// Pictures of the home for docs/screenshots. Runs only when VELMORA_HOME_SCREENSHOTS names the
-// folder to write to (it is not a check, and it needs a few seconds):
-//   VELMORA_HOME_SCREENSHOTS=docs/screenshots build/tests/tst_features_dashboard --gtest_filter='HomeScreenshots.*'
+// Pictures of the home for docs/screenshots. Disabled (it is not a check, and it needs a few
+// seconds); run it with VELMORA_HOME_SCREENSHOTS naming the folder to write to:
+//   VELMORA_HOME_SCREENSHOTS=docs/screenshots build/tests/tst_features_dashboard --gtest_also_run_disabled_tests \
+//     --gtest_filter='HomeScreenshots.*'
 #include "core/state/session_scope.h"
 #include "core/widgets/pull_to_refresh_area.h"
 #include "features/dashboard/providers/dashboard_provider.h"
@@ -21,7 +22,7 @@ bool dashboardReady()
     return d && !d->isLoading() && d->summary() && !d->isLoadingAnalysis() && d->progressAnalysis();
 }
 
-TEST_F(HomeScreenshots, Dashboard)
+TEST_F(HomeScreenshots, DISABLED_Dashboard)
 {
     struct Shot {
         const char *language, *theme, *name;

@@ -192,7 +192,7 @@ std::unique_ptr<ExamTakeScreen> openAttempt(const QString &uuid)
 
 // Run by the test below as a child process: answers the seeded attempt, says so, and waits to be
 // killed.
-TEST(ExamJournalCrash, ChildAnswersAndWaitsToBeKilled)
+TEST(ExamJournalCrash, DISABLED_ChildAnswersAndWaitsToBeKilled)
 {
     const QByteArray origin = qgetenv(kChildEnv);
     if (origin.isEmpty())
@@ -232,7 +232,8 @@ TEST_F(ExamJournalCrashTest, KilledClientResumesWithEveryAnswerAndTheServersCloc
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=ExamJournalCrash.ChildAnswersAndWaitsToBeKilled")});
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=ExamJournalCrash.DISABLED_ChildAnswersAndWaitsToBeKilled")});
     ASSERT_TRUE(child.waitForStarted());
     QByteArray out;
     ASSERT_TRUE(waitUntil(

@@ -198,10 +198,10 @@ TEST_F(OfflineLessons, SaveForOfflineFetchesEveryLessonSkipsFreshOnesAndCancels)
     EXPECT_FALSE(lesson_cache::load(9034, u"en"_s));
 }
 
-// Not a check: renders a lesson opened from its saved copy with the server stopped (light and dark)
-// and "Save for offline" under way into VELMORA_SCREENSHOTS_DIR when it is set
+// Not a check (disabled): renders a lesson opened from its saved copy with the server stopped (light
+// and dark) and "Save for offline" under way into VELMORA_SCREENSHOTS_DIR when it is set
 // (docs/screenshots/lesson_offline_*.png).
-TEST_F(OfflineLessons, Screenshots)
+TEST_F(OfflineLessons, DISABLED_Screenshots)
 {
     const QString out = qEnvironmentVariable("VELMORA_SCREENSHOTS_DIR");
     if (out.isEmpty())

@@ -254,9 +254,9 @@ TEST_F(WebPages, GlobalTestOpensSignedIn)
     }
 }
 
-// Not a check: renders the lesson and the global test into VELMORA_SCREENSHOTS_DIR when it is set
+// Not a check (disabled): renders the lesson and the global test into VELMORA_SCREENSHOTS_DIR when it is set
 // (docs/screenshots/lesson_*.png): light and dark window themes, a narrow window, Persian.
-TEST_F(WebPages, Screenshots)
+TEST_F(WebPages, DISABLED_Screenshots)
 {
     const QString out = qEnvironmentVariable("VELMORA_SCREENSHOTS_DIR");
     if (out.isEmpty())

@@ -1,6 +1,7 @@
-// Renders the practice screens to PNG files for review; runs only when VELMORA_SHOTS_DIR names the
-// folder to write to (scripts and reviewers set it, the test run does not):
-//   VELMORA_SHOTS_DIR=docs/screenshots build/tests/tst_features_practice --gtest_filter='PracticeShots.*'
+// Renders the practice screens to PNG files for review; disabled in the test run, run with
+// VELMORA_SHOTS_DIR naming the folder to write to:
+//   VELMORA_SHOTS_DIR=docs/screenshots build/tests/tst_features_practice --gtest_also_run_disabled_tests \
+//     --gtest_filter='PracticeShots.*'
 #include "core/localization/app_localizations.h"
 #include "core/state/load_state.h"
 #include "core/theme/app_theme.h"
@@ -69,7 +70,7 @@ protected:
     FakeServer server;
 };
 
-TEST_F(PracticeShots, Tutor)
+TEST_F(PracticeShots, DISABLED_Tutor)
 {
     for (bool dark : {false, true}) {
         server.clear();
@@ -103,7 +104,7 @@ TEST_F(PracticeShots, Tutor)
     }
 }
 
-TEST_F(PracticeShots, QuestionsResultsAndWeakTopics)
+TEST_F(PracticeShots, DISABLED_QuestionsResultsAndWeakTopics)
 {
     look(false);
     server.enqueue(FakeServer::json(200, kQuestions));
@@ -143,7 +144,7 @@ TEST_F(PracticeShots, QuestionsResultsAndWeakTopics)
     shoot(h, "weak_topics");
 }
 
-TEST_F(PracticeShots, QuestionInUrdu)
+TEST_F(PracticeShots, DISABLED_QuestionInUrdu)
 {
     look(false, "ur");
     server.enqueue(FakeServer::json(200, kQuestions));
@@ -158,7 +159,7 @@ TEST_F(PracticeShots, QuestionInUrdu)
     shoot(h, "question_ur");
 }
 
-TEST_F(PracticeShots, Bookmarks)
+TEST_F(PracticeShots, DISABLED_Bookmarks)
 {
     for (bool dark : {false, true}) {
         server.clear();
