@@ -45,6 +45,11 @@ if [ -n "$deb" ] && [ "$deb" -nt "$build/src/velmora" ]; then
   echo "checked $deb"
 else
   echo "no fresh .deb in $build/packages (./velmora.sh package makes one); checked the install tree only"
+  # CI makes the package before the tests (./velmora.sh test), so there a missing .deb is a fault.
+  case "$(printf '%s' "${CI:-}" | tr '[:upper:]' '[:lower:]')" in
+    "" | 0 | false) ;;
+    *) fail "CI is set and the .deb was not checked" ;;
+  esac
 fi
 [ "$failures" = 0 ] || exit 1
 echo "install tree OK"

@@ -1,5 +1,7 @@
-// Shared main of every test executable: a QApplication on the offscreen platform, then GoogleTest.
+// Shared main of every test executable: a QApplication on the offscreen platform, then GoogleTest,
+// with skips failing under CI unless allow-listed (support/skip_policy.h).
 #include "core/logging/log_categories.h"
+#include "support/skip_policy.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -12,5 +14,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VelmoraTests"));
     ::testing::InitGoogleTest(&argc, argv);
+    skip_policy::installWhenInCi();
     return RUN_ALL_TESTS();
 }
