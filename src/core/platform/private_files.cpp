@@ -32,7 +32,14 @@ bool makeFolder(const QString &path)
             return false;
     if (!QFileInfo(target).isDir())
         return false;
-    return QFile::setPermissions(target, kOwnerFolder);
+    const bool narrowed = QFile::setPermissions(target, kOwnerFolder);
+#ifdef Q_OS_WIN
+    // Modes are a read-only flag there; the user's profile folders' ACLs already keep others out.
+    Q_UNUSED(narrowed)
+    return true;
+#else
+    return narrowed;
+#endif
 }
 
 bool openForWriting(QSaveFile &file)
@@ -44,10 +51,15 @@ bool openForWriting(QSaveFile &file)
         return false;
     // The temporary file QSaveFile writes (and renames over the target) takes the umask's mode, or
     // an existing target's: narrowed before anything is written.
-    if (!file.setPermissions(kOwnerFile)) {
+    const bool narrowed = file.setPermissions(kOwnerFile);
+#ifdef Q_OS_WIN
+    Q_UNUSED(narrowed) // as in makeFolder: the profile's ACLs decide there
+#else
+    if (!narrowed) {
         file.cancelWriting();
         return false;
     }
+#endif
     return true;
 }
 
