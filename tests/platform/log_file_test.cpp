@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 TEST(LogRedaction, TakesOutCredentialsAndKeepsTheRest)
@@ -81,6 +83,7 @@ protected:
 
 TEST_F(LogFileTest, WritesCategoryLinesFilteredAndKeepsThreeFilesWithinBudget)
 {
+    const mode_t umaskBefore = ::umask(022); // the common one, which would leave new files 0644
     ASSERT_TRUE(vlog::installFileLog({logs(), 4096, 3}));
     qCInfo(lcAuth, "Cookie: corvane_session=never-on-disk");
     qCInfo(lcApi, "[API] GET http://127.0.0.1/app/me");
@@ -95,13 +98,19 @@ TEST_F(LogFileTest, WritesCategoryLinesFilteredAndKeepsThreeFilesWithinBudget)
     EXPECT_EQ(
         files,
         (QStringList{QStringLiteral("velmora.1.log"), QStringLiteral("velmora.2.log"), QStringLiteral("velmora.log")}));
-    for (const QString &f : files)
+    for (const QString &f : files) {
         EXPECT_LE(QFileInfo(QDir(logs()).filePath(f)).size(), 4096) << f.toStdString();
+        // Each file the rotation starts is the user's alone too, whatever the umask.
+        EXPECT_EQ(QFileInfo(QDir(logs()).filePath(f)).permissions() & QFile::Permissions(0x7077),
+                  QFile::ReadOwner | QFile::WriteOwner)
+            << f.toStdString();
+    }
     // The newest line is last in the current file and in the diagnostics' tail.
     const QStringList tail = vlog::lastLines(5);
     ASSERT_EQ(tail.size(), 5);
     EXPECT_TRUE(tail.last().endsWith(QLatin1String("line 399 of the rotation test"))) << tail.last().toStdString();
     EXPECT_TRUE(tail.first().endsWith(QLatin1String("line 395 of the rotation test")));
+    ::umask(umaskBefore);
     const QString report = diagnostics::report(QStringLiteral("offscreen"), 3);
     EXPECT_TRUE(report.startsWith(QStringLiteral("Velmora %1 (build ").arg(QStringLiteral(VELMORA_VERSION))));
     for (const char *part : {"Platform: ", "Window system: offscreen", "Qt: ", "Server: http",

@@ -49,7 +49,8 @@ void rotate(FileLog &log)
     for (int i = o.files - 2; i >= 0; --i)
         QFile::rename(pathOf(o, i), pathOf(o, i + 1));
     log.file.setFileName(pathOf(o, 0));
-    log.file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+    // A new file, made owner-only from the start like the first one.
+    log.file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, QFile::ReadOwner | QFile::WriteOwner);
     ++log.rotations;
 }
 
