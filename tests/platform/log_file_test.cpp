@@ -164,6 +164,20 @@ TEST_F(LogFileTest, TheCurrentUsersLinesStartWhereAnotherUserSignedInAcrossRotat
     EXPECT_TRUE(vlog::lastLines(1000).first().endsWith(QLatin1String("an earlier run's line")));
 }
 
+TEST_F(LogFileTest, EveryFolderMadeForTheLogIsTheUsersAlone)
+{
+    const mode_t umaskBefore = ::umask(022);
+    const QString nested = dir.filePath(QStringLiteral("data/Velmora/logs"));
+    const bool installed = vlog::installFileLog({nested});
+    ::umask(umaskBefore);
+    ASSERT_TRUE(installed);
+    for (const QString &folder :
+         {dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("data/Velmora")), nested})
+        EXPECT_EQ(QFileInfo(folder).permissions() & QFile::Permissions(0x7077),
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+            << folder.toStdString();
+}
+
 TEST_F(LogFileTest, AnUnwritableFolderLeavesStderrOnly)
 {
     QFile blocker(dir.filePath(QStringLiteral("file")));

@@ -1,5 +1,7 @@
 #include "core/logging/log_file.h"
 
+#include "core/platform/private_files.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -184,7 +186,8 @@ bool installFileLog(const FileLogOptions &options)
     log.options = options;
     if (log.options.files < 1)
         log.options.files = 1;
-    if (!QDir().mkpath(options.dir)) {
+    // The folder holds the user's activity: the user's own, and so is every folder made on the way.
+    if (!private_files::makeFolder(options.dir)) {
         std::fprintf(stderr, "The log folder %s could not be made; logging to stderr only\n", qPrintable(options.dir));
         return false;
     }
@@ -198,8 +201,6 @@ bool installFileLog(const FileLogOptions &options)
                      qPrintable(log.file.fileName()));
         return false;
     }
-    // The folder holds the user's activity: the user's own.
-    QFile::setPermissions(options.dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     log.file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     // Earlier runs may have been another user's: this run's lines start here.
     log.rotations = 0;
