@@ -17,7 +17,7 @@ APT_PACKAGES=(
   qcoro-qt6-dev qtkeychain-qt6-dev libboost-json1.81-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libxkbcommon-dev
-  xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools
+  xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools at-spi2-core
   fonts-noto-core time woff2 hyperfine
   qt6-svg-dev dpkg-dev desktop-file-utils appstream
 )

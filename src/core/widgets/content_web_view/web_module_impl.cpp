@@ -6,6 +6,7 @@
 #include "console_line.h"
 #include "navigation_policy.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -574,7 +575,8 @@ public:
 
     // Pages outlive their views: the page of a closed view is kept, emptied, for the next one. Its
     // render process is then already running, with the lesson libraries in its caches, which saves
-    // most of the time a lesson takes to open. A page whose render process died is not kept.
+    // most of the time a lesson takes to open. A page whose render process died is not kept, nor
+    // one shown while a screen reader listened (see recycle).
     Page *takePage()
     {
         m_spareTimer.stop();
@@ -587,9 +589,21 @@ public:
         return new Page(m_profile, m_bundle->base(), m_session, m_profile);
     }
 
+    // Called by a view as it closes, once the page has left it and before any of its children go.
     void recycle(Page *page, const QUrl &site)
     {
         page->release();
+        if (m_accessibilityWatch.seen()) {
+            // While the accessibility bridge is on, the engine gives each object of a page's document
+            // a screen-reader interface whose lifetime hangs on a child object of the view showing
+            // it. The view's end takes those interfaces while the page (and the engine's tree that
+            // points at them) would live on, and the next view would hand the screen reader freed
+            // memory. So the page goes now, before the view's children do, and a fresh page that no
+            // view has shown waits for the next one.
+            delete page;
+            prepare(site);
+            return;
+        }
         // A page of a user who has left serves nobody else: its render process holds their pages.
         if (s_spare || page->session() != m_session) {
             page->deleteLater();
@@ -745,10 +759,24 @@ public:
     void noteCrash() { ++m_crashes; }
 
 private:
+    // Whether the accessibility bridge has been on at any time of this run: a page a view showed
+    // then may carry interfaces tied to that view, even if the bridge has gone off since.
+    class AccessibilityWatch : public QAccessible::ActivationObserver {
+    public:
+        AccessibilityWatch() { QAccessible::installActivationObserver(this); }
+        ~AccessibilityWatch() override { QAccessible::removeActivationObserver(this); }
+        void accessibilityActiveChanged(bool active) override { m_seen = m_seen || active; }
+        bool seen() const { return m_seen || QAccessible::isActive(); }
+
+    private:
+        bool m_seen = false;
+    };
+
     static inline QPointer<QWebEngineProfile> s_profile;
     static inline QPointer<Page> s_spare;
     static inline QList<QPointer<Page>> s_clearing; // hidden pages emptying storage (forgetSession)
     QTimer m_spareTimer;
+    AccessibilityWatch m_accessibilityWatch;
     QWebEngineProfile *m_profile;
     BundleServer *m_bundle;
     Interceptor *m_interceptor;
@@ -807,6 +835,9 @@ ViewImpl::~ViewImpl()
     if (!m_page)
         return;
     m_page->disconnect(this);
+    // The page leaves the view while the view is whole: what the view holds for it goes first, and
+    // the page can then be kept for the next view or deleted (see recycle).
+    setPage(nullptr);
     m_module->recycle(m_page, m_site);
 }
 
