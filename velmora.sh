@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The two commands of the README:
 #   ./velmora.sh demo   set up, build, start the dev server and the client against it
-#   ./velmora.sh test   set up, build, make the .deb, run every test (the package's checks included)
+#   ./velmora.sh test   set up, build, make the .deb, run every test (the package's checks included),
+#                       then replay the fuzz targets' corpora under the sanitizers
 #   ./velmora.sh package  set up, build, make the Debian package in build/packages/
+#   ./velmora.sh fuzz   set up, build the fuzz targets (clang, sanitizers) and replay their corpora
 # Set-up is idempotent: it installs only what a fresh Debian 12 machine lacks.
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 ROOT=$PWD
 BUILD_DIR=${VELMORA_BUILD_DIR:-$ROOT/build}
+FUZZ_BUILD_DIR=${VELMORA_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}
 # ccache keys on paths relative to the checkout, so a fresh clone in another folder reuses the cache.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT}
 
@@ -20,6 +23,7 @@ APT_PACKAGES=(
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools at-spi2-core
   fonts-noto-core time woff2 hyperfine
   qt6-svg-dev dpkg-dev desktop-file-utils appstream
+  clang libclang-rt-14-dev llvm-14
 )
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
@@ -62,6 +66,31 @@ package() {
   ls -t "$BUILD_DIR"/packages/velmora_*.deb | head -1
 }
 
+# The fuzz targets (fuzz/*_fuzz.cpp) built with clang under AddressSanitizer and UBSan, in a build
+# folder of their own; only they and the core library they link are built. Each target then runs
+# every input of its corpus once (no fuzzing, so the time is fixed): a crash, a hang past the
+# time-out or any sanitizer report fails.
+fuzz_replay() {
+  local corpus name target status=0 inputs
+  cmake -S "$ROOT" -B "$FUZZ_BUILD_DIR" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVELMORA_SANITIZE=ON \
+    -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$FUZZ_BUILD_DIR" --target fuzzers
+  for target in fuzz/*_fuzz.cpp; do
+    name=$(basename "$target" _fuzz.cpp)
+    [ -n "$(ls -A "fuzz/corpus/$name" 2>/dev/null)" ] || { echo "[fuzz] $name has no corpus in fuzz/corpus/$name" >&2; status=1; }
+  done
+  for corpus in fuzz/corpus/*/; do
+    name=$(basename "$corpus")
+    mapfile -t inputs < <(find "$corpus" -type f | sort)
+    echo "[fuzz] $name: ${#inputs[@]} inputs"
+    # llvm-14's symbolizer names the source lines in a report; UBSan stops at its first finding.
+    PATH=/usr/lib/llvm-14/bin:$PATH ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+      "$FUZZ_BUILD_DIR/fuzz/${name}_fuzz" -timeout=60 "${inputs[@]}" >"$FUZZ_BUILD_DIR/$name.log" 2>&1 \
+      || { echo "[fuzz] $name FAILED:" >&2; cat "$FUZZ_BUILD_DIR/$name.log" >&2; status=1; }
+  done
+  return $status
+}
+
 wait_for_port() {
   local port=$1 i
   for i in $(seq 1 100); do
@@ -85,9 +114,12 @@ case "$cmd" in
     # The package is made first so that the install test checks the .deb as well.
     package
     (cd "$BUILD_DIR" && ctest --output-on-failure -j2)
+    fuzz_replay
     # Every route x language x theme x width into the build folder; fails on an unasked-for error
     # or spinner in any shot.
     scripts/screenshot_matrix.sh "$BUILD_DIR/screenshot_matrix" ;;
+  fuzz)
+    setup_apt; setup_npm; fuzz_replay ;;
   demo)
     setup_apt; setup_npm; build
     node devserver/server.js --port 8787 &
@@ -97,6 +129,6 @@ case "$cmd" in
     wait_for_port 8787
     "$BUILD_DIR/src/velmora" ;;
   *)
-    echo "usage: $0 demo|test|package" >&2
+    echo "usage: $0 demo|test|package|fuzz" >&2
     exit 2 ;;
 esac
