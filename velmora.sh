@@ -83,7 +83,7 @@ fuzz_replay() {
     name=$(basename "$corpus")
     mapfile -t inputs < <(find "$corpus" -type f | sort)
     echo "[fuzz] $name: ${#inputs[@]} inputs"
-    # llvm-14's symbolizer names the source lines in a report; UBSan stops at its first finding.
+    # llvm-14's symbolizer names the functions of a report's stack; UBSan stops at its first finding.
     PATH=/usr/lib/llvm-14/bin:$PATH ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
       "$FUZZ_BUILD_DIR/fuzz/${name}_fuzz" -timeout=60 "${inputs[@]}" >"$FUZZ_BUILD_DIR/$name.log" 2>&1 \
       || { echo "[fuzz] $name FAILED:" >&2; cat "$FUZZ_BUILD_DIR/$name.log" >&2; status=1; }
