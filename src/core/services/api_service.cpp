@@ -176,7 +176,7 @@ vjson::Value handleResponse(int status, const QByteArray &contentType, const QBy
     case Cs::Ascii:
         for (char c : utf8)
             if (static_cast<unsigned char>(c) > 127)
-                throw ApiException(QStringLiteral("Invalid response format"));
+                throw ApiException(QStringLiteral("Invalid response format"), status);
         break;
     case Cs::Latin1:
         converted = QString::fromLatin1(body).toStdString();
@@ -191,14 +191,14 @@ vjson::Value handleResponse(int status, const QByteArray &contentType, const QBy
             o["success"] = true;
             return o;
         }
-        throw ApiException(QStringLiteral("Empty response"));
+        throw ApiException(QStringLiteral("Empty response"), status);
     }
 
     vjson::Value decoded;
     try {
         decoded = vjson::parse(utf8);
     } catch (const vjson::JsonError &) {
-        throw ApiException(QStringLiteral("Invalid response format"));
+        throw ApiException(QStringLiteral("Invalid response format"), status);
     }
     if (ok)
         return decoded;
@@ -206,11 +206,11 @@ vjson::Value handleResponse(int status, const QByteArray &contentType, const QBy
         const vjson::Value *m = decoded.get_object().if_contains("message");
         if (m && !m->is_null()) {
             if (!m->is_string())
-                throw ApiException(QStringLiteral("Invalid response format"));
-            throw ApiException(vjson::toQString(m->get_string()));
+                throw ApiException(QStringLiteral("Invalid response format"), status);
+            throw ApiException(vjson::toQString(m->get_string()), status);
         }
     }
-    throw ApiException(QStringLiteral("Request failed"));
+    throw ApiException(QStringLiteral("Request failed"), status);
 }
 
 } // namespace api_detail
@@ -357,16 +357,17 @@ QCoro::Task<vjson::Value> ApiService::send(QByteArray method, QString address, s
     limit.stop();
 
     if (timedOut) {
-        throw ApiException(QStringLiteral("Request failed: TimeoutException after %1 s: no answer from the server")
-                               .arg(m_requestTimeout.count() / 1000.0));
+        throw ApiException::withoutAnswer(
+            QStringLiteral("Request failed: TimeoutException after %1 s: no answer from the server")
+                .arg(m_requestTimeout.count() / 1000.0));
     }
     if (bodyTooLarge(*reply))
         throw ApiException(QStringLiteral("Request failed: ") + tooLargeText(m_maxResponseBytes));
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusAttr.isValid() || isSocketLevel(reply->error())) {
         if (isSocketLevel(reply->error()))
-            throw ApiException(QStringLiteral("No internet connection"));
-        throw ApiException(QStringLiteral("Request failed: ") + reply->errorString());
+            throw ApiException::withoutAnswer(QStringLiteral("No internet connection"));
+        throw ApiException::withoutAnswer(QStringLiteral("Request failed: ") + reply->errorString());
     }
     const int status = statusAttr.toInt();
     const QByteArray responseBody = reply->readAll();
@@ -492,19 +493,20 @@ QCoro::Task<vjson::Value> ApiService::sendMultipart(QString address, QueryParams
     limit.stop();
 
     if (timedOut)
-        throw ApiException(QStringLiteral("Upload failed: TimeoutException after %1 s: the transfer stalled")
-                               .arg(m_uploadTimeout.count() / 1000.0));
+        throw ApiException::withoutAnswer(
+            QStringLiteral("Upload failed: TimeoutException after %1 s: the transfer stalled")
+                .arg(m_uploadTimeout.count() / 1000.0));
     if (bodyTooLarge(*reply))
         throw ApiException(QStringLiteral("Upload failed: ") + tooLargeText(m_maxResponseBytes));
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!statusAttr.isValid() || isSocketLevel(reply->error())) {
         if (isSocketLevel(reply->error()))
-            throw ApiException(QStringLiteral("No internet connection"));
-        throw ApiException(QStringLiteral("Upload failed: ") + reply->errorString());
+            throw ApiException::withoutAnswer(QStringLiteral("No internet connection"));
+        throw ApiException::withoutAnswer(QStringLiteral("Upload failed: ") + reply->errorString());
     }
     if (reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied) {
         // The answer was cut after its head: what arrived is not the server's whole answer.
-        throw ApiException(QStringLiteral("Upload failed: ") + reply->errorString());
+        throw ApiException::withoutAnswer(QStringLiteral("Upload failed: ") + reply->errorString());
     }
     const int status = statusAttr.toInt();
     const QByteArray responseBody = reply->readAll();

@@ -137,6 +137,23 @@ TEST_F(OfflineLessons, FailingServerGivesTheSavedCopyAndRetryFetchesAFreshOne)
     EXPECT_GT(*lesson_cache::savedAt(9003, u"en"_s), *firstSaved);
 }
 
+// A refusal is the server's word on this account (not enrolled, withdrawn, the session refused):
+// the kept copy, which another account of this computer may have saved, never stands in for it.
+TEST_F(OfflineLessons, ARefusedLessonShowsTheErrorNeverTheSavedCopy)
+{
+    openLesson(9004).reset();
+    ASSERT_TRUE(lesson_cache::savedAt(9004, u"en"_s));
+    for (const int status : {401, 403, 404, 410}) {
+        SCOPED_TRACE(status);
+        server.admin(u"faults"_s, QStringLiteral(R"({"status": %1, "path": "/api/nodes/"})").arg(status).toUtf8());
+        auto screen = openLesson(9004);
+        ASSERT_TRUE(screen->error());
+        EXPECT_EQ(*screen->error(), QStringLiteral("Forced failure %1").arg(status));
+        EXPECT_FALSE(screen->savedCopyNote()->isVisibleTo(screen.get()));
+        EXPECT_FALSE(screen->htmlDocument());
+    }
+}
+
 TEST_F(OfflineLessons, CacheStaysWithinItsBoundOldestFirstAndEmptiesFromSettings)
 {
     const qint64 before = lesson_cache::limitBytes();

@@ -333,7 +333,12 @@ QCoro::Task<Fetched> fetchLesson(qint64 nodeId, QString language)
     std::optional<Kept> kept;
     try {
         body = co_await sendRequest(topic_page::contentRequest(nodeId));
-    } catch (const ApiException &) {
+    } catch (const ApiException &e) {
+        // The kept copy stands in for a server that is away or failing, never for one that refused
+        // (not enrolled, withdrawn, a session it no longer accepts): its copy may have been kept
+        // for another account of this computer.
+        if (!e.serverUnavailable())
+            throw;
         kept = load(nodeId, language);
         if (!kept)
             throw;

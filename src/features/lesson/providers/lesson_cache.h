@@ -4,8 +4,9 @@
 // course material, and only what the page shows of it is kept, never a cookie, a token or anything
 // of the user's). The folder is bounded in size; the lessons saved longest ago go first.
 //
-// fetchLesson() asks the server first and keeps what it gets; when the server cannot be reached or
-// fails, it answers with the kept copy and the time it was saved.
+// fetchLesson() asks the server first and keeps what it gets; when the server cannot be reached,
+// does not answer in time or fails on its side (5xx), it answers with the kept copy and the time it
+// was saved. A refusal (4xx) is shown as the error it is.
 #include "core/json/json.h"
 #include "features/lesson/providers/topic_content.h"
 
@@ -58,8 +59,9 @@ struct Fetched {
     std::optional<QDateTime> savedCopyFrom; // set when the server failed and the kept copy answered
 };
 // The server's content, kept for later (images fetched in the background); on a failure to reach
-// the server or a server failure, the kept copy; with none, the server's failure as usual. A
-// malformed or refused answer ("success" not true) is never replaced by a kept copy.
+// the server, a time-out or a 5xx answer, the kept copy; with none, the server's failure as usual.
+// A refusal (a 4xx answer), a malformed answer or one whose "success" is not true is never
+// replaced by a kept copy.
 QCoro::Task<Fetched> fetchLesson(qint64 nodeId, QString language);
 // Fetches and keeps one lesson with its images (Save for offline); throws on failure.
 QCoro::Task<void> saveLesson(qint64 nodeId, QString language);
