@@ -92,6 +92,12 @@ void StateView::setKeepsContentWhileReloading(bool keep)
     sync();
 }
 
+void StateView::setKeepsContentOnFailedReload(bool keep)
+{
+    m_keepOnFailedReload = keep;
+    sync();
+}
+
 void StateView::setContentEmpty(bool empty)
 {
     if (empty == m_contentEmpty)
@@ -155,6 +161,9 @@ void StateView::sync()
         display(Shown::loading);
         break;
     case LoadState::Phase::failed:
+        if (m_keepWhileReloading && m_keepOnFailedReload && m_state->hasLoaded()
+            && (m_shown == Shown::content || m_shown == Shown::empty))
+            break;
         m_error->setMessage(m_state->error());
         display(Shown::error);
         break;

@@ -46,6 +46,11 @@ public:
     // the page shows progress of its own (a web page's bar). A list that reloads on every event
     // stays still this way. Off by default: every load shows the ring.
     void setKeepsContentWhileReloading(bool keep);
+    // With the option above: a reload that fails after a load has applied data keeps what was
+    // showing too, instead of the error view; only a load with nothing shown before (the first, or
+    // Retry after it failed) shows the error with Retry. For lists that reload in the background,
+    // where a lost answer is no reason to take the list away. Off by default.
+    void setKeepsContentOnFailedReload(bool keep);
     // The screen's own reason for having nothing to show (a filter that matches nothing): while
     // the state is ready, the empty view stands in for the content.
     void setContentEmpty(bool empty);
@@ -81,5 +86,6 @@ private:
     Shown m_shown = Shown::loading;
     int m_pullAccum = 0;
     bool m_keepWhileReloading = false;
+    bool m_keepOnFailedReload = false;
     bool m_contentEmpty = false;
 };

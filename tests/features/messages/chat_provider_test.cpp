@@ -340,7 +340,7 @@ TEST(ChatListAnswers, AnAnswerWithoutAListKeepsTheListShown)
     ASSERT_EQ(chat.conversations().size(), 2);
     ASSERT_FALSE(chat.error());
     for (const char *body : {R"({"success":true,"conversations":{"conversation_id":3}})",
-                             R"({"success":true,"conversations":"none"})", R"({"success":true})", R"([1,2])"}) {
+                             R"({"success":true,"conversations":"none"})", R"([1,2])"}) {
         fake.clear();
         fake.enqueue(FakeServer::json(200, body));
         await(chat.loadConversations());
@@ -356,6 +356,27 @@ TEST(ChatListAnswers, AnAnswerWithoutAListKeepsTheListShown)
     await(chat.loadConversations());
     EXPECT_EQ(chat.conversations().size(), 1);
     EXPECT_FALSE(chat.error());
+}
+
+// No "conversations" at all (absent or null) is a user without conversations: the empty state,
+// not a failure.
+TEST(ChatListAnswers, AnAnswerWithoutTheKeyIsAnEmptyList)
+{
+    FakeServer fake;
+    ASSERT_TRUE(fake.listen());
+    AppConfig::setServerOriginForTesting(fake.origin());
+    for (const char *body : {R"({"success":true})", R"({"success":true,"conversations":null})", "{}"}) {
+        ChatProvider chat;
+        fake.clear();
+        fake.enqueue(FakeServer::json(200, R"({"success":true,"conversations":[{"conversation_id":1}]})"));
+        fake.enqueue(FakeServer::json(200, body));
+        await(chat.loadConversations());
+        ASSERT_EQ(chat.conversations().size(), 1) << body;
+        await(chat.loadConversations());
+        EXPECT_TRUE(chat.conversations().isEmpty()) << body;
+        EXPECT_FALSE(chat.error()) << body;
+        EXPECT_EQ(chat.listState().phase(), LoadState::Phase::empty) << body;
+    }
 }
 
 } // namespace

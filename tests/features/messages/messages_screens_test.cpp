@@ -14,10 +14,13 @@
 #include "core/widgets/adaptive_scaffold.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/dialog.h"
+#include "core/widgets/error_state.h"
+#include "core/widgets/filled_button.h"
 #include "core/widgets/list/painted_list_view.h"
 #include "core/widgets/material_button.h"
 #include "core/widgets/modal_overlay.h"
 #include "core/widgets/snackbar.h"
+#include "core/widgets/state_view.h"
 #include "core/widgets/text_field.h"
 #include "features/messages/providers/chat_provider.h"
 #include "features/messages/providers/chat_rules.h"
@@ -191,6 +194,44 @@ TEST_F(MessagesScreens, ListShowsUnreadPresenceAndTickets)
 
     s.app->window()->resize(380, 760);
     s.save("messages_list_narrow");
+}
+
+// The list reloads after every message and presence event. A reload the server fails keeps the
+// list on screen; only a first load with nothing to show gives the error view with Retry.
+TEST_F(MessagesScreens, AFailedReloadKeepsTheListOnlyAFailedFirstLoadOffersRetry)
+{
+    Scene s("en", "light", QSize(1280, 820));
+    // Failing from the sign-in on: the unread count's background load has nothing to show either.
+    const QByteArray failing = R"({"status":500,"path":"/api/chat/conversations"})";
+    server->admin(QStringLiteral("faults"), failing);
+    s.signIn();
+    s.app->router()->go(QStringLiteral("/messages"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return s.find<MessagesScreen>() && s.chat() && s.chat()->conversationListRequests() > 0
+                && !s.chat()->isLoading();
+        },
+        8000));
+    MessagesScreen *screen = s.find<MessagesScreen>();
+    auto *view = screen->findChild<StateView *>();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->shown(), StateView::Shown::error);
+
+    server->admin(QStringLiteral("faults"), "{}");
+    view->errorView()->retryButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.chat()->conversations().isEmpty() && !s.chat()->isLoading(); }, 8000));
+    EXPECT_EQ(view->shown(), StateView::Shown::content);
+    ASSERT_TRUE(QTest::qWaitFor([] { return chatSocketService().isConnected(); }, 8000));
+
+    server->admin(QStringLiteral("faults"), failing);
+    const int requests = s.chat()->conversationListRequests();
+    emitToStudent("chat:presence", R"({"kind":"user","id":2,"status":"online"})");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return s.chat()->conversationListRequests() > requests && !s.chat()->isLoading(); }, 8000));
+    EXPECT_TRUE(s.chat()->error());
+    EXPECT_EQ(view->shown(), StateView::Shown::content);
+    EXPECT_EQ(screen->listView()->model()->rowCount(), 5);
+    server->admin(QStringLiteral("faults"), "{}");
 }
 
 TEST_F(MessagesScreens, UnreadCountOnTheMessagesDestination)

@@ -46,11 +46,14 @@ QList<vjson::Object> takeObjects(vjson::Value &body, std::string_view key)
     return out;
 }
 
-// The conversations of a list answer. An answer without a list under "conversations" is a fault
-// of the server, not an empty list: it throws, so the list shown is kept.
+// The conversations of a list answer; no "conversations" (absent or null) is an empty list. Any
+// other value under it, or an answer that is not an object, is a fault of the server, not an empty
+// list: it throws, so the list shown is kept.
 QList<vjson::Object> conversationList(vjson::Value &body)
 {
     const vjson::Value *list = body.is_object() ? vjson::find(body.get_object(), "conversations") : nullptr;
+    if (body.is_object() && !list)
+        return {};
     if (!list || !list->is_array())
         throw vjson::JsonError(std::string("\"conversations\" must be a list, got ")
                                + (list                   ? vjson::typeName(*list)

@@ -57,6 +57,9 @@ MessagesScreen::MessagesScreen(bool openSupportTicket, QWidget *parent)
     // Pulling the list or the empty state, F5 and Retry reload.
     m_view->setContent(m_list);
     m_view->setKeepsContentWhileReloading(true);
+    // A reload runs after every message and presence event: one that fails leaves the list as it
+    // was (the provider keeps it); the error view with Retry is for a first load that failed.
+    m_view->setKeepsContentOnFailedReload(true);
     connect(m_view, &StateView::reloadRequested, this, &MessagesScreen::reload);
 
     m_pencil->raise();
