@@ -58,7 +58,7 @@ AuthProvider::~AuthProvider()
 {
     // The program closes; the user stays signed in for the next start.
     if (m_session)
-        m_session->end(false);
+        m_session->end(SessionScope::Ending::programCloses);
 }
 
 SessionScope *AuthProvider::session()
@@ -72,8 +72,11 @@ void AuthProvider::followUser()
     const std::optional<qint64> id = m_user ? std::optional<qint64>(m_user->id) : std::nullopt;
     if (m_session && id == m_session->userId())
         return;
+    const bool serverEnded = std::exchange(m_serverEndsSession, false) && !id;
     if (SessionScope *old = std::exchange(m_session, nullptr)) {
-        old->end();
+        // A session the server ended is not the user leaving: what is kept for the user (exam
+        // answers on disk, drafts) waits for the same user's next sign-in.
+        old->end(serverEnded ? SessionScope::Ending::serverEnded : SessionScope::Ending::userLeaves);
         // Pages that still point at its providers are deleted later in this turn of the event loop;
         // the scope goes after them: the queued call posts its deletion behind theirs.
         QMetaObject::invokeMethod(
@@ -166,6 +169,7 @@ QCoro::Task<void> AuthProvider::checkAuthStatus()
         confirmed = false;
     }
     if (!confirmed) {
+        m_serverEndsSession = true;
         try {
             co_await clearSession();
         } catch (const std::exception &e) {
@@ -278,6 +282,7 @@ QCoro::Task<void> AuthProvider::endRefusedSession()
     if (!isSignedIn() || m_isLoading)
         co_return;
     qCInfo(lcAuth, "[auth] The server refused the session; signing out");
+    m_serverEndsSession = true;
     try {
         co_await clearSession();
     } catch (const std::exception &e) {

@@ -69,6 +69,8 @@ private:
     void followUser();
 
     StorageService &m_storage;
+    // How the next end of the scope reads: the user leaving, unless the server ended the session.
+    bool m_serverEndsSession = false;
     AuthStatus m_status = AuthStatus::unknown;
     std::optional<User> m_user;
     std::optional<QString> m_userKind;

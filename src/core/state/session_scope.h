@@ -11,11 +11,14 @@
 // when it takes one, else with no arguments.
 #include "core/state/provider_registry.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <type_traits>
+#include <typeinfo>
 
 class AuthProvider;
 
@@ -36,6 +39,13 @@ concept PerComputerProvider = requires
 class SessionScope : public QObject {
     Q_OBJECT
 public:
+    // How a scope ends. Only a user who leaves (signs out by hand, or another user signs in) takes
+    // what is kept for them with them; a session the server ended, or a program that closes, is
+    // not the user leaving.
+    enum class Ending { programCloses, userLeaves, serverEnded };
+
+    // Starting a scope for a user runs the start hooks, and forgets what an earlier scope kept for
+    // its user's return when that was another user.
     SessionScope(AuthProvider &auth, qint64 userId, QObject *parent = nullptr);
     ~SessionScope() override;
 
@@ -60,6 +70,18 @@ public:
                 // go of it the moment the user leaves, not when its object is finally deleted.
                 if constexpr (requires(T & t) { t.endSession(); })
                     connect(this, &SessionScope::ended, object, &T::endSession);
+                // Unfinished work (drafts) outlives a session the server ended: the same user's
+                // next scope hands it to the provider it makes (see keepForReturn).
+                if constexpr (requires(T & t, const QVariant &v) {
+                                  QVariant(t.unfinishedWork());
+                                  t.resumeUnfinishedWork(v);
+                              }) {
+                    const QByteArray key(typeid(T).name());
+                    if (const QVariant kept = takeKept(key); kept.isValid())
+                        object->resumeUnfinishedWork(kept);
+                    connect(this, &SessionScope::endingByServer, object,
+                            [this, object, key] { keepForReturn(key, object->unfinishedWork()); });
+                }
                 return object;
             });
         return m_registry.get<T>();
@@ -78,16 +100,27 @@ public:
     // Ends the scope: it stops handing out providers, announces ended() so that providers let go of
     // shared connections (the live channel), runs the end hooks (the web view's cookies) and removes
     // the cache folder. The object itself is deleted after the pages that still point at its
-    // providers, which the router deletes later in the same turn. `userLeaves` is false when the
-    // program closes with the user still signed in: the sign-out hooks do not run then.
-    void end(bool userLeaves = true);
+    // providers, which the router deletes later in the same turn. The sign-out hooks run only when
+    // the user leaves; when the server ended the session, providers first keep their unfinished
+    // work for the same user's return (endingByServer()).
+    void end(Ending how = Ending::userLeaves);
 
     // Runs at the end of every scope, for parts that keep per-user state outside any provider
     // (the web view's cookie store). Registered once per process.
     static void addEndHook(std::function<void()> hook);
-    // Runs when the user leaves (signs out, or another user signs in), for what is kept on disk for
-    // the user beyond a crash (unsent exam answers) but must not outlive the sign-out.
+    // Runs when the user leaves (signs out by hand, or another user signs in), for what is kept on
+    // disk for the user beyond a crash or a refused session (unsent exam answers) but must not
+    // outlive the sign-out.
     static void addSignOutHook(std::function<void(qint64 userId)> hook);
+    // Runs when a scope starts for a user, with that user's id: what another user left on disk
+    // after a session the server ended goes once somebody else signs in.
+    static void addStartHook(std::function<void(qint64 userId)> hook);
+
+    // While the scope ends because the server ended the session: `value` is kept, in memory only,
+    // for the same user's next scope, where takeKept(key) hands it out once. Another user's scope,
+    // or a sign-out by hand, drops it.
+    void keepForReturn(const QByteArray &key, QVariant value);
+    QVariant takeKept(const QByteArray &key);
 
     // The scope of the signed-in user in the running program, or null when nobody is signed in.
     static SessionScope *current();
@@ -97,6 +130,8 @@ public:
 
 Q_SIGNALS:
     void ended();
+    // Before ended(), when the server ended the session: providers keep their unfinished work.
+    void endingByServer();
 
 private:
     AuthProvider &m_auth;

@@ -1,7 +1,9 @@
 // Two students on one computer: everything the first one left in the program (drafts, search text
 // and filters, the dashboard, files made for them, the live channel, the web view's cookies) is gone
 // before the second one signs in, and a change of user id without a sign-out starts afresh too.
+#include "core/config/app_config.h"
 #include "core/models/dashboard_model.h"
+#include "core/services/api_service.h"
 #include "core/services/chat_socket_service.h"
 #include "core/state/session_scope.h"
 #include "features/catalogue/providers/topics_provider.h"
@@ -142,6 +144,50 @@ TEST(SessionScope, AnotherUserIdWithoutSignOutStartsAFreshScope)
     provider<TopicsProvider>()->setSearchQuery(QStringLiteral("angles"));
     s.auth->updateUserFromResponse(b.get_object());
     EXPECT_EQ(provider<TopicsProvider>()->searchQuery(), QStringLiteral("angles"));
+}
+
+// A session the server refused is not the user leaving: the drafts wait, in memory, for the same
+// user's next sign-in. Signing out by hand takes them away, and so does another user signing in,
+// for good (the first user signing in after that finds nothing either).
+TEST(SessionScope, DraftsOutliveARefusedSessionForTheSameUserOnly)
+{
+    SignedInSession s;
+    const auto refuse = [&] {
+        s.server->clear();
+        s.answer(R"({"message":"Not authenticated"})", 401);
+        EXPECT_THROW(await(apiService().get(AppConfig::coursesUrl())), ApiException);
+        ASSERT_TRUE(waitUntil([&] { return !s.auth->isSignedIn(); }));
+    };
+    const auto signOut = [&] {
+        s.server->clear();
+        s.answer(R"({"success":true})");
+        await(s.auth->logout());
+    };
+    const struct {
+        const char *name;
+        std::function<void()> end;
+        const QByteArray *next;
+        bool draftKept;
+    } rows[] = {
+        {"refused, the same user again", refuse, &kStudentJson, true},
+        {"refused, another user", refuse, &kSecondStudentJson, false},
+        {"signed out by hand", signOut, &kStudentJson, false},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(s.signIn(kStudentJson));
+        provider<ChatProvider>()->setDraft(7, QStringLiteral("A's unsent draft"));
+        r.end();
+        ASSERT_TRUE(s.signIn(*r.next));
+        EXPECT_EQ(provider<ChatProvider>()->draft(7).isEmpty(), !r.draftKept);
+        if (r.next != &kStudentJson) {
+            // Nothing of A waits for A's return either.
+            refuse();
+            ASSERT_TRUE(s.signIn(kStudentJson));
+            EXPECT_TRUE(provider<ChatProvider>()->draft(7).isEmpty());
+        }
+        signOut();
+    }
 }
 
 TEST(SessionScope, ObjectsOfTheComputerStayAcrossUsers)

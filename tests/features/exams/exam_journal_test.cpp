@@ -289,6 +289,44 @@ TEST_F(ExamJournalCrashTest, KilledClientResumesWithEveryAnswerAndTheServersCloc
     EXPECT_EQ(sent.size(), 6);
 }
 
+// A session the server refuses in the middle of an exam is not the student leaving: the answers
+// kept on disk wait for the same student's next sign-in, and go when another user signs in.
+TEST_F(ExamJournalCrashTest, ARefusedSessionKeepsTheJournalForTheSameStudentOnly)
+{
+    auto session = signInStudent(server.origin());
+    ASSERT_TRUE(session);
+    const qint64 student = session->auth->user()->id;
+    const QString journal = exam_journal::filePath(student, kSeededInProgress);
+    {
+        auto screen = openAttempt(kSeededInProgress);
+        ASSERT_TRUE(screen);
+        Q_EMIT screen->card(1)->optionChosen(1); // 102 -> 1022, on this computer only
+    }
+    ASSERT_TRUE(QFile::exists(journal));
+
+    const auto refuseTheSession = [&] {
+        ASSERT_EQ(server.admin(QStringLiteral("drop-sessions")), 200);
+        EXPECT_THROW(await(apiService().get(AppConfig::coursesUrl())), ApiException);
+        ASSERT_TRUE(waitUntil([&] { return !session->auth->isSignedIn(); }));
+        EXPECT_EQ(session->auth->error().value_or(QString()),
+                  QStringLiteral("Your session has ended. Please sign in again."));
+    };
+    refuseTheSession();
+    EXPECT_TRUE(QFile::exists(journal));
+
+    ASSERT_TRUE(await(session->auth->login(QStringLiteral("student"), QStringLiteral("student123"))));
+    {
+        auto screen = openAttempt(kSeededInProgress);
+        ASSERT_TRUE(screen && screen->error().isEmpty());
+        EXPECT_EQ(describe(screen->answers()), QStringLiteral("101=1011 103:x=3 102=1022"));
+    }
+
+    refuseTheSession();
+    ASSERT_TRUE(await(session->auth->login(QStringLiteral("parent"), QStringLiteral("parent123"))));
+    EXPECT_FALSE(QFile::exists(journal));
+    EXPECT_FALSE(QDir(exam_journal::userDir(student)).exists());
+}
+
 TEST_F(ExamJournalCrashTest, SignOutTakesTheJournalAway)
 {
     auto session = signInStudent(server.origin());

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -44,9 +45,13 @@ std::optional<qint64> entryTimeMs(const vjson::Object &entry)
     return std::nullopt;
 }
 
-// Answers that the user leaves behind at sign-out go with the user.
-const bool kSignOutHook = [] {
+// Answers that the user leaves behind at sign-out go with the user. A session the server ended
+// keeps them for the same user's next sign-in (the attempt resumes with every answer); they go when
+// another user signs in on this computer. Until then they stay under the first user's folder,
+// which another user's session never reads (the path and the file both name the user).
+const bool kSessionHooks = [] {
     SessionScope::addSignOutHook([](qint64 userId) { removeAllOf(userId); });
+    SessionScope::addStartHook([](qint64 userId) { removeAllBut(userId); });
     return true;
 }();
 
@@ -143,6 +148,16 @@ void remove(qint64 userId, const QString &attemptUuid)
 }
 
 void removeAllOf(qint64 userId) { QDir(userDir(userId)).removeRecursively(); }
+
+void removeAllBut(qint64 userId)
+{
+    const QString mine = QFileInfo(userDir(userId)).fileName();
+    QDir root(rootDir());
+    for (const QString &folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (folder != mine)
+            QDir(root.filePath(folder)).removeRecursively();
+    }
+}
 
 exam_data::ExamAnswers merge(const vjson::Array &serverEntries, qint64 serverCopyMs, const QList<Entry> &journal,
                              QHash<QString, qint64> *changedAtMs)

@@ -2,7 +2,8 @@
 // The answers of a running exam, kept on disk so that a crash or a lost window costs nothing: every
 // change is written at once, atomically (a new file renamed over the old), to a small file in the
 // user's data folder. Opening the attempt again merges the file with the answers the server holds.
-// The file goes when the attempt is submitted or found finished, and when the user signs out.
+// The file goes when the attempt is submitted or found finished, when the user signs out, and when
+// another user signs in; a session the server ended keeps it for the same user's return.
 //
 // File names are hashes of the user id and of the attempt id, in a folder named by a hash of the
 // user id: ids never form a path, and a file records whose it is, so another user's file is never
@@ -39,6 +40,8 @@ bool write(qint64 userId, const QString &attemptUuid, const QList<Entry> &entrie
 void remove(qint64 userId, const QString &attemptUuid);
 // Every journal of the user: at sign-out.
 void removeAllOf(qint64 userId);
+// Every journal of any other user: when this user's session starts.
+void removeAllBut(qint64 userId);
 
 // The answers of a reopened attempt. The server's stored answers come first, in the server's
 // order; a key the journal holds takes the journal's answer when it changed after the server's

@@ -123,6 +123,20 @@ void ChatProvider::setDraft(qint64 conversationId, const QString &text)
         m_drafts.insert(conversationId, text);
 }
 
+QVariant ChatProvider::unfinishedWork() const
+{
+    return m_drafts.isEmpty() ? QVariant() : QVariant::fromValue(m_drafts);
+}
+
+void ChatProvider::resumeUnfinishedWork(const QVariant &kept)
+{
+    // Drafts typed since (none, as the provider is new) win over the kept ones.
+    const QHash<qint64, QString> drafts = kept.value<QHash<qint64, QString>>();
+    for (auto it = drafts.cbegin(); it != drafts.cend(); ++it)
+        if (!m_drafts.contains(it.key()))
+            m_drafts.insert(it.key(), it.value());
+}
+
 // ---- the channel ------------------------------------------------------------------------------
 
 void ChatProvider::ensureSocket()

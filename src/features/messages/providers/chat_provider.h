@@ -25,6 +25,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QVariant>
 
 #include <optional>
 
@@ -93,9 +94,12 @@ public:
     QCoro::Task<std::optional<qint64>> startDirect(QString targetKind, qint64 targetId);
     QCoro::Task<std::optional<qint64>> createSupportTicket(QString subject, QString message);
 
-    // Drafts of the composer, per conversation, for as long as the user stays signed in.
+    // Drafts of the composer, per conversation, for as long as the user stays signed in, and across
+    // a session the server ended until the same user signs in again (the session scope keeps them).
     QString draft(qint64 conversationId) const { return m_drafts.value(conversationId); }
     void setDraft(qint64 conversationId, const QString &text);
+    QVariant unfinishedWork() const;
+    void resumeUnfinishedWork(const QVariant &kept);
 
     // Counts of requests sent, for the benchmark and tests.
     int conversationListRequests() const { return m_conversationListRequests; }
