@@ -271,8 +271,14 @@ void ApiService::logResponse(const QByteArray &method, const QString &address, i
             static_cast<long long>(elapsedMs));
 }
 
-void ApiService::updateCookies(const QNetworkReply &reply)
+void ApiService::updateCookies(const QNetworkReply &reply, const SentCredentials &sent)
 {
+    // Only an answer to a request of the current session may renew its cookie: one that left
+    // before a sign-out or another user's sign-in belongs to that earlier session, and taking its
+    // cookie would sign the current user in as the previous one, or bring back an ended session.
+    // Nor can any host but the platform's set it.
+    if (sent.generation != m_sessionGeneration || !sameOrigin(reply.url()))
+        return;
     const QByteArray setCookie = joinedSetCookie(reply);
     if (setCookie.isEmpty())
         return;
@@ -372,7 +378,7 @@ QCoro::Task<vjson::Value> ApiService::send(QByteArray method, QString address, s
     const int status = statusAttr.toInt();
     const QByteArray responseBody = reply->readAll();
     logResponse(method, fullAddress, status, clock.elapsed());
-    updateCookies(*reply);
+    updateCookies(*reply, sent);
 
     if (status == 401) {
         if (shouldRetryWithToken(sent)) {
@@ -388,8 +394,8 @@ QCoro::Task<vjson::Value> ApiService::send(QByteArray method, QString address, s
 ApiService::SentCredentials ApiService::credentialsFor(const QUrl &url, bool withoutCookie) const
 {
     if (!sameOrigin(url))
-        return {};
-    return {withoutCookie ? std::nullopt : m_cookie, m_token};
+        return {std::nullopt, std::nullopt, m_sessionGeneration};
+    return {withoutCookie ? std::nullopt : m_cookie, m_token, m_sessionGeneration};
 }
 
 bool ApiService::shouldRetryWithToken(const SentCredentials &sent) const
@@ -397,8 +403,8 @@ bool ApiService::shouldRetryWithToken(const SentCredentials &sent) const
     // A request that carried the cookie is tried again with the token alone, even when another
     // answer cleared the cookie meanwhile: with several requests in flight when the cookie goes
     // stale, each of them gets its 401 and each needs its own retry. The token must still be the
-    // one it was sent with (nobody signed out or in since).
-    return sent.cookie && sent.token && m_token == sent.token;
+    // one it was sent with, in the same session (nobody signed out or in since).
+    return sent.cookie && sent.token && sent.generation == m_sessionGeneration && m_token == sent.token;
 }
 
 void ApiService::forgetCookie(const QString &staleCookie)
@@ -418,7 +424,7 @@ void ApiService::reportIfSessionRefused(const SentCredentials &sent)
     // the request left belong to another session, whose fate this answer says nothing about.
     if (!sent.token && !sent.cookie)
         return;
-    if (m_token != sent.token)
+    if (sent.generation != m_sessionGeneration || m_token != sent.token)
         return;
     if (!sent.token && m_cookie != sent.cookie)
         return;
@@ -511,7 +517,7 @@ QCoro::Task<vjson::Value> ApiService::sendMultipart(QString address, QueryParams
     const int status = statusAttr.toInt();
     const QByteArray responseBody = reply->readAll();
     logResponse(method, url.toString(QUrl::FullyEncoded), status, clock.elapsed());
-    updateCookies(*reply);
+    updateCookies(*reply, sent);
     if (status == 401) {
         // A refused stale cookie costs an upload no more than any other request: it goes again,
         // whole, with the token alone. Nothing of the first attempt was stored by the server.

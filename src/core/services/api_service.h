@@ -45,8 +45,21 @@ public:
 
     const std::optional<QString> &cookie() const { return m_cookie; }
     const std::optional<QString> &token() const { return m_token; }
-    void setCookie(std::optional<QString> cookie) { m_cookie = std::move(cookie); }
-    void setToken(std::optional<QString> token) { m_token = std::move(token); }
+    // Setting a credential from outside (a sign-in, a sign-out, a restored session) starts a new
+    // session generation. An answer may change the credentials (a renewed cookie, a refused one,
+    // the end of the session) only when its request left under the current generation: an answer
+    // that arrives after a sign-out, or after another user signed in, says nothing about them.
+    void setCookie(std::optional<QString> cookie)
+    {
+        m_cookie = std::move(cookie);
+        ++m_sessionGeneration;
+    }
+    void setToken(std::optional<QString> token)
+    {
+        m_token = std::move(token);
+        ++m_sessionGeneration;
+    }
+    quint64 sessionGeneration() const { return m_sessionGeneration; }
 
     using CookieCallback = std::function<void(const std::optional<QString> &)>;
     void setOnSessionCookieChanged(CookieCallback callback) { m_onSessionCookieChanged = std::move(callback); }
@@ -67,6 +80,7 @@ private:
     struct SentCredentials {
         std::optional<QString> cookie;
         std::optional<QString> token;
+        quint64 generation = 0;
     };
     HeaderList headersFor(const QUrl &url, bool withContentType, bool withoutCookie = false) const;
     SentCredentials credentialsFor(const QUrl &url, bool withoutCookie) const;
@@ -74,13 +88,14 @@ private:
     void forgetCookie(const QString &staleCookie);
     void reportIfSessionRefused(const SentCredentials &sent);
     QCoro::Task<vjson::Value> sendMultipart(QString address, QueryParams fields, QStringList filePaths, bool isRetry);
-    void updateCookies(const QNetworkReply &reply);
+    void updateCookies(const QNetworkReply &reply, const SentCredentials &sent);
     static void logRequest(const QByteArray &method, const QString &address);
     static void logResponse(const QByteArray &method, const QString &address, int status, qint64 elapsedMs);
 
     QNetworkAccessManager *m_nam;
     std::optional<QString> m_cookie;
     std::optional<QString> m_token;
+    quint64 m_sessionGeneration = 0;
     CookieCallback m_onSessionCookieChanged;
     std::function<void()> m_onSessionRefused;
     std::chrono::milliseconds m_requestTimeout{30000};

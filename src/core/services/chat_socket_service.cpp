@@ -108,6 +108,9 @@ void ChatSocketService::onRefused(socketio::Client *refused)
 QCoro::Task<void> ChatSocketService::reauthorize(QPointer<socketio::Client> refused)
 {
     QPointer<ChatSocketService> self(this);
+    // The answer speaks for the session it was asked under: after a sign-out or another sign-in
+    // meanwhile it neither opens a channel nor keeps asking.
+    const quint64 generation = apiService().sessionGeneration();
     bool confirmed = false;
     try {
         const vjson::Value answer = co_await apiService().get(AppConfig::appMeUrl());
@@ -116,7 +119,7 @@ QCoro::Task<void> ChatSocketService::reauthorize(QPointer<socketio::Client> refu
         qCDebug(lcSocket, "[socket] session check failed: %s", e.what());
     }
     // Replaced or closed meanwhile (a sign-out among others): nothing left to do.
-    if (!self || !refused || refused != m_socket)
+    if (!self || !refused || refused != m_socket || generation != apiService().sessionGeneration())
         co_return;
     if (confirmed) {
         const int refusals = m_refusalsInARow;

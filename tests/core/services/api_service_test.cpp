@@ -196,13 +196,17 @@ TEST_F(ApiServiceTest, CredentialsNeverLeaveTheServerOrigin)
 {
     FakeServer other;
     ASSERT_TRUE(other.listen());
-    other.enqueue(FakeServer::json(200, "{}"));
+    ScriptedResponse forging = FakeServer::json(200, "{}");
+    forging.headers.append(QPair<QByteArray, QByteArray>("Set-Cookie", "corvane_session=forged; Path=/"));
+    other.enqueue(forging);
     api.setCookie(QStringLiteral("corvane_session=abc"));
     api.setToken(QStringLiteral("tok"));
     await(api.get(other.origin() + QStringLiteral("/x")));
     ASSERT_EQ(other.requests().size(), 1);
     EXPECT_FALSE(other.requests().first().hasHeader("Cookie"));
     EXPECT_FALSE(other.requests().first().hasHeader("Authorization"));
+    // Nor can another host set the platform's session cookie.
+    EXPECT_EQ(api.cookie().value_or(QString()), QStringLiteral("corvane_session=abc"));
 }
 
 TEST_F(ApiServiceTest, LogLinesNeverHoldCredentials)

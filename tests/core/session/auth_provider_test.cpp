@@ -5,6 +5,7 @@
 #include "support/async.h"
 #include "support/dev_server_suite.h"
 #include "support/fake_server.h"
+#include "support/wait_until.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -346,6 +347,62 @@ TEST_F(AuthAgainstScriptedServer, UndecodableSavedUserEndsSignedOutWithAnError)
     EXPECT_FALSE(apiService().token().has_value()); // kept on disk, but not sent without a user
     EXPECT_FALSE(restored->isLoading());
     EXPECT_TRUE(server.requests().isEmpty());
+}
+
+// An answer that left under one session and arrives under the next (A signed out, maybe B signed
+// in) carries a renewed cookie of A's session: it must reach neither the requests nor the secret
+// store of whoever is signed in now.
+TEST_F(AuthAgainstScriptedServer, ALateAnswerNeverInstallsThePreviousSessionsCookie)
+{
+    const auto withCookie = [](ScriptedResponse r, const QByteArray &cookie) {
+        r.headers.append(
+            QPair<QByteArray, QByteArray>("Set-Cookie", "corvane_session=" + cookie + "; Path=/; HttpOnly"));
+        return r;
+    };
+    for (const bool anotherSignsIn : {true, false}) {
+        SCOPED_TRACE(anotherSignsIn ? "B signs in" : "nobody signs in");
+        server.clear();
+        server.enqueue(withCookie(FakeServer::json(200, R"({"user": {"id": 1}, "token": "token-a"})"), "a1"));
+        ScriptedResponse late = withCookie(FakeServer::json(200, R"({"success": true})"), "a2-renewed");
+        late.delayMs = 400;
+        server.enqueue(late);
+        server.enqueue(FakeServer::json(200, R"({"success": true})")); // sign-out
+        server.enqueue(withCookie(FakeServer::json(200, R"({"user": {"id": 2}, "token": "token-b"})"), "b1"));
+        server.enqueue(FakeServer::json(200, R"({"success": true})"));
+
+        Session s;
+        ASSERT_TRUE(await(s.auth->login(QStringLiteral("a"), QStringLiteral("p"))));
+        bool lateArrived = false;
+        auto request = [&]() -> QCoro::Task<void> {
+            try {
+                co_await apiService().get(AppConfig::coursesUrl());
+            } catch (const std::exception &) {}
+            lateArrived = true;
+        };
+        QCoro::Task<void> inFlight = request();
+        ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 2; }));
+        await(s.auth->logout());
+        if (anotherSignsIn) {
+            ASSERT_TRUE(await(s.auth->login(QStringLiteral("b"), QStringLiteral("p"))));
+        }
+        ASSERT_TRUE(waitUntil([&] { return lateArrived; }));
+        settle();
+
+        if (anotherSignsIn) {
+            EXPECT_EQ(apiService().cookie().value_or(QString()), QStringLiteral("corvane_session=b1"));
+            EXPECT_EQ(s.secret("session_cookie").value_or(QString()), QStringLiteral("corvane_session=b1"));
+            await(apiService().get(AppConfig::coursesUrl()));
+            const RecordedRequest &next = server.requests().last();
+            EXPECT_EQ(next.header("Cookie"), "corvane_session=b1");
+            EXPECT_EQ(next.header("Authorization"), "Bearer token-b");
+        } else {
+            EXPECT_FALSE(apiService().cookie().has_value());
+            EXPECT_FALSE(s.secret("session_cookie").has_value());
+            // Nor does the next start bring A back.
+            server.clear();
+            EXPECT_EQ(s.restart()->status(), AuthStatus::unauthenticated);
+        }
+    }
 }
 
 } // namespace
