@@ -20,7 +20,13 @@ class QWidget;
 namespace web {
 
 // Bumped whenever a class below changes shape; a module built for another version is refused.
-inline constexpr int kModuleAbi = 4;
+inline constexpr int kModuleAbi = 5;
+
+// How long a page whose view closed waits for the next view before it goes, and its render process
+// with it. Long enough for a reader who goes back to the course and on to its next lesson; past
+// that, the next lesson is prepared again when the user shows it is coming (lesson_warmup.h), so a
+// longer wait would only keep some 150 MiB for nothing on the native screens.
+inline constexpr int kWaitingPageKeepMs = 30 * 1000;
 
 struct ViewHooks {
     std::function<void(int percent)> progress; // 0..100
@@ -56,10 +62,13 @@ public:
     virtual ~Module() = default;
     // `appOrigin`: the server origin; a link the user clicks to elsewhere opens in the system browser.
     virtual View *createView(QWidget *parent, const QUrl &appOrigin, ViewHooks hooks) = 0;
-    // Starts a page, and with it a render process, for the next view unless one is already waiting:
-    // for a screen that will show a page as soon as its data arrives. `site`: where that page will
-    // come from. A closed view's page waits for the next view the same way.
+    // Starts a page, and with it a render process, for the next view unless one is already waiting
+    // (whose waiting time then starts again): for a screen that will show a page as soon as its data
+    // arrives. `site`: where that page will come from. A closed view's page waits for the next view
+    // the same way.
     virtual void prepare(const QUrl &site) = 0;
+    // Whether a page waits for the next view (its render process running).
+    virtual bool hasWaitingPage() const = 0;
     // Sets a cookie for `origin` in the profile's store and calls `done` once the store holds it
     // (an empty text) or with the reason it failed.
     virtual void setCookie(const QString &name, const QString &value, const QUrl &origin,
@@ -83,7 +92,7 @@ public:
     // on turn off the page's GPU paths (WebGL, accelerated canvas).
     virtual int crashCount() const = 0;
     // Tests: how long a page whose view closed waits for the next view before it goes, and its
-    // render process with it (five minutes otherwise).
+    // render process with it (kWaitingPageKeepMs otherwise).
     virtual void setWaitingPageKeepMsForTesting(int ms) = 0;
 };
 

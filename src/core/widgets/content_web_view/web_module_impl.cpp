@@ -49,8 +49,6 @@ namespace {
 
 constexpr int kCookieWaitMs = 3000;
 constexpr size_t kRequestLogSize = 4000;
-// How long a page whose view closed is kept for the next view before its render process is let go.
-constexpr int kSparePageKeepMs = 5 * 60 * 1000;
 // How many views one page serves before a fresh one (and render process) replaces it: a guard
 // against whatever a long-lived render process might gather over a long session. Replacing costs
 // the next lesson a few hundred milliseconds; 60 lessons in one page grew it by less than 4 MiB.
@@ -526,7 +524,8 @@ public:
         // holds: MathJax, which the next lesson would then read and compile again (about 200 ms;
         // a first lesson clicked 1.5 s after the warm-up met it in about a third of the runs).
         // The price: the memory that collection would give back stays while a page waits (some
-        // 70 MB after a run of lessons), until the waiting page goes (kSparePageKeepMs).
+        // 70 MB after a run of lessons), until the waiting page goes (web::kWaitingPageKeepMs), and
+        // its render process with it.
         if (!flags.contains("disable-renderer-backgrounding"))
             flags += " --disable-renderer-backgrounding";
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
@@ -555,7 +554,7 @@ public:
         m_interceptor = new Interceptor(m_bundle, m_profile);
         m_profile->setUrlRequestInterceptor(m_interceptor);
         m_spareTimer.setSingleShot(true);
-        m_spareTimer.setInterval(kSparePageKeepMs);
+        m_spareTimer.setInterval(web::kWaitingPageKeepMs);
         QObject::connect(&m_spareTimer, &QTimer::timeout, [this] { dropSpare(); });
     }
 
@@ -566,8 +565,11 @@ public:
 
     void prepare(const QUrl &site) override
     {
-        if (s_spare)
+        if (s_spare) {
+            // The page is wanted again soon: its waiting time starts over.
+            m_spareTimer.start();
             return;
+        }
         auto *page = new Page(m_profile, m_bundle->base(), m_session, m_profile);
         page->release();
         park(page, site);
@@ -635,6 +637,8 @@ public:
         s_spare = page;
         m_spareTimer.start();
     }
+
+    bool hasWaitingPage() const override { return s_spare != nullptr; }
 
     void dropSpare()
     {

@@ -17,6 +17,7 @@
 #include "core/widgets/snackbar.h"
 #include "core/widgets/state_view.h"
 #include "core/widgets/styled_label.h"
+#include "features/lesson/export/lesson_warmup.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -192,6 +193,7 @@ void BookmarksScreen::rebuildList()
             card->setClickable(true);
             const qint64 id = *nodeId;
             connect(card, &Card::clicked, this, [this, id] { open(id); });
+            lesson_warmup::watchIntent(card);
         }
         m_list->addWidget(card);
     }

@@ -53,8 +53,6 @@ QString numbered(QStringView key, qint64 n)
 TopicBrowserScreen::TopicBrowserScreen(QWidget *parent)
     : QWidget(parent), m_provider(provider<TopicsProvider>()), m_header(new AppBar)
 {
-    // One click from a lesson: the lesson view gets ready while the user looks around here.
-    lesson_warmup::armFrom(this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -213,6 +211,9 @@ void TopicBrowserScreen::sync()
         m_grid->setContent(p.allTopics(), std::move(sections), changed);
     }
     m_body->setContentEmpty(empty);
+    // Searching for a topic and finding some: one of them is likely next (once typing pauses).
+    if (!empty && !p.searchQuery().trimmed().isEmpty())
+        lesson_warmup::intentNow(lesson_warmup::Reason::SearchResults, this);
 }
 
 void TopicBrowserScreen::retranslate()

@@ -7,6 +7,7 @@
 #include "core/widgets/status_colors.h"
 #include "core/widgets/topic_tile.h"
 #include "features/catalogue/widgets/catalogue_accessible.h"
+#include "features/lesson/export/lesson_warmup.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -33,6 +34,9 @@ CatalogueGrid::CatalogueGrid(QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setAttribute(Qt::WA_Hover);
     verticalScrollBar()->setSingleStep(48);
     KitPaint::followTheme(viewport());
+    // Every tile opens a lesson: the pointer resting on one, or the keyboard arriving here, gets the
+    // lesson view ready.
+    lesson_warmup::watchIntent(this, [this](const QPoint &pos) { return tileAt(pos); });
 }
 
 QString CatalogueGrid::headingText(qint64 grade)

@@ -40,8 +40,6 @@ void go(const QString &location)
 CourseDetailScreen::CourseDetailScreen(qint64 courseId, QWidget *parent)
     : QWidget(parent), m_courseId(courseId), m_provider(provider<CoursesProvider>())
 {
-    // One click from a lesson: the lesson view gets ready while the user looks around here.
-    lesson_warmup::armFrom(this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_body = new StateView;
@@ -126,8 +124,12 @@ CourseDetailScreen::CourseDetailScreen(qint64 courseId, QWidget *parent)
 void CourseDetailScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_loadStarted)
+    if (m_loadStarted) {
+        // Back on a course with lessons: one of them is likely next.
+        if (!m_provider->courseNodes().isEmpty())
+            lesson_warmup::intentNow(lesson_warmup::Reason::CourseOpen, this);
         return;
+    }
     m_loadStarted = true;
     QTimer::singleShot(0, this, &CourseDetailScreen::load);
 }
@@ -212,6 +214,9 @@ void CourseDetailScreen::rebuildRows()
         connect(row, &NodeRow::tapped, this, [](qint64 nodeId) { go(routes::topic(nodeId)); });
         m_rows->addWidget(row);
     }
+    // A course open with its lessons listed: the student came here for one of them.
+    if (position > 0)
+        lesson_warmup::intentNow(lesson_warmup::Reason::CourseOpen, this);
 }
 
 QList<NodeRow *> CourseDetailScreen::rows() const

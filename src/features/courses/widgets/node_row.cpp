@@ -8,6 +8,7 @@
 #include "core/widgets/interaction_tracker.h"
 #include "core/widgets/kit_paint.h"
 #include "features/courses/widgets/course_visuals.h"
+#include "features/lesson/export/lesson_warmup.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -32,6 +33,7 @@ NodeRow::NodeRow(CourseNode node, int position, QColor courseColor, QWidget *par
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     KitPaint::followTheme(this);
     connect(this, &QAbstractButton::clicked, this, [this] { Q_EMIT tapped(m_node.nodeId); });
+    lesson_warmup::watchIntent(this);
     retranslate();
 }
 

@@ -18,7 +18,6 @@
 #include "features/dashboard/widgets/progress_analysis_card.h"
 #include "features/dashboard/widgets/test_session_card.h"
 #include "features/dashboard/widgets/topic_card.h"
-#include "features/lesson/export/lesson_warmup.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -40,8 +39,6 @@ void go(const QString &location)
 
 DashboardScreen::DashboardScreen(QWidget *parent) : QWidget(parent), m_provider(provider<DashboardProvider>())
 {
-    // One click from a lesson: the lesson view gets ready while the user looks around here.
-    lesson_warmup::armFrom(this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new PullToRefreshArea;

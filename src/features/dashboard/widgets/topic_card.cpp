@@ -3,6 +3,7 @@
 #include "core/widgets/interaction_tracker.h"
 #include "core/widgets/kit_paint.h"
 #include "core/widgets/plain_tooltip.h"
+#include "features/lesson/export/lesson_warmup.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -19,6 +20,8 @@ TopicCard::TopicCard(Topic topic, bool showProgress, bool showReviewReason, QWid
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     KitPaint::followTheme(this);
     connect(this, &QAbstractButton::clicked, this, [this] { Q_EMIT tapped(m_topic.nodeId); });
+    // A lesson is one click away: the lesson view gets ready once the user shows it is coming.
+    lesson_warmup::watchIntent(this);
     retranslate();
 }
 

@@ -16,6 +16,7 @@
 #include "core/widgets/filled_button.h"
 #include "core/widgets/linear_progress.h"
 #include "core/widgets/state_view.h"
+#include "features/lesson/export/lesson_warmup.h"
 #include "features/lesson/providers/lesson_cache.h"
 #include "features/lesson/screens/topic_page.h"
 #include "features/lesson/widgets/saved_copy_note.h"
@@ -112,7 +113,9 @@ TopicViewerScreen::TopicViewerScreen(qint64 nodeId, QWidget *parent)
     render();
     startDetached(loadTopicContent(), this, u"Loading the topic"_s);
     // While the content is on its way, the web view's module loads and a page's render process
-    // starts: most of the time a first lesson takes happens before its text is in hand.
+    // starts: most of the time a first lesson takes happens before its text is in hand. A warm-up
+    // still under way hands its page over rather than keep a second render process busy.
+    lesson_warmup::lessonOpens();
     QTimer::singleShot(0, this, [] { ContentWebView::prepare(AppConfig::topicPageBaseUrl()); });
 }
 

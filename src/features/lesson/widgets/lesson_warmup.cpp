@@ -7,11 +7,18 @@
 #include "features/lesson/screens/topic_page.h"
 #include "features/lesson/screens/topic_viewer_screen.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QEnterEvent>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QHoverEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include <utility>
 
 namespace lesson_warmup {
 
@@ -45,44 +52,137 @@ void finishShell()
         done();
 }
 
-// Restarts its timer on every input anywhere in the program while its page is shown; fires the
-// warm-up when the timer runs out.
-class Arm : public QObject {
+// How far the pointer may drift and still rest on the same spot: a hand holding the mouse still
+// moves it a pixel or two.
+constexpr int kRestSlopPx = 6;
+
+std::function<void(Reason)> s_starter;
+
+void start(Reason reason)
+{
+    if (!s_enabled)
+        return;
+    qCInfo(lcWeb) << "Preparing the lesson view:" << reasonName(reason);
+    if (s_starter)
+        s_starter(reason);
+    else
+        prepareNow();
+}
+
+// Intent that is not the pointer's waits until the keyboard has been quiet for kQuietMs (typing
+// restarts the wait), and is dropped if the page that saw it has gone or is hidden by then.
+class QuietGate : public QObject {
 public:
-    explicit Arm(QWidget *page) : QObject(page), m_page(page)
+    static QuietGate &instance()
     {
-        m_idle.setSingleShot(true);
-        m_idle.setInterval(kIdleMs);
-        connect(&m_idle, &QTimer::timeout, this, [this] {
-            if (s_enabled && m_page && m_page->isVisible())
-                prepareNow();
-            if (s_shellLoaded || !s_enabled)
-                stop();
+        static auto *gate = new QuietGate(qApp);
+        return *gate;
+    }
+
+    void request(Reason reason, QWidget *from)
+    {
+        m_reason = reason;
+        m_from = from;
+        if (!m_quiet.isActive())
+            qApp->installEventFilter(this);
+        m_quiet.start();
+    }
+
+    void cancel()
+    {
+        if (m_quiet.isActive())
+            qApp->removeEventFilter(this);
+        m_quiet.stop();
+        m_from = nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod)
+            m_quiet.start();
+        return false;
+    }
+
+private:
+    explicit QuietGate(QObject *parent) : QObject(parent)
+    {
+        m_quiet.setSingleShot(true);
+        m_quiet.setInterval(kQuietMs);
+        connect(&m_quiet, &QTimer::timeout, this, [this] {
+            qApp->removeEventFilter(this);
+            const QPointer<QWidget> from = std::exchange(m_from, nullptr);
+            if (from && from->isVisible())
+                start(m_reason);
         });
-        page->installEventFilter(this);
-        if (page->isVisible())
-            start();
+    }
+
+    QTimer m_quiet;
+    Reason m_reason = Reason::CourseOpen;
+    QPointer<QWidget> m_from;
+};
+
+// One lesson link, or a widget of painted links, watched for the pointer resting on a link and for
+// keyboard focus reaching it. Lives as the link's child.
+class IntentWatch : public QObject {
+public:
+    IntentWatch(QWidget *link, std::function<int(const QPoint &)> linkAt)
+        : QObject(link), m_link(link), m_linkAt(std::move(linkAt))
+    {
+        auto *area = qobject_cast<QAbstractScrollArea *>(link);
+        m_area = area ? area->viewport() : link;
+        // Hover events tell where the pointer is without a button held, with no mouse tracking.
+        m_area->setAttribute(Qt::WA_Hover);
+        m_area->installEventFilter(this);
+        if (m_area != m_link)
+            m_link->installEventFilter(this);
+        m_rest.setSingleShot(true);
+        m_rest.setInterval(kRestMs);
+        connect(&m_rest, &QTimer::timeout, this, [this] {
+            if (m_link->isVisible() && m_link->isEnabled())
+                start(Reason::PointerRest);
+        });
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_page && event->type() == QEvent::Show) {
-            start();
-            return false;
-        }
-        if (watched == m_page && event->type() == QEvent::Hide) {
-            stop();
-            return false;
-        }
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
+        case QEvent::Enter:
+            if (watched == m_area)
+                moved(static_cast<QEnterEvent *>(event)->position().toPoint());
+            break;
+        case QEvent::HoverEnter:
+        case QEvent::HoverMove:
+            if (watched == m_area)
+                moved(static_cast<QHoverEvent *>(event)->position().toPoint());
+            break;
         case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::TouchBegin:
-            if (m_idle.isActive())
-                m_idle.start();
+            if (watched == m_area)
+                moved(static_cast<QMouseEvent *>(event)->position().toPoint());
+            break;
+        case QEvent::Leave:
+        case QEvent::HoverLeave:
+        case QEvent::Hide:
+        case QEvent::MouseButtonPress: // a click opens the lesson itself
+            m_rest.stop();
+            m_on = -1;
+            break;
+        case QEvent::FocusIn:
+            if (watched == m_link && m_link->isEnabled()) {
+                // Focus the keyboard moved here; not the pointer's press (its click follows), nor
+                // the window coming back to the front with the focus it had.
+                switch (static_cast<QFocusEvent *>(event)->reason()) {
+                case Qt::TabFocusReason:
+                case Qt::BacktabFocusReason:
+                case Qt::ShortcutFocusReason:
+                case Qt::OtherFocusReason:
+                    intentNow(Reason::KeyboardFocus, m_link);
+                    break;
+                default:
+                    break;
+                }
+            }
             break;
         default:
             break;
@@ -91,26 +191,28 @@ protected:
     }
 
 private:
-    void start()
+    // The pointer is at `pos`: the rest starts over on another link, or once it drifts too far.
+    void moved(const QPoint &pos)
     {
-        if (!s_enabled || m_watching)
+        const int on = m_linkAt ? m_linkAt(pos) : 0;
+        if (on < 0) {
+            m_rest.stop();
+            m_on = -1;
             return;
-        m_watching = true;
-        qApp->installEventFilter(this);
-        m_idle.start();
-    }
-    void stop()
-    {
-        if (!m_watching)
-            return;
-        m_watching = false;
-        qApp->removeEventFilter(this);
-        m_idle.stop();
+        }
+        if (on == m_on && (pos - m_anchor).manhattanLength() <= kRestSlopPx)
+            return; // still resting (or rested already) on the same spot
+        m_on = on;
+        m_anchor = pos;
+        m_rest.start();
     }
 
-    QPointer<QWidget> m_page;
-    QTimer m_idle;
-    bool m_watching = false;
+    QWidget *m_link;
+    QWidget *m_area;
+    std::function<int(const QPoint &)> m_linkAt;
+    QTimer m_rest;
+    QPoint m_anchor;
+    int m_on = -1; // the link the pointer is on
 };
 
 // The lesson page with a small lesson of its own: the kinds of formulas lessons are made of, a
@@ -125,7 +227,8 @@ QString shellHtml(int round)
         QStringLiteral("x_{1,2} = \\frac{-b \\pm \\sqrt{b^2-4ac}}{2a}, \\; a = %1"),
         QStringLiteral("\\lim_{n \\to \\infty} \\left(1 + \\frac{1}{n}\\right)^{%1n} = e^{%1}"),
         QStringLiteral("\\vec{v} = \\begin{pmatrix} %1 \\\\ -1 \\end{pmatrix}, \\; |\\vec{v}| \\geq 1"),
-        QStringLiteral("\\text{Area} = \\tfrac{1}{2} \\times %1 \\,\\mathrm{cm}^2 \\Rightarrow \\Delta \\in \\mathbb{R}"),
+        QStringLiteral(
+            "\\text{Area} = \\tfrac{1}{2} \\times %1 \\,\\mathrm{cm}^2 \\Rightarrow \\Delta \\in \\mathbb{R}"),
         QStringLiteral("\\log_{2} %1 + \\cos^2 x = \\overline{AB} \\cdot \\hat{y}"),
         QStringLiteral("P(A \\cap B) = \\binom{%1}{2} \\, p^2 (1-p)^{%1}"),
     };
@@ -135,8 +238,8 @@ QString shellHtml(int round)
             formulas += QStringLiteral("\\(") + kind.arg(row) + QStringLiteral("\\), ");
     // The header a lesson has (title, category, grade, difficulty), so its fonts and styles are
     // in use too.
-    topic_page::Content shell{QStringLiteral("Lesson"), QStringLiteral("Algebra"), QStringLiteral("9"),
-                              QStringLiteral("2"), {}};
+    topic_page::Content shell{
+        QStringLiteral("Lesson"), QStringLiteral("Algebra"), QStringLiteral("9"), QStringLiteral("2"), {}};
     shell.blocks.append(
         {QStringLiteral("explanation"),
          QStringLiteral("<p data-round=\"%1\"><i class=\"fa-solid fa-lightbulb\"></i> %2</p>"
@@ -194,20 +297,53 @@ void awaitShellRound(ContentWebView *view, int round)
 
 } // namespace
 
-void armFrom(QWidget *page)
+const char *reasonName(Reason reason)
 {
-    if (page && s_enabled)
-        new Arm(page);
+    switch (reason) {
+    case Reason::PointerRest:
+        return "the pointer rests on a lesson link";
+    case Reason::KeyboardFocus:
+        return "keyboard focus on a lesson link";
+    case Reason::CourseOpen:
+        return "a course is open";
+    case Reason::SearchResults:
+        return "a search has results";
+    }
+    return "";
+}
+
+void watchIntent(QWidget *link, std::function<int(const QPoint &)> linkAt)
+{
+    if (link)
+        new IntentWatch(link, std::move(linkAt));
+}
+
+void intentNow(Reason reason, QWidget *from)
+{
+    if (s_enabled && from)
+        QuietGate::instance().request(reason, from);
+}
+
+void lessonOpens()
+{
+    QuietGate::instance().cancel();
+    if (!s_shellView)
+        return;
+    // Deleted now, not later: its page must be waiting before the lesson's view asks for one.
+    delete s_shellView.data();
+    finishShell();
 }
 
 void setEnabled(bool on) { s_enabled = on; }
 bool isEnabled() { return s_enabled; }
 bool hasLoadedShell() { return s_shellLoaded; }
+void setStarterForTesting(std::function<void(Reason)> starter) { s_starter = std::move(starter); }
 
 void prepareNow(std::function<void()> done)
 {
-    if (s_shellLoaded) {
-        // The module knows the libraries from the shell or the last lesson: a waiting page is enough.
+    web::Module *loaded = web::isModuleLoaded() ? web::module() : nullptr;
+    if (s_shellLoaded && loaded && loaded->hasWaitingPage()) {
+        // A page already waits with the libraries in its render process: it is kept a while longer.
         ContentWebView::prepare(AppConfig::topicPageBaseUrl());
         if (done)
             done();

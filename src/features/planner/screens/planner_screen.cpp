@@ -15,7 +15,6 @@
 #include "core/widgets/responsive_grid.h"
 #include "core/widgets/state_view.h"
 #include "core/widgets/styled_label.h"
-#include "features/lesson/export/lesson_warmup.h"
 #include "features/planner/providers/plan_data.h"
 #include "features/planner/providers/planner_provider.h"
 #include "features/planner/widgets/plan_item_card.h"
@@ -48,8 +47,6 @@ PlannerScreen::PlannerScreen(QDate month, QWidget *parent, bool load)
       m_content(new QWidget),
       m_idle(new QTimer(this))
 {
-    // One click from a lesson: the lesson view gets ready while the user looks around here.
-    lesson_warmup::armFrom(this);
     m_idle->setInterval(0);
     connect(m_idle, &QTimer::timeout, this, [this] {
         buildCards(kIdleCards);

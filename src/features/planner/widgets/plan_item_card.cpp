@@ -9,6 +9,7 @@
 #include "core/widgets/icon_label.h"
 #include "core/widgets/pill_chip.h"
 #include "core/widgets/styled_label.h"
+#include "features/lesson/export/lesson_warmup.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -161,6 +162,7 @@ PlanItemCard::PlanItemCard(const vjson::Object &item, QWidget *parent) : Card(pa
             if (n.nodeId) {
                 const qint64 id = *n.nodeId;
                 connect(chip, &QAbstractButton::clicked, this, [this, id] { Q_EMIT topicRequested(id); });
+                lesson_warmup::watchIntent(chip); // only while enabled
             }
             flow->add(chip);
             m_chips.append(chip);
