@@ -1,15 +1,18 @@
 #pragma once
-// What the benchmarks measure with: resident memory, this thread's CPU time, percentiles, and the
-// conversation screen (a title above a bottom-anchored painted list) that the list benchmarks fill.
+// What the benchmarks measure with: resident memory, the proportional memory of the program and
+// every process it started, this thread's CPU time, percentiles, and the conversation screen (a
+// title above a bottom-anchored painted list) that the list benchmarks fill.
 #include "core/theme/app_theme.h"
 #include "core/widgets/list/painted_list_view.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <malloc.h>
@@ -28,6 +31,78 @@ inline double residentMiB()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
+}
+
+// Proportional memory (PSS: each shared page divided among the processes that map it, so the sum
+// over processes counts every page once) of a process tree: the program and every process it
+// started, their children included (the web engine's zygotes start the render processes).
+struct TreeMemory {
+    double pssMiB = 0; // the whole tree
+    double mainPssMiB = 0; // the root process alone
+    int processes = 0;
+    int unreadable = 0; // processes whose memory could not be read (counted in `processes`, not in PSS)
+};
+
+inline double pssMiBOf(qint64 pid, bool *ok = nullptr)
+{
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (ok)
+        *ok = false;
+    if (!rollup.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : rollup.readAll().split('\n'))
+        if (line.startsWith("Pss:")) {
+            if (ok)
+                *ok = true;
+            return line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
+        }
+    return 0;
+}
+
+// Processes a benchmark starts that the program would not (the dev server): left out of the tree
+// with everything they started.
+inline std::vector<qint64> &notOfTheProgram()
+{
+    static std::vector<qint64> pids;
+    return pids;
+}
+
+inline TreeMemory treeMemory(qint64 root = QCoreApplication::applicationPid())
+{
+    malloc_trim(0);
+    // Parent of every process, from /proc/<pid>/stat (the field after the parenthesised name).
+    std::vector<std::pair<qint64, qint64>> parents;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[0] != "Z" && fields[0] != "X")
+            parents.emplace_back(pid, fields[1].toLongLong());
+    }
+    std::vector<qint64> tree{root};
+    for (size_t i = 0; i < tree.size(); ++i)
+        for (const auto &[pid, parent] : parents)
+            if (parent == tree[i]
+                && std::find(notOfTheProgram().begin(), notOfTheProgram().end(), pid) == notOfTheProgram().end())
+                tree.push_back(pid);
+    TreeMemory m;
+    for (qint64 pid : tree) {
+        bool ok = false;
+        const double pss = pssMiBOf(pid, &ok);
+        ++m.processes;
+        if (!ok)
+            ++m.unreadable;
+        m.pssMiB += pss;
+        if (pid == root)
+            m.mainPssMiB = pss;
+    }
+    return m;
 }
 
 // This thread's CPU time: on a shared machine wall time also counts waiting for a core.

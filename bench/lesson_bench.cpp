@@ -3,17 +3,26 @@
 //    answer in hand to MathJax's first typesetting finished (its startup promise): the first page of
 //    the run (web-view module load included), then the median of later opens;
 //  - the same after a reader's pause on the lesson before;
-//  - resident memory after 20 lesson opens and closes, against after the first.
+//  - resident memory of the program and proportional memory (PSS) of the program with every process
+//    it started, with a lesson open, after 20 lesson opens and closes, and once the last lesson has
+//    been closed for a minute (LESSON_BENCH_AFTER_MS), as on a native screen after reading;
 //  - with --screen, the lesson screen as the program opens it (see openScreen).
-//  - with --prepared, the first lesson opened from a prepared state: the warm-up that a page one
-//    click from a lesson runs once the user pauses there (features/lesson/export/lesson_warmup.h)
-//    has finished, then the first lesson; printed against the median of later lessons, as a ratio
-//    (budget 1.3x).
-// Run: build/bench/lesson_bench [--screen | --prepared] [runs]  (QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 as root).
-// LESSON_BENCH_QUICK=1 prints only the first lesson against the median of `runs` later ones (no memory
-// or reading figures), so the first figure, a single sample per process, can be repeated cheaply;
-// LESSON_BENCH_TIMINGS=1 adds where each lesson's time went.
+//  - with --prepared, the first lesson opened from a prepared state: the warm-up that a sign of
+//    intent starts (features/lesson/export/lesson_warmup.h) has finished, then the first lesson;
+//    printed against the median of later lessons, as a ratio (budget 1.3x).
+//  - with --intent, the first lesson opened from the dashboard with a realistic pointer: it rests on
+//    a topic card (watched as the program's cards are) for 300 ms, then clicks (budget 1.5x).
+//  - with --paths, one run of the three first-lesson paths (cold, intent, prepared), each in a fresh
+//    process of this bench, LESSON_BENCH_REPEAT rounds (3 by default): each path's first/later ratio
+//    per round and their medians, with the PSS of the process tree at each step. Ratios within one
+//    run compare paths under the same load of a shared machine.
+// Run: build/bench/lesson_bench [--screen | --prepared | --intent | --paths] [runs]
+//      (QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 as root).
+// LESSON_BENCH_QUICK=1 prints only the first lesson against the median of `runs` later ones, and the
+// PSS at each step (no reading or long memory figures), so the first figure, a single sample per
+// process, can be repeated cheaply; LESSON_BENCH_TIMINGS=1 adds where each lesson's time went.
 #include "bench_dev_server.h"
+#include "bench_measure.h"
 #include "bench_page_wait.h"
 #include "core/config/app_config.h"
 #include "core/json/json.h"
@@ -28,11 +37,15 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEnterEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -219,52 +232,84 @@ int screenMode(int runs)
     return 0;
 }
 
-long rssKiB(int pid)
-{
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
-// This process and every process below it (the web engine's zygote and render processes).
-long treeRssKiB()
-{
-    const int self = int(QCoreApplication::applicationPid());
-    std::vector<int> tree{self};
-    bool grew = true;
-    while (grew) {
-        grew = false;
-        for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            bool ok = false;
-            const int pid = entry.toInt(&ok);
-            if (!ok || std::find(tree.begin(), tree.end(), pid) != tree.end())
-                continue;
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-            if (!stat.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray s = stat.readAll();
-            const int ppid = s.mid(s.lastIndexOf(')') + 2).split(' ').value(1).toInt();
-            if (std::find(tree.begin(), tree.end(), ppid) != tree.end()) {
-                tree.push_back(pid);
-                grew = true;
-            }
-        }
-    }
-    long sum = 0;
-    for (int pid : tree)
-        sum += rssKiB(pid);
-    return sum;
-}
-
 // How long a reader stays on a lesson in the bench.
 constexpr int kReadingPauseMs = 10000;
 // How long the bench lets the render process tidy up after a closed lesson before it reads the memory
 // again: its garbage collector reduces memory once the process has been idle for several seconds.
 constexpr int kSettleMs = 20000;
+// How long the pointer rests on a topic card before the click in the intent path: a user aiming at
+// a card stops on it for a few hundred milliseconds before pressing.
+constexpr int kPointerRestMs = 300;
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// --paths: each first-lesson path in a fresh process, in rounds, and their medians.
+int pathsMode(int runs)
+{
+    const int rounds = std::max(
+        1,
+        qEnvironmentVariableIntValue("LESSON_BENCH_REPEAT") ? qEnvironmentVariableIntValue("LESSON_BENCH_REPEAT") : 3);
+    const QStringList paths = {QStringLiteral("cold"), QStringLiteral("intent"), QStringLiteral("prepared")};
+    QMap<QString, QMap<QString, std::vector<double>>> figures; // path -> figure -> one value per round
+    for (int round = 1; round <= rounds; ++round) {
+        for (const QString &path : paths) {
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("LESSON_BENCH_QUICK"), QStringLiteral("1"));
+            child.setProcessEnvironment(env);
+            QStringList args{QString::number(runs)};
+            if (path != QLatin1String("cold"))
+                args.prepend(QStringLiteral("--") + path);
+            child.start(QCoreApplication::applicationFilePath(), args);
+            if (!child.waitForFinished(180000) || child.exitCode() != 0) {
+                std::fprintf(stderr, "the %s path failed: %s\n", qPrintable(path),
+                             child.readAllStandardError().constData());
+                return 1;
+            }
+            for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+                if (!line.startsWith("result "))
+                    continue;
+                for (const QByteArray &pair : line.mid(7).split(' ')) {
+                    const QList<QByteArray> kv = pair.split('=');
+                    if (kv.size() == 2)
+                        figures[path][QString::fromLatin1(kv[0])].push_back(kv[1].toDouble());
+                }
+            }
+            const auto &f = figures[path];
+            if (f.value(QStringLiteral("ratio")).size() != size_t(round)) {
+                std::fprintf(stderr, "the %s path printed no result\n", qPrintable(path));
+                return 1;
+            }
+            std::printf("round %d, %-8s first / later median: %5.0f / %4.0f ms = %.2fx\n", round, qPrintable(path),
+                        f.value(QStringLiteral("first")).back(), f.value(QStringLiteral("later")).back(),
+                        f.value(QStringLiteral("ratio")).back());
+            std::fflush(stdout);
+        }
+    }
+    std::printf("\nmedians of %d rounds (each round: one fresh process per path, %d later lessons):\n", rounds, runs);
+    std::printf("  %-9s %8s %8s %7s %7s   %s\n", "path", "first", "later", "ratio", "budget",
+                "PSS, program and every process it started (MiB): before the click / first lesson open / later "
+                "lesson open");
+    for (const QString &path : paths) {
+        const auto &f = figures[path];
+        const char *budget = path == QLatin1String("prepared") ? "1.3x"
+            : path == QLatin1String("intent")                  ? "1.5x"
+                                                               : "3x";
+        std::printf("  %-9s %6.0fms %6.0fms %6.2fx %7s   %.0f / %.0f / %.0f (%.0f processes with a lesson open)\n",
+                    qPrintable(path), median(f.value(QStringLiteral("first"))),
+                    median(f.value(QStringLiteral("later"))), median(f.value(QStringLiteral("ratio"))), budget,
+                    median(f.value(QStringLiteral("pss_before"))), median(f.value(QStringLiteral("pss_first"))),
+                    median(f.value(QStringLiteral("pss_later"))), median(f.value(QStringLiteral("processes"))));
+    }
+    std::printf("(ratios within one run; the machine may be shared: compare paths, repeat for spread)\n");
+    return 0;
+}
 
 } // namespace
 
@@ -273,15 +318,21 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    const QByteArrayView mode = argc > 1 ? QByteArrayView(argv[1]) : QByteArrayView();
+    const bool screen = mode == "--screen";
+    const bool prepared = mode == "--prepared";
+    const bool intent = mode == "--intent";
+    const bool paths = mode == "--paths";
+    const int flags = int(screen) + int(prepared) + int(intent) + int(paths);
+    const int runs = argc > 1 + flags ? std::max(3, atoi(argv[1 + flags])) : 10;
+    if (paths)
+        return pathsMode(runs);
     QString origin;
     auto server = startServer(&origin);
     if (!server)
         return 1;
+    bench::notOfTheProgram().push_back(server->processId());
     AppConfig::setServerOriginForTesting(origin);
-    const bool screen = argc > 1 && QByteArrayView(argv[1]) == "--screen";
-    const bool prepared = argc > 1 && QByteArrayView(argv[1]) == "--prepared";
-    const int flags = int(screen) + int(prepared);
-    const int runs = argc > 1 + flags ? std::max(3, atoi(argv[1 + flags])) : 10;
     if (screen) {
         const int status = screenMode(runs);
         server->terminate();
@@ -289,9 +340,13 @@ int main(int argc, char **argv)
         return status;
     }
 
+    const bool quick = qEnvironmentVariableIsSet("LESSON_BENCH_QUICK");
+    const bench::TreeMemory atStart = bench::treeMemory();
+    // When the user clicks the lesson (epoch ms).
+    qint64 click = 0;
+    QWidget card; // the intent path's topic card, watched as the program's cards are
     if (prepared) {
-        // What a page one click from a lesson does while the user looks at it, then the user's click
-        // a moment later.
+        // What a sign of intent starts, finished, then the user's click a moment later.
         bool ready = false;
         const qint64 warmStart = QDateTime::currentMSecsSinceEpoch();
         lesson_warmup::prepareNow([&] { ready = true; });
@@ -299,22 +354,49 @@ int main(int argc, char **argv)
         std::printf("warm-up (module, page, lesson shell) took %lld ms in the background\n",
                     QDateTime::currentMSecsSinceEpoch() - warmStart);
         pause(1500);
+        click = QDateTime::currentMSecsSinceEpoch();
+    } else if (intent) {
+        // The dashboard's topic card under a pointer that comes to rest on it, then clicks. The click
+        // counts from when the user makes it: a loop still busy loading the module makes them wait.
+        card.resize(320, 120);
+        lesson_warmup::watchIntent(&card);
+        card.show();
+        pause(200);
+        const QPointF inside(160, 60);
+        QEnterEvent enter(inside, inside, card.mapToGlobal(inside));
+        const qint64 rest = QDateTime::currentMSecsSinceEpoch();
+        QApplication::sendEvent(&card, &enter);
+        pause(kPointerRestMs);
+        click = rest + kPointerRestMs;
     }
+    const bench::TreeMemory beforeClick = bench::treeMemory();
+    if (click == 0)
+        click = QDateTime::currentMSecsSinceEpoch();
+    // The lesson screen opens: a warm-up under way hands its page over, a page starts if none waits.
+    lesson_warmup::lessonOpens();
+    card.hide();
+    ContentWebView::prepare(AppConfig::topicPageBaseUrl());
     // The first page of the run: the module is loaded on the way, unless prepared.
     ContentWebView *view = nullptr;
     int index = 0;
-    const double first = openAndTypeset(view, QDateTime::currentMSecsSinceEpoch(), index++);
+    const double first = openAndTypeset(view, click, index++);
+    const bench::TreeMemory firstOpen = bench::treeMemory();
     delete view;
     pause(200);
+    const char *pathName = prepared ? "prepared" : intent ? "intent" : "cold";
     std::printf(prepared ? "first lesson of the run, from a prepared state: %.0f ms to typeset\n"
-                         : "first lesson of the run (module load included): %.0f ms to typeset\n",
+                    : intent
+                    ? "first lesson of the run, after the pointer rested on a card for 300 ms: %.0f ms to typeset\n"
+                    : "first lesson of the run (module load included): %.0f ms to typeset\n",
                 first);
 
     // Opens the next lesson, leaves it on screen for `readMs`, closes it.
+    bench::TreeMemory lastOpen;
     auto open = [&](int readMs = 0) {
         const double ms = openAndTypeset(view, QDateTime::currentMSecsSinceEpoch(), index);
+        lastOpen = bench::treeMemory();
         if (qEnvironmentVariableIsSet("LESSON_BENCH_TIMINGS"))
-            std::printf("open %d: %.0f ms, all processes %.1f MiB\n", index, ms, treeRssKiB() / 1024.0);
+            std::printf("open %d: %.0f ms, all processes %.1f MiB PSS\n", index, ms, lastOpen.pssMiB);
         ++index;
         pause(readMs);
         delete view;
@@ -322,18 +404,30 @@ int main(int argc, char **argv)
         return ms;
     };
     struct Memory {
-        long self = 0, tree = 0;
+        double self = 0; // the program's resident size
+        bench::TreeMemory tree;
     };
-    auto memoryNow = [] { return Memory{rssKiB(int(QCoreApplication::applicationPid())), treeRssKiB()}; };
+    auto memoryNow = [] { return Memory{bench::residentMiB(), bench::treeMemory()}; };
+    auto pssLine = [](const char *step, const bench::TreeMemory &m) {
+        std::printf("  %-44s %6.1f MiB PSS in %d processes (the program %.1f MiB)%s\n", step, m.pssMiB, m.processes,
+                    m.mainPssMiB, m.unreadable ? " (some unreadable)" : "");
+    };
 
-    if (qEnvironmentVariableIsSet("LESSON_BENCH_QUICK")) {
+    if (quick) {
         // Only the first lesson against the later ones, for repeating the first figure many times.
         std::vector<double> later;
         for (int i = 0; i < runs; ++i)
             later.push_back(open());
-        std::sort(later.begin(), later.end());
-        const double median = later[later.size() / 2];
-        std::printf("first / later median: %.0f / %.0f ms = %.2fx\n", first, median, first / median);
+        const double med = median(later);
+        std::printf("first / later median: %.0f / %.0f ms = %.2fx\n", first, med, first / med);
+        pssLine("at start", atStart);
+        pssLine("before the click", beforeClick);
+        pssLine("the first lesson open", firstOpen);
+        pssLine("a later lesson open", lastOpen);
+        std::printf("result path=%s first=%.1f later=%.1f ratio=%.3f pss_before=%.1f pss_first=%.1f pss_later=%.1f "
+                    "processes=%d\n",
+                    pathName, first, med, first / med, beforeClick.pssMiB, firstOpen.pssMiB, lastOpen.pssMiB,
+                    firstOpen.processes);
         server->terminate();
         server->waitForFinished(3000);
         return 0;
@@ -352,6 +446,7 @@ int main(int argc, char **argv)
         if (i < runs)
             warm.push_back(ms);
     }
+    const bench::TreeMemory lessonOpen = lastOpen;
     const Memory afterLast = memoryNow();
     const int lastOfRow = index - 1;
     pause(kSettleMs);
@@ -361,23 +456,39 @@ int main(int argc, char **argv)
     open(kReadingPauseMs);
     for (int i = 0; i < 3; ++i)
         reading.push_back(open(kReadingPauseMs));
+    // The last lesson closed, the reader back on a native screen for a minute.
+    const int afterMs = qEnvironmentVariableIsSet("LESSON_BENCH_AFTER_MS")
+        ? qEnvironmentVariableIntValue("LESSON_BENCH_AFTER_MS")
+        : 60000;
+    pause(afterMs);
+    const Memory afterClosing = memoryNow();
 
     std::sort(warm.begin(), warm.end());
     std::printf("later lessons, one after another: median %.0f ms to typeset (min %.0f, max %.0f, %zu runs)\n",
                 warm[warm.size() / 2], warm.front(), warm.back(), warm.size());
-    std::printf("first %s / later median: %.0f / %.0f ms = %.2fx%s\n", prepared ? "(prepared)" : "(cold)", first,
-                warm[warm.size() / 2], first / warm[warm.size() / 2], prepared ? " (budget 1.3x)" : "");
+    std::printf("first (%s) / later median: %.0f / %.0f ms = %.2fx%s\n", pathName, first, warm[warm.size() / 2],
+                first / warm[warm.size() / 2],
+                prepared     ? " (budget 1.3x)"
+                    : intent ? " (budget 1.5x)"
+                             : " (budget 3x)");
     std::sort(reading.begin(), reading.end());
     std::printf("later lessons, each after %d s on the one before: median %.0f ms (min %.0f, max %.0f, %zu runs)\n",
                 kReadingPauseMs / 1000, reading[reading.size() / 2], reading.front(), reading.back(), reading.size());
-    auto mib = [](long kib) { return kib / 1024.0; };
     std::printf("resident memory, the program, after lesson 1 and after lesson %d: %.1f -> %.1f MiB (%+.1f MiB)\n",
-                lastOfRow, mib(afterFirst.self), mib(afterLast.self), mib(afterLast.self - afterFirst.self));
-    std::printf("  with the web engine's processes, at once: %.1f -> %.1f MiB (%+.1f MiB); after %d s: %.1f -> %.1f "
-                "MiB (%+.1f MiB)\n",
-                mib(afterFirst.tree), mib(afterLast.tree), mib(afterLast.tree - afterFirst.tree), kSettleMs / 1000,
-                mib(afterFirstSettled.tree), mib(afterLastSettled.tree),
-                mib(afterLastSettled.tree - afterFirstSettled.tree));
+                lastOfRow, afterFirst.self, afterLast.self, afterLast.self - afterFirst.self);
+    std::printf("  with the web engine's processes (PSS), at once: %.1f -> %.1f MiB (%+.1f MiB); after %d s: %.1f -> "
+                "%.1f MiB (%+.1f MiB)\n",
+                afterFirst.tree.pssMiB, afterLast.tree.pssMiB, afterLast.tree.pssMiB - afterFirst.tree.pssMiB,
+                kSettleMs / 1000, afterFirstSettled.tree.pssMiB, afterLastSettled.tree.pssMiB,
+                afterLastSettled.tree.pssMiB - afterFirstSettled.tree.pssMiB);
+    std::printf("proportional memory (PSS) of the program and every process it started:\n");
+    pssLine("at start", atStart);
+    pssLine("before the click", beforeClick);
+    pssLine("the first lesson open", firstOpen);
+    pssLine(qPrintable(QStringLiteral("lesson %1 open (budget 250 MiB)").arg(lastOfRow)), lessonOpen);
+    pssLine(qPrintable(QStringLiteral("%1 s after the last lesson closed").arg(afterMs / 1000)), afterClosing.tree);
+    std::printf("  (web::kWaitingPageKeepMs %d s; the waiting page was %s)\n", web::kWaitingPageKeepMs / 1000,
+                web::module() && web::module()->hasWaitingPage() ? "still there" : "gone");
     server->terminate();
     server->waitForFinished(3000);
     return 0;

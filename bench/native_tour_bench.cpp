@@ -1,15 +1,19 @@
-// Resident memory of a signed-in student who visits every native destination (dashboard, courses,
-// a course, the topic catalogue, planner, messages, exams, reports, requests, profile, settings)
-// without opening a lesson, against the dev server. Budget: under 60 MiB resident after the tour.
+// Memory of a signed-in student who stays on the dashboard for 30 s, then visits every native
+// destination (courses, the topic catalogue, planner, messages, exams, reports, requests, profile,
+// settings) without opening a lesson, against the dev server, with the program as shipped: the
+// lesson warm-up on (features/lesson/export/lesson_warmup.h). At each step: the program's resident
+// size, and the proportional memory (PSS) of the program and every process it started. Budgets, as
+// long as the user has shown no sign that a lesson is coming: at most 60 MiB resident and 80 MiB PSS.
 //
-// The lesson warm-up (features/lesson/export/lesson_warmup.h) is off for the tour: a course and the
-// catalogue are one click from a lesson, and there the web module would load once the user pauses,
-// which is the lesson's cost, not the native screens'. --with-warmup measures the tour with it on.
+// Last, a course: a course open is a sign that a lesson is next, so the web engine starts there;
+// the step shows what that costs, apart from the native screens.
 //
 // Also prints where the memory goes: resident memory after each step of start-up, the heap's use
 // against its resident size (mallinfo2), and the process's mappings grouped by what they hold
 // (/proc/self/smaps: the heap, anonymous memory, Qt, ICU, fonts, other libraries).
-// Run: build/bench/native_tour_bench [--with-warmup] [--settle-ms N]  (QT_QPA_PLATFORM=offscreen).
+// Run: build/bench/native_tour_bench [--without-warmup] [--settle-ms N]  (QT_QPA_PLATFORM=offscreen).
+// NATIVE_TOUR_DASHBOARD_MS shortens the stay on the dashboard for quick runs; --without-warmup is
+// for diagnosis only.
 #include "app/root_window.h"
 #include "app/velmora_app.h"
 #include "bench_dev_server.h"
@@ -128,7 +132,10 @@ int main(int argc, char **argv)
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    const bool withWarmup = args.contains(QStringLiteral("--with-warmup"));
+    const bool withWarmup = !args.contains(QStringLiteral("--without-warmup"));
+    const int dashboardMs = qEnvironmentVariableIsSet("NATIVE_TOUR_DASHBOARD_MS")
+        ? qEnvironmentVariableIntValue("NATIVE_TOUR_DASHBOARD_MS")
+        : 30000;
     const qsizetype settleAt = args.indexOf(QStringLiteral("--settle-ms"));
     const int settleMs = settleAt >= 0 && settleAt + 1 < args.size() ? args[settleAt + 1].toInt() : 1500;
     lesson_warmup::setEnabled(withWarmup);
@@ -138,6 +145,7 @@ int main(int argc, char **argv)
     auto server = startServer(&origin);
     if (!server)
         return 1;
+    bench::notOfTheProgram().push_back(server->processId());
     AppConfig::setServerOriginForTesting(origin);
     QTemporaryDir dir;
     const QString prefs = dir.filePath(QStringLiteral("prefs.json"));
@@ -176,36 +184,59 @@ int main(int argc, char **argv)
             QCoreApplication::exit(1);
             return;
         }
-        pause(settleMs);
+        pause(dashboardMs);
         const double home = bench::residentMiB();
+        const bench::TreeMemory homeTree = bench::treeMemory();
 
         std::printf("resident memory: bare QApplication %.1f MiB, after fonts and theme (prepare) %.1f MiB, "
                     "dashboard with its data %.1f MiB\n",
                     bare, prepared, home);
-        const QStringList tour = {routes::courses(),  routes::course(1),  routes::browseTopics(), routes::planner(),
-                                  routes::messages(), routes::exams(),    routes::reports(),      routes::requests(),
-                                  routes::profile(),  routes::settings(), routes::dashboard()};
+        auto line = [](const QString &step, double resident, const bench::TreeMemory &tree) {
+            std::printf("  %-28s %6.1f MiB resident, %6.1f MiB PSS in %d process%s%s, %d widgets alive\n",
+                        qPrintable(step), resident, tree.pssMiB, tree.processes, tree.processes == 1 ? "" : "es",
+                        tree.unreadable ? " (some unreadable)" : "", int(QApplication::allWidgets().size()));
+        };
+        line(QStringLiteral("dashboard after %1 s").arg(dashboardMs / 1000.0), home, homeTree);
+        const QStringList tour
+            = {routes::courses(), routes::browseTopics(), routes::planner(), routes::messages(), routes::exams(),
+               routes::reports(), routes::requests(),     routes::profile(), routes::settings(), routes::dashboard()};
         double highest = home;
-        for (const QString &location : tour) {
+        bench::TreeMemory highestTree = homeTree;
+        auto visit = [&](const QString &location) {
             // Navigates from inside the waiting loop, as a click does from the program's loop: pages
             // left behind are deleted later, and a nested loop never runs deletions posted from
             // outside it, so a go() made here would keep every visited page alive for the tour.
             QTimer::singleShot(0, &app, [&root, location] { root.router()->go(location); });
             pause(settleMs);
             root.window()->grab(); // one full paint of what is shown
+        };
+        for (const QString &location : tour) {
+            visit(location);
             const double now = bench::residentMiB();
+            const bench::TreeMemory tree = bench::treeMemory();
             highest = std::max(highest, now);
-            std::printf("  %-16s %.1f MiB, %d widgets alive\n", qPrintable(location), now,
-                        int(QApplication::allWidgets().size()));
+            if (tree.pssMiB > highestTree.pssMiB)
+                highestTree = tree;
+            line(location, now, tree);
         }
         const double after = bench::residentMiB();
-        std::printf("after the tour: %.1f MiB resident (highest after a step %.1f MiB, peak VmHWM %.1f MiB); budget 60 "
-                    "MiB: %s\n",
-                    after, highest, statusMiB("VmHWM:"), after < 60 ? "within" : "OVER");
-        std::printf("web module loaded during the tour: %s (warm-up %s)\n", web::isModuleLoaded() ? "yes" : "no",
-                    withWarmup ? "on" : "off");
+        const bench::TreeMemory afterTree = bench::treeMemory();
+        const bool loaded = web::isModuleLoaded();
+        std::printf("after the tour: %.1f MiB resident (highest after a step %.1f MiB, peak VmHWM %.1f MiB), budget 60 "
+                    "MiB: %s; %.1f MiB PSS in %d processes (highest after a step %.1f MiB), budget 80 MiB: %s\n",
+                    after, highest, statusMiB("VmHWM:"), after <= 60 ? "within" : "OVER", afterTree.pssMiB,
+                    afterTree.processes, highestTree.pssMiB, afterTree.pssMiB <= 80 ? "within" : "OVER");
+        std::printf("web module loaded during the tour: %s (warm-up %s)\n", loaded ? "yes" : "no",
+                    withWarmup ? "on, as shipped" : "off, for diagnosis");
         printHeap();
         printMappings();
+
+        // A course: a sign that a lesson is next. The web engine starts (after the keyboard has been
+        // quiet a moment), a page waits for the lesson.
+        visit(routes::course(1));
+        pause(5000);
+        line(QStringLiteral("%1, 5 s later").arg(routes::course(1)), bench::residentMiB(), bench::treeMemory());
+        std::printf("web module loaded on the course: %s\n", web::isModuleLoaded() ? "yes" : "no");
         QCoreApplication::exit(0);
     });
     const int status = app.exec();
