@@ -18,6 +18,7 @@
 //    run compare paths under the same load of a shared machine.
 // Run: build/bench/lesson_bench [--screen | --prepared | --intent | --paths] [runs]
 //      (QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 as root).
+// LESSON_BENCH_KEEP_MS sets how long a closed lesson's page waits (the shipped time otherwise).
 // LESSON_BENCH_QUICK=1 prints only the first lesson against the median of `runs` later ones, and the
 // PSS at each step (no reading or long memory figures), so the first figure, a single sample per
 // process, can be repeated cheaply; LESSON_BENCH_TIMINGS=1 adds where each lesson's time went.
@@ -341,6 +342,8 @@ int main(int argc, char **argv)
     }
 
     const bool quick = qEnvironmentVariableIsSet("LESSON_BENCH_QUICK");
+    // Another waiting time for closed lessons' pages, to weigh it against the shipped one in one build.
+    const int keepMs = qEnvironmentVariableIntValue("LESSON_BENCH_KEEP_MS");
     const bench::TreeMemory atStart = bench::treeMemory();
     // When the user clicks the lesson (epoch ms).
     qint64 click = 0;
@@ -381,6 +384,8 @@ int main(int argc, char **argv)
     int index = 0;
     const double first = openAndTypeset(view, click, index++);
     const bench::TreeMemory firstOpen = bench::treeMemory();
+    if (keepMs > 0 && web::module())
+        web::module()->setWaitingPageKeepMsForTesting(keepMs);
     delete view;
     pause(200);
     const char *pathName = prepared ? "prepared" : intent ? "intent" : "cold";
@@ -487,7 +492,8 @@ int main(int argc, char **argv)
     pssLine("the first lesson open", firstOpen);
     pssLine(qPrintable(QStringLiteral("lesson %1 open (budget 250 MiB)").arg(lastOfRow)), lessonOpen);
     pssLine(qPrintable(QStringLiteral("%1 s after the last lesson closed").arg(afterMs / 1000)), afterClosing.tree);
-    std::printf("  (web::kWaitingPageKeepMs %d s; the waiting page was %s)\n", web::kWaitingPageKeepMs / 1000,
+    std::printf("  (pages of closed lessons wait %d s; the waiting page was %s)\n",
+                (keepMs > 0 ? keepMs : web::kWaitingPageKeepMs) / 1000,
                 web::module() && web::module()->hasWaitingPage() ? "still there" : "gone");
     server->terminate();
     server->waitForFinished(3000);

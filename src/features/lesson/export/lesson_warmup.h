@@ -17,11 +17,13 @@ class QWidget;
 
 namespace lesson_warmup {
 
-// How long the pointer must rest on a lesson link before the warm-up starts. A pointer crossing a
-// card on its way elsewhere spends well under 100 ms on it; a user aiming at the card slows down
-// and stops on it for a few hundred milliseconds before the press (the click itself arrives
-// some 300 ms after the pointer settles, and the warm-up wants as much of that as it can get).
-inline constexpr int kRestMs = 200;
+// How long the pointer must rest on a lesson link (stay within a few pixels of one spot) before the
+// warm-up starts. A pointer crossing a card on its way elsewhere keeps moving and never rests on
+// it, however long the crossing takes; a user aiming at a card slows down and stops on it, then
+// clicks some 300 ms after the pointer settled. Every millisecond before the click is time the
+// warm-up gets, and the first lesson still starts some 1.5 s of work behind a prepared one: the
+// shortest rest that is still a rest.
+inline constexpr int kRestMs = 150;
 // How long an intent that comes with typing or page changes (a search that has results, a course
 // opening, keyboard focus arriving) waits for the keyboard to go quiet: the module loads on the
 // interface's thread, and a user still typing would feel the pause.

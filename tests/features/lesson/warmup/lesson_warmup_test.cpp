@@ -175,12 +175,16 @@ TEST_F(LessonWarmup, NothingButASignOfIntentStartsIt)
         Step step;
     } rows[] = {
         {"the dashboard shown", go(QStringLiteral("/dashboard"), dashboardReady)},
-        {"a pointer passing over a topic card",
+        {"a pointer crossing a topic card, slowly",
          [](HomeApp &h) {
              QWidget *card = firstTopicCard(h);
-             if (!restOn(card))
+             if (!card)
                  return false;
-             QTest::qWait(lesson_warmup::kRestMs / 4);
+             // Across the whole card, 12 px a frame: longer on it than a rest, never at rest.
+             for (int x = 1; x < card->width(); x += 12) {
+                 QTest::mouseMove(card, QPoint(x, card->height() / 2));
+                 QTest::qWait(16);
+             }
              QTest::mouseMove(h.app->window(), QPoint(5, 5)); // and on, off the card
              return true;
          }},
