@@ -36,27 +36,44 @@ inline double residentMiB()
 // Proportional memory (PSS: each shared page divided among the processes that map it, so the sum
 // over processes counts every page once) of a process tree: the program and every process it
 // started, their children included (the web engine's zygotes start the render processes).
+// On a machine where other programs map the same libraries (Qt, the web engine), PSS charges the
+// tree only its share of those pages: less than the same tree pays alone on a student's computer.
+// The tree's private memory (USS) and resident size (RSS, shared pages counted in every process)
+// bound that figure from below and above.
 struct TreeMemory {
     double pssMiB = 0; // the whole tree
+    double ussMiB = 0; // pages no other process maps
+    double rssMiB = 0; // every resident page of every process, shared ones in each
     double mainPssMiB = 0; // the root process alone
     int processes = 0;
     int unreadable = 0; // processes whose memory could not be read (counted in `processes`, not in PSS)
 };
 
-inline double pssMiBOf(qint64 pid, bool *ok = nullptr)
+struct ProcessMemory {
+    bool ok = false;
+    double pss = 0, uss = 0, rss = 0; // MiB
+};
+
+inline ProcessMemory processMemory(qint64 pid)
 {
+    ProcessMemory m;
     QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (ok)
-        *ok = false;
     if (!rollup.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : rollup.readAll().split('\n'))
+        return m;
+    auto mib = [](const QByteArray &line) {
+        return line.mid(line.indexOf(':') + 1).trimmed().split(' ').first().toDouble() / 1024.0;
+    };
+    for (const QByteArray &line : rollup.readAll().split('\n')) {
         if (line.startsWith("Pss:")) {
-            if (ok)
-                *ok = true;
-            return line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
+            m.pss = mib(line);
+            m.ok = true;
+        } else if (line.startsWith("Rss:")) {
+            m.rss = mib(line);
+        } else if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:")) {
+            m.uss += mib(line);
         }
-    return 0;
+    }
+    return m;
 }
 
 // Processes a benchmark starts that the program would not (the dev server): left out of the tree
@@ -67,9 +84,9 @@ inline std::vector<qint64> &notOfTheProgram()
     return pids;
 }
 
+// As seen from outside: the program's heap is not trimmed first (the program itself never trims).
 inline TreeMemory treeMemory(qint64 root = QCoreApplication::applicationPid())
 {
-    malloc_trim(0);
     // Parent of every process, from /proc/<pid>/stat (the field after the parenthesised name).
     std::vector<std::pair<qint64, qint64>> parents;
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -93,14 +110,15 @@ inline TreeMemory treeMemory(qint64 root = QCoreApplication::applicationPid())
                 tree.push_back(pid);
     TreeMemory m;
     for (qint64 pid : tree) {
-        bool ok = false;
-        const double pss = pssMiBOf(pid, &ok);
+        const ProcessMemory p = processMemory(pid);
         ++m.processes;
-        if (!ok)
+        if (!p.ok)
             ++m.unreadable;
-        m.pssMiB += pss;
+        m.pssMiB += p.pss;
+        m.ussMiB += p.uss;
+        m.rssMiB += p.rss;
         if (pid == root)
-            m.mainPssMiB = pss;
+            m.mainPssMiB = p.pss;
     }
     return m;
 }

@@ -302,11 +302,13 @@ int pathsMode(int runs)
         const char *budget = path == QLatin1String("prepared") ? "1.3x"
             : path == QLatin1String("intent")                  ? "1.5x"
                                                                : "3x";
-        std::printf("  %-9s %6.0fms %6.0fms %6.2fx %7s   %.0f / %.0f / %.0f (%.0f processes with a lesson open)\n",
+        std::printf("  %-9s %6.0fms %6.0fms %6.2fx %7s   %.0f / %.0f / %.0f (%.0f processes with a lesson open: "
+                    "private %.0f, resident %.0f)\n",
                     qPrintable(path), median(f.value(QStringLiteral("first"))),
                     median(f.value(QStringLiteral("later"))), median(f.value(QStringLiteral("ratio"))), budget,
                     median(f.value(QStringLiteral("pss_before"))), median(f.value(QStringLiteral("pss_first"))),
-                    median(f.value(QStringLiteral("pss_later"))), median(f.value(QStringLiteral("processes"))));
+                    median(f.value(QStringLiteral("pss_later"))), median(f.value(QStringLiteral("processes"))),
+                    median(f.value(QStringLiteral("uss_first"))), median(f.value(QStringLiteral("rss_first"))));
     }
     std::printf("(ratios within one run; the machine may be shared: compare paths, repeat for spread)\n");
     return 0;
@@ -414,8 +416,9 @@ int main(int argc, char **argv)
     };
     auto memoryNow = [] { return Memory{bench::residentMiB(), bench::treeMemory()}; };
     auto pssLine = [](const char *step, const bench::TreeMemory &m) {
-        std::printf("  %-44s %6.1f MiB PSS in %d processes (the program %.1f MiB)%s\n", step, m.pssMiB, m.processes,
-                    m.mainPssMiB, m.unreadable ? " (some unreadable)" : "");
+        std::printf("  %-44s %6.1f MiB PSS in %d processes (the program %.1f MiB; private %.1f, resident %.1f)%s\n",
+                    step, m.pssMiB, m.processes, m.mainPssMiB, m.ussMiB, m.rssMiB,
+                    m.unreadable ? " (some unreadable)" : "");
     };
 
     if (quick) {
@@ -430,9 +433,9 @@ int main(int argc, char **argv)
         pssLine("the first lesson open", firstOpen);
         pssLine("a later lesson open", lastOpen);
         std::printf("result path=%s first=%.1f later=%.1f ratio=%.3f pss_before=%.1f pss_first=%.1f pss_later=%.1f "
-                    "processes=%d\n",
+                    "uss_first=%.1f rss_first=%.1f processes=%d\n",
                     pathName, first, med, first / med, beforeClick.pssMiB, firstOpen.pssMiB, lastOpen.pssMiB,
-                    firstOpen.processes);
+                    firstOpen.ussMiB, firstOpen.rssMiB, firstOpen.processes);
         server->terminate();
         server->waitForFinished(3000);
         return 0;
@@ -466,7 +469,13 @@ int main(int argc, char **argv)
         ? qEnvironmentVariableIntValue("LESSON_BENCH_AFTER_MS")
         : 60000;
     pause(afterMs);
-    const Memory afterClosing = memoryNow();
+    const bench::TreeMemory afterClosing = bench::treeMemory();
+    // What handing the program's freed heap back to the system would give at that moment.
+    malloc_trim(0);
+    const bench::TreeMemory afterClosingTrimmed = bench::treeMemory();
+    // A lesson after that minute: in the page that still waits, or in a render process of its own.
+    const bool pageWaited = web::module() && web::module()->hasWaitingPage();
+    const double afterMinute = open();
 
     std::sort(warm.begin(), warm.end());
     std::printf("later lessons, one after another: median %.0f ms to typeset (min %.0f, max %.0f, %zu runs)\n",
@@ -476,6 +485,9 @@ int main(int argc, char **argv)
                 prepared     ? " (budget 1.3x)"
                     : intent ? " (budget 1.5x)"
                              : " (budget 3x)");
+    std::printf("a lesson %d s after the last one closed (%s): %.0f ms = %.2fx the later median\n", afterMs / 1000,
+                pageWaited ? "its page still waiting" : "its page gone, a new render process", afterMinute,
+                afterMinute / warm[warm.size() / 2]);
     std::sort(reading.begin(), reading.end());
     std::printf("later lessons, each after %d s on the one before: median %.0f ms (min %.0f, max %.0f, %zu runs)\n",
                 kReadingPauseMs / 1000, reading[reading.size() / 2], reading.front(), reading.back(), reading.size());
@@ -491,7 +503,8 @@ int main(int argc, char **argv)
     pssLine("before the click", beforeClick);
     pssLine("the first lesson open", firstOpen);
     pssLine(qPrintable(QStringLiteral("lesson %1 open (budget 250 MiB)").arg(lastOfRow)), lessonOpen);
-    pssLine(qPrintable(QStringLiteral("%1 s after the last lesson closed").arg(afterMs / 1000)), afterClosing.tree);
+    pssLine(qPrintable(QStringLiteral("%1 s after the last lesson closed").arg(afterMs / 1000)), afterClosing);
+    pssLine("  the same, the program's heap trimmed", afterClosingTrimmed);
     std::printf("  (pages of closed lessons wait %d s; the waiting page was %s)\n",
                 (keepMs > 0 ? keepMs : web::kWaitingPageKeepMs) / 1000,
                 web::module() && web::module()->hasWaitingPage() ? "still there" : "gone");

@@ -185,16 +185,18 @@ int main(int argc, char **argv)
             return;
         }
         pause(dashboardMs);
+        const bench::TreeMemory homeTree = bench::treeMemory(); // before the resident figure trims the heap
         const double home = bench::residentMiB();
-        const bench::TreeMemory homeTree = bench::treeMemory();
 
         std::printf("resident memory: bare QApplication %.1f MiB, after fonts and theme (prepare) %.1f MiB, "
                     "dashboard with its data %.1f MiB\n",
                     bare, prepared, home);
         auto line = [](const QString &step, double resident, const bench::TreeMemory &tree) {
-            std::printf("  %-28s %6.1f MiB resident, %6.1f MiB PSS in %d process%s%s, %d widgets alive\n",
+            std::printf("  %-28s %6.1f MiB resident, %6.1f MiB PSS in %d process%s (private %.1f, resident %.1f)%s, "
+                        "%d widgets alive\n",
                         qPrintable(step), resident, tree.pssMiB, tree.processes, tree.processes == 1 ? "" : "es",
-                        tree.unreadable ? " (some unreadable)" : "", int(QApplication::allWidgets().size()));
+                        tree.ussMiB, tree.rssMiB, tree.unreadable ? " (some unreadable)" : "",
+                        int(QApplication::allWidgets().size()));
         };
         line(QStringLiteral("dashboard after %1 s").arg(dashboardMs / 1000.0), home, homeTree);
         const QStringList tour
@@ -212,15 +214,15 @@ int main(int argc, char **argv)
         };
         for (const QString &location : tour) {
             visit(location);
-            const double now = bench::residentMiB();
             const bench::TreeMemory tree = bench::treeMemory();
+            const double now = bench::residentMiB();
             highest = std::max(highest, now);
             if (tree.pssMiB > highestTree.pssMiB)
                 highestTree = tree;
             line(location, now, tree);
         }
-        const double after = bench::residentMiB();
         const bench::TreeMemory afterTree = bench::treeMemory();
+        const double after = bench::residentMiB();
         const bool loaded = web::isModuleLoaded();
         std::printf("after the tour: %.1f MiB resident (highest after a step %.1f MiB, peak VmHWM %.1f MiB), budget 60 "
                     "MiB: %s; %.1f MiB PSS in %d processes (highest after a step %.1f MiB), budget 80 MiB: %s\n",
@@ -235,7 +237,8 @@ int main(int argc, char **argv)
         // quiet a moment), a page waits for the lesson.
         visit(routes::course(1));
         pause(5000);
-        line(QStringLiteral("%1, 5 s later").arg(routes::course(1)), bench::residentMiB(), bench::treeMemory());
+        const bench::TreeMemory courseTree = bench::treeMemory();
+        line(QStringLiteral("%1, 5 s later").arg(routes::course(1)), bench::residentMiB(), courseTree);
         std::printf("web module loaded on the course: %s\n", web::isModuleLoaded() ? "yes" : "no");
         QCoreApplication::exit(0);
     });
