@@ -505,9 +505,8 @@ int main(int argc, char **argv)
     pssLine(qPrintable(QStringLiteral("lesson %1 open (budget 250 MiB)").arg(lastOfRow)), lessonOpen);
     pssLine(qPrintable(QStringLiteral("%1 s after the last lesson closed").arg(afterMs / 1000)), afterClosing);
     pssLine("  the same, the program's heap trimmed", afterClosingTrimmed);
-    std::printf("  (pages of closed lessons wait %d s; the waiting page was %s)\n",
-                (keepMs > 0 ? keepMs : web::kWaitingPageKeepMs) / 1000,
-                web::module() && web::module()->hasWaitingPage() ? "still there" : "gone");
+    std::printf("  (pages of closed lessons wait %d s; a minute after the last lesson its page was %s)\n",
+                (keepMs > 0 ? keepMs : web::kWaitingPageKeepMs) / 1000, pageWaited ? "still waiting" : "gone");
     server->terminate();
     server->waitForFinished(3000);
     return 0;

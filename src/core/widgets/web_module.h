@@ -24,8 +24,9 @@ inline constexpr int kModuleAbi = 5;
 
 // How long a page whose view closed waits for the next view before it goes, and its render process
 // with it. Long enough for a reader who goes back to the course and on to its next lesson; past
-// that, the next lesson is prepared again when the user shows it is coming (lesson_warmup.h), so a
-// longer wait would only keep some 150 MiB for nothing on the native screens.
+// that, the next lesson is prepared again when the user shows it is coming (lesson_warmup.h). A
+// minute after the last lesson, five minutes' wait left the program and its processes with some
+// 80 MiB more (bench/lesson_bench), held on native screens for nothing.
 inline constexpr int kWaitingPageKeepMs = 30 * 1000;
 
 struct ViewHooks {

@@ -126,7 +126,7 @@ void CourseDetailScreen::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (m_loadStarted) {
         // Back on a course with lessons: one of them is likely next.
-        if (!m_provider->courseNodes().isEmpty())
+        if (m_provider && !m_provider->courseNodes().isEmpty())
             lesson_warmup::intentNow(lesson_warmup::Reason::CourseOpen, this);
         return;
     }
