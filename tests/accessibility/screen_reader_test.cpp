@@ -9,6 +9,7 @@
 #include "core/router/app_router.h"
 #include "core/widgets/content_web_view.h"
 #include "features/dashboard/widgets/topic_card.h"
+#include "support/dev_server_suite.h"
 #include "support/route_tour.h"
 
 #include <QAccessible>
@@ -18,18 +19,8 @@ namespace {
 
 const QString kExamAttempt = QStringLiteral("/exam/attempt/5f0c1a2e-0b7e-4d7a-9c11-0a1b2c3d4e01");
 
-class ScreenReader : public ::testing::Test {
+class ScreenReader : public DevServerSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        server = new DevServer;
-        ASSERT_TRUE(server->start()) << server->output().toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
 
     // Walks the whole tree, then asks again every object met before that the walk no longer
     // reached. The bridge learns of new windows and pages as the event loop turns: the walk is
@@ -125,7 +116,6 @@ protected:
         return location;
     }
 
-    static inline DevServer *server = nullptr;
     atspi::Client reader;
     QSet<atspi::Ref> met;
 };

@@ -242,24 +242,37 @@ void appendToFileLog(const char *category, const QString &line)
     log.file.flush();
 }
 
-QStringList lastLines(int count)
+namespace {
+
+// The last `count` lines, newest file first; with `sinceMark`, only those written after the mark.
+QStringList readLastLines(FileLog &log, int count, bool sinceMark)
 {
-    FileLog &log = state();
-    QMutexLocker lock(&log.mutex);
     if (log.options.dir.isEmpty() || count <= 0)
         return {};
     QStringList lines;
-    // Newest file first, read until enough lines are gathered.
     for (int i = 0; i < log.options.files && lines.size() < count; ++i) {
+        const int generation = log.rotations - i;
+        if (sinceMark && generation < log.markRotation)
+            break;
         QFile f(pathOf(log.options, i));
         if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
             continue;
-        QStringList fileLines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        lines = fileLines + lines;
+        if (sinceMark && generation == log.markRotation && !f.seek(log.markOffset))
+            continue;
+        lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts) + lines;
     }
     if (lines.size() > count)
         lines = lines.mid(lines.size() - count);
     return lines;
+}
+
+} // namespace
+
+QStringList lastLines(int count)
+{
+    FileLog &log = state();
+    QMutexLocker lock(&log.mutex);
+    return readLastLines(log, count, false);
 }
 
 void beginUserLines(qint64 userId)
@@ -279,23 +292,7 @@ QStringList currentUserLines(int count)
 {
     FileLog &log = state();
     QMutexLocker lock(&log.mutex);
-    if (log.options.dir.isEmpty() || count <= 0)
-        return {};
-    QStringList lines;
-    for (int i = 0; i < log.options.files && lines.size() < count; ++i) {
-        const int generation = log.rotations - i;
-        if (generation < log.markRotation)
-            break;
-        QFile f(pathOf(log.options, i));
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-            continue;
-        if (generation == log.markRotation && !f.seek(log.markOffset))
-            continue;
-        lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts) + lines;
-    }
-    if (lines.size() > count)
-        lines = lines.mid(lines.size() - count);
-    return lines;
+    return readLastLines(log, count, true);
 }
 
 void closeFileLog()

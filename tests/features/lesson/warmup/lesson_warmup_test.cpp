@@ -21,6 +21,7 @@
 #include "features/dashboard/widgets/topic_card.h"
 #include "features/lesson/export/lesson_warmup.h"
 #include "features/planner/widgets/plan_item_card.h"
+#include "support/dev_server_suite.h"
 #include "support/home_app.h"
 
 #include <QFile>
@@ -51,23 +52,11 @@ bool processRuns(qint64 pid)
 // Long enough for any sign of intent to have started the warm-up, pointer or keyboard.
 constexpr int kSettleMs = 3 * (lesson_warmup::kRestMs + lesson_warmup::kQuietMs);
 
-class LessonWarmup : public ::testing::Test {
+class LessonWarmup : public DevServerSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        server = new DevServer;
-        ASSERT_TRUE(server->start()) << server->output().toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        delete server;
-        server = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(server && server->isRunning());
-        AppConfig::setServerOriginForTesting(server->origin());
-        server->admin(QStringLiteral("reset"));
+        DevServerSuite::SetUp();
         lesson_warmup::setEnabled(true);
     }
     void TearDown() override { lesson_warmup::setStarterForTesting({}); }
@@ -96,7 +85,6 @@ protected:
         return h;
     }
 
-    static inline DevServer *server = nullptr;
     std::vector<Reason> started;
 };
 
