@@ -29,11 +29,15 @@
 #include <QDirIterator>
 #include <QGuiApplication>
 #include <QStandardPaths>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -111,7 +115,10 @@ struct ProbeLesson {
         if (ok)
             url = view.view()->url();
     }
-    bool stillTheLesson() { return runPageScript(view.view(), u"!!document.getElementById('lesson-marker')"_s).toBool(); }
+    bool stillTheLesson()
+    {
+        return runPageScript(view.view(), u"!!document.getElementById('lesson-marker')"_s).toBool();
+    }
     int loads = 0; // before the view, whose report counts here
     bool ok = false;
     QUrl url;
@@ -172,17 +179,17 @@ TEST_F(WebPages, LessonTypesetsWithTheBundledLibrariesOnly)
 
     // The tab script switches panes.
     EXPECT_EQ(runPageScript(view,
-                   u"document.querySelector('[data-tab=examples]').click();"
-                   u"document.getElementById('examples').classList.contains('active') && "
-                   u"!document.getElementById('explanation').classList.contains('active')"_s),
+                            u"document.querySelector('[data-tab=examples]').click();"
+                            u"document.getElementById('examples').classList.contains('active') && "
+                            u"!document.getElementById('explanation').classList.contains('active')"_s),
               QVariant(true));
 
     // The libraries the page names came from the bundle's own addresses (a redirected answer would
     // not be reused by the next lesson), and every other request went to the bundle or to the
     // server; nothing was blocked or left for a CDN.
     EXPECT_EQ(runPageScript(view,
-                   u"performance.getEntriesByType('resource').map(function (e) { return e.name; })"
-                   u".filter(function (n) { return /jsdelivr|googleapis/.test(n); }).join()"_s)
+                            u"performance.getEntriesByType('resource').map(function (e) { return e.name; })"
+                            u".filter(function (n) { return /jsdelivr|googleapis/.test(n); }).join()"_s)
                   .toString(),
               QString());
     EXPECT_TRUE(runPageScript(view, u"document.querySelector('script[src*=\"mathjax\"]').src"_s)
@@ -190,6 +197,35 @@ TEST_F(WebPages, LessonTypesetsWithTheBundledLibrariesOnly)
                     .startsWith(module->bundleBase().toString()));
     const QStringList outside = module->requestsOutside(QUrl(server->origin()));
     EXPECT_TRUE(outside.isEmpty()) << outside.join(u'\n').toStdString();
+}
+
+// The bundle answers from a thread of its own: a page that asks for a library while the interface
+// thread is busy (making the first view of a run, laying out a lesson screen) gets it at once.
+TEST_F(WebPages, TheBundleAnswersWhileTheInterfaceThreadIsBusy)
+{
+    QString error;
+    web::Module *module = web::module(&error);
+    ASSERT_NE(module, nullptr) << error.toStdString();
+    const quint16 port = quint16(module->bundleBase().port());
+    std::atomic<bool> answered = false;
+    std::thread page([&] {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (!socket.waitForConnected(5000))
+            return;
+        socket.write("GET /fonts/inter.css HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        socket.waitForBytesWritten(5000);
+        QByteArray head;
+        while (!head.contains("\r\n\r\n") && socket.waitForReadyRead(5000))
+            head += socket.readAll();
+        answered = head.startsWith("HTTP/1.1 200");
+    });
+    // This thread runs no events until the answer came (or 5 s passed).
+    QDeadlineTimer busy(5000);
+    while (!answered && !busy.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    page.join();
+    EXPECT_TRUE(answered);
 }
 
 // A closed lesson's page serves the next one (its render process is already running): the next
@@ -315,8 +351,9 @@ TEST_F(WebPages, DISABLED_Screenshots)
     AuthedWebPage page(AppConfig::globalTestUrl(), u"Global Test"_s, routes::dashboard(),
                        u".back-btn { display: none !important; }"_s);
     page.resize(1000, 600);
-    shoot(page, u"global_test"_s,
-          [&] { return page.view() && runPageScript(page.view(), u"!!document.getElementById('user-name')"_s).toBool(); });
+    shoot(page, u"global_test"_s, [&] {
+        return page.view() && runPageScript(page.view(), u"!!document.getElementById('user-name')"_s).toBool();
+    });
 }
 
 // The loading bar of a lesson ends: after a reload that brought the same content (the view loads

@@ -146,7 +146,7 @@ struct BundleServer::Connection {
     QTimer idle;
 };
 
-BundleServer::BundleServer(QString root, QObject *parent) : QObject(parent), m_root(std::move(root))
+BundleServer::BundleServer(QString root, QObject *parent) : QObject(parent), m_root(std::move(root)), m_server(this)
 {
     m_canonicalRoot = QFileInfo(m_root).canonicalFilePath();
     connect(&m_server, &QTcpServer::newConnection, this, &BundleServer::accept);

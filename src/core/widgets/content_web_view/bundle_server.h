@@ -11,7 +11,9 @@
 // itself (a web page elsewhere that renamed its host to 127.0.0.1 gets nothing). The server's
 // memory stays small whatever a client sends: one request at a time per connection, a file sent in
 // chunks as the socket drains, nothing more read from a connection while its answer waits, and a
-// bounded number of connections.
+// bounded number of connections. The module runs it in a thread of its own (moved there with its
+// socket): it answers while the interface thread is busy, which it is while the first page of a run
+// starts. base() and fileFor() may be called from any thread once start() has returned.
 #include <QByteArray>
 #include <QHash>
 #include <QString>

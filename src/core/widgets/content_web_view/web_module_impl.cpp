@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThread>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWebEngineCookieStore>
@@ -542,14 +543,33 @@ public:
                 delete page.data();
             delete s_profile;
             s_profile = nullptr;
+            // The bundle server goes in its own thread, its sockets with it: a thread that ends
+            // deletes what was left for deletion in it.
+            if (s_bundleThread) {
+                s_bundle->deleteLater();
+                s_bundleThread->quit();
+                s_bundleThread->wait();
+                delete s_bundleThread;
+                s_bundleThread = nullptr;
+            }
         });
         m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         // Room for every lesson library: the default in-memory cache refuses entries as large as
         // MathJax (2 MB), which would then be read and sent again for every lesson.
         m_profile->setHttpCacheMaximumSize(kHttpCacheBytes);
         m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-        m_bundle = new BundleServer(QDir(moduleDir).filePath(QStringLiteral("lesson-libs")), m_profile);
-        if (!m_bundle->start())
+        // The bundle answers from a thread of its own: the first page of a run asks for the
+        // libraries while this thread is still busy making the view (and the next page while it
+        // lays out the lesson screen); served from here, each waited for it.
+        s_bundleThread = new QThread;
+        s_bundleThread->setObjectName(QStringLiteral("Lesson libraries"));
+        s_bundleThread->start();
+        m_bundle = s_bundle = new BundleServer(QDir(moduleDir).filePath(QStringLiteral("lesson-libs")));
+        m_bundle->moveToThread(s_bundleThread);
+        bool started = false;
+        QMetaObject::invokeMethod(
+            m_bundle, [this, &started] { started = m_bundle->start(); }, Qt::BlockingQueuedConnection);
+        if (!started)
             qCWarning(lcWebModule) << "The lesson library server could not start; lesson libraries will not load";
         m_interceptor = new Interceptor(m_bundle, m_profile);
         m_profile->setUrlRequestInterceptor(m_interceptor);
@@ -776,6 +796,8 @@ private:
         bool m_seen = false;
     };
 
+    static inline QThread *s_bundleThread = nullptr;
+    static inline BundleServer *s_bundle = nullptr;
     static inline QPointer<QWebEngineProfile> s_profile;
     static inline QPointer<Page> s_spare;
     static inline QList<QPointer<Page>> s_clearing; // hidden pages emptying storage (forgetSession)
