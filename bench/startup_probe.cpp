@@ -1,32 +1,31 @@
-// The program's real start-up (the same steps as the shipped executable), ending as soon as the
-// splash screen has painted its first frame.
+// The program as shipped (the executable's own entry: command line, single-instance check, log
+// file, storage, window), ending as soon as the splash screen has painted its first frame.
 #include "app/velmora_app.h"
-#include "core/services/secret_store.h"
-#include "core/services/storage_service.h"
 #include "features/splash/screens/splash_screen.h"
 
 #include <QApplication>
-#include <QTimer>
 
 namespace {
 class FirstSplashFrame : public QObject {
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // The event loop ends as this paint returns to it: what the program leaves for after its
+        // first frame (the window icon, the desktop notifier) is not part of the figure.
         if (event->type() == QEvent::Paint && qobject_cast<SplashScreen *>(watched))
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit); // right after this paint
+            QCoreApplication::quit();
         return false;
     }
 };
+
+// Runs inside the application object's constructor: the only way in without changing the entry.
+void watchFirstFrame()
+{
+    static FirstSplashFrame watcher;
+    QCoreApplication::instance()->installEventFilter(&watcher);
+}
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    FirstSplashFrame watcher;
-    app.installEventFilter(&watcher);
-    VelmoraApp::prepare(app);
-    VelmoraApp root;
-    QCoro::connect(root.start(std::make_unique<StorageService>(std::make_unique<KeychainSecretStore>())), &app, [] {});
-    return app.exec();
-}
+Q_COREAPP_STARTUP_FUNCTION(watchFirstFrame)
+
+int main(int argc, char **argv) { return VelmoraApp::exec(argc, argv); }

@@ -7,6 +7,7 @@
 #include "core/logging/log_categories.h"
 #include "core/logging/log_file.h"
 #include "core/platform/app_identity.h"
+#include "core/platform/command_line.h"
 #include "core/platform/single_instance.h"
 #include "core/router/app_router.h"
 #include "core/services/api_service.h"
@@ -29,6 +30,35 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
+#include <utility>
+
+namespace {
+
+// Runs `work` right after the program's first painted frame: what that frame does not need waits
+// for it (and a window that shows sooner is the whole point).
+class AfterFirstFrame : public QObject {
+public:
+    explicit AfterFirstFrame(std::function<void()> work) : m_work(std::move(work))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && m_work) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            QTimer::singleShot(0, this, [work = std::exchange(m_work, nullptr)] { work(); });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_work;
+};
+
+} // namespace
 
 VelmoraApp::VelmoraApp() : m_registry(std::make_unique<ProviderRegistry>()) {}
 
@@ -51,7 +81,6 @@ void VelmoraApp::prepare(QApplication &app)
     QApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
     // The desktop matches windows, notifications and the dock entry to the installed desktop file.
     QGuiApplication::setDesktopFileName(app_identity::desktopId());
-    QGuiApplication::setWindowIcon(appIcon());
     apiService(); // the one client exists before anything can ask for it
     AppTheme::install(app); // with the faces of the first frame; the rest follow it
 }
@@ -126,6 +155,20 @@ QIcon VelmoraApp::appIcon()
     return icon;
 }
 
+int VelmoraApp::exec(int &argc, char **argv)
+{
+    vlog::installPlainHandler();
+    // --help, --version and mistakes are answered before anything needs a display.
+    if (const std::optional<int> answered = command_line::handle(argc, argv))
+        return *answered;
+    QApplication app(argc, argv);
+    // A second launch hands over to the running client, which raises its window.
+    SingleInstance instance(SingleInstance::defaultName());
+    if (instance.claim() == SingleInstance::Role::HandedOver)
+        return 0;
+    return run(app, &instance);
+}
+
 int VelmoraApp::run(QApplication &app, SingleInstance *instance)
 {
     prepare(app);
@@ -142,9 +185,16 @@ int VelmoraApp::run(QApplication &app, SingleInstance *instance)
                 w->activateWindow();
             }
         });
-    // Chat notices go through the desktop's notification service where there is one.
-    const std::unique_ptr<DesktopNotifier> notifier = makePlatformNotifier();
-    DesktopNotifier::setInstance(notifier.get());
+    // Not needed for the first frame, and together a good part of the time to it: the window icon
+    // (every size the build rendered, read and decoded for the window manager) and the desktop's
+    // notification service (a D-Bus session connection, slow to fail where there is no bus). Chat
+    // notices go through that service where there is one; none can come before a user signed in.
+    std::unique_ptr<DesktopNotifier> notifier;
+    const AfterFirstFrame deferred([&notifier] {
+        QGuiApplication::setWindowIcon(appIcon());
+        notifier = makePlatformNotifier();
+        DesktopNotifier::setInstance(notifier.get());
+    });
     auto startOrQuit = [](VelmoraApp *root) -> QCoro::Task<void> {
         // A failure in opening the preferences or building the window stops start-up with a clear line.
         try {
@@ -155,5 +205,7 @@ int VelmoraApp::run(QApplication &app, SingleInstance *instance)
         }
     };
     QCoro::connect(startOrQuit(&root), &app, [] {});
-    return app.exec();
+    const int status = app.exec();
+    DesktopNotifier::setInstance(nullptr);
+    return status;
 }

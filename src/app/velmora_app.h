@@ -30,6 +30,11 @@ public:
     Router *router() const { return m_router.get(); }
     RootWindow *window() const { return m_window.get(); }
 
+    // The whole program, as main() runs it: the command line, the application object, the
+    // single-instance check, then run(). The start-up benchmark runs this too, so that it measures
+    // what users start.
+    static int exec(int &argc, char **argv);
+
     // Application-wide set-up before any window: names, fonts, theme.
     static void prepare(QApplication &app);
     // The program: prepare, start with the system's secret store, run the event loop. `instance`,

@@ -81,6 +81,10 @@ std::optional<Outcome> evaluate(const QStringList &arguments)
 
 std::optional<int> handle(int &argc, char **argv)
 {
+    // Nothing to read: the way a desktop starts the program. A core application made and thrown
+    // away only to learn that costs start-up several milliseconds.
+    if (argc <= 1)
+        return std::nullopt;
     std::optional<Outcome> outcome;
     {
         // A plain core application: parsing must not need a display. It is gone before the
