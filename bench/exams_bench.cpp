@@ -1,7 +1,7 @@
 // Exam and planner screens from decoded data to the first painted frame, and the cost of one
 // clock tick. Prints figures; nothing is asserted.
 //
-//   build/bench/exams_bench
+//   build/bench/exams_bench [runs]   (7 by default)
 #include "core/json/json.h"
 #include "core/theme/app_theme.h"
 #include "features/exams/providers/exam_countdown.h"
@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -109,8 +110,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     AppTheme::install(app);
 
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     std::vector<double> firstFrame, tick, planner;
-    for (int run = 0; run < 7; ++run) {
+    for (int run = 0; run < runs; ++run) {
         const vjson::Object data = examOf(200);
         QElapsedTimer t;
         t.start();

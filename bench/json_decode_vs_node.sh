@@ -16,7 +16,7 @@ trap 'rm -f "$payload"' EXIT
 ours=$("$bench" --benchmark_min_time="$SECONDS_EACH" --benchmark_repetitions="$REPETITIONS" --benchmark_report_aggregates_only=true \
   --benchmark_format=json | node -e '
     let s = ""; process.stdin.on("data", d => s += d).on("end", () => {
-      const r = JSON.parse(s).benchmarks.find(b => b.aggregate_name === "median");
+      const all = JSON.parse(s).benchmarks, r = all.find(b => b.aggregate_name === "median") || all[0];
       console.log((r.bytes_per_second / 1e6).toFixed(1));
     });')
 

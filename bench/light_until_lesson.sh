@@ -40,7 +40,7 @@ run() { # name, command...: output into $work/name.txt, shown as it comes
 # The first number after a pattern in a bench's output, or n/a.
 pick() { # file, extended regex with one group
   local v
-  v=$(sed -nE "s/.*$2.*/\1/p" "$work/$1.txt" 2>/dev/null | head -n1)
+  v=$(sed -nE "s#.*$2.*#\1#p" "$work/$1.txt" 2>/dev/null | head -n1)
   echo "${v:-n/a}"
 }
 num='([0-9]+(\.[0-9]+)?)'
@@ -64,7 +64,9 @@ row() { # path -> "first later ratio pss_first"
   v=$(sed -nE "s/^  $1 +([0-9.]+)ms +([0-9.]+)ms +([0-9.]+)x +[^ ]+ +[0-9.]+ \/ ([0-9.]+) \/.*/\1 \2 \3 \4/p" "$work/paths.txt" 2>/dev/null | head -n1)
   echo "${v:-n/a n/a n/a n/a}"
 }
-run paths inhome env LESSON_BENCH_REPEAT="$rounds" "$BUILD_DIR/bench/lesson_bench" --paths "$lesson_runs"
+if grep -qa -- "--paths" "$BUILD_DIR/bench/lesson_bench"; then
+  run paths inhome env LESSON_BENCH_REPEAT="$rounds" "$BUILD_DIR/bench/lesson_bench" --paths "$lesson_runs"
+fi
 read -r cold_ms later_ms cold cold_pss < <(row cold)
 read -r _ _ intent _ < <(row intent)
 read -r _ _ prepared _ < <(row prepared)
@@ -78,7 +80,7 @@ if [ "$prepared" = n/a ]; then
   run prepared inhome env LESSON_BENCH_QUICK=1 "$BUILD_DIR/bench/lesson_bench" --prepared "$lesson_runs"
   prepared=$(pick prepared "first / later median: .* = ${num}x")
 fi
-if [ "$intent" = n/a ]; then
+if [ "$intent" = n/a ] && grep -qa -- "--intent" "$BUILD_DIR/bench/lesson_bench"; then
   run intent inhome env LESSON_BENCH_QUICK=1 "$BUILD_DIR/bench/lesson_bench" --intent "$lesson_runs"
   intent=$(pick intent "first / later median: .* = ${num}x")
 fi
