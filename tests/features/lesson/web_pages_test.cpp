@@ -206,14 +206,18 @@ TEST_F(WebPages, TheBundleAnswersWhileTheInterfaceThreadIsBusy)
     QString error;
     web::Module *module = web::module(&error);
     ASSERT_NE(module, nullptr) << error.toStdString();
-    const quint16 port = quint16(module->bundleBase().port());
+    const QUrl base = module->bundleBase();
+    const quint16 port = quint16(base.port());
+    // The bundle serves only its own addresses (the run's path prefix, its own host and port).
+    const QByteArray request = "GET " + base.resolved(QUrl(u"fonts/inter.css"_s)).path().toUtf8()
+        + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n\r\n";
     std::atomic<bool> answered = false;
     std::thread page([&] {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, port);
         if (!socket.waitForConnected(5000))
             return;
-        socket.write("GET /fonts/inter.css HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        socket.write(request);
         socket.waitForBytesWritten(5000);
         QByteArray head;
         while (!head.contains("\r\n\r\n") && socket.waitForReadyRead(5000))
