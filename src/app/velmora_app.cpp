@@ -26,8 +26,14 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
+
+#ifdef VELMORA_HAVE_QTDBUS
+#include <QDBusConnection>
+#endif
 
 #include <cstdio>
 #include <functional>
@@ -162,6 +168,15 @@ int VelmoraApp::exec(int &argc, char **argv)
     if (const std::optional<int> answered = command_line::handle(argc, argv))
         return *answered;
     QApplication app(argc, argv);
+#ifdef VELMORA_HAVE_QTDBUS
+    // The first accessible name a widget gets starts the accessibility bridge, which connects to the
+    // desktop's session bus and waits for it (where there is no bus, for its autolaunch to fail):
+    // the window's caption buttons have one, before the first frame. The connection is made here
+    // instead, alongside the rest of start-up; the bridge then finds it made (or under way).
+    const std::unique_ptr<QThread> bus(QThread::create([] { (void)QDBusConnection::sessionBus(); }));
+    bus->start();
+    const auto joined = qScopeGuard([&bus] { bus->wait(); });
+#endif
     // A second launch hands over to the running client, which raises its window.
     SingleInstance instance(SingleInstance::defaultName());
     if (instance.claim() == SingleInstance::Role::HandedOver)
