@@ -1,7 +1,7 @@
 // Renders the practice screens to PNG files for review; disabled in the test run, run with
 // VELMORA_SHOTS_DIR naming the folder to write to:
-//   VELMORA_SHOTS_DIR=docs/screenshots build/tests/tst_features_practice --gtest_also_run_disabled_tests \
-//     --gtest_filter='PracticeShots.*'
+//   VELMORA_SHOTS_DIR=docs/screenshots build/tests/tst_features_practice
+//     --gtest_also_run_disabled_tests --gtest_filter='PracticeShots.*'
 #include "core/localization/app_localizations.h"
 #include "core/state/load_state.h"
 #include "core/theme/app_theme.h"
