@@ -21,6 +21,7 @@
 #include "support/dev_server.h"
 #include "support/log_capture.h"
 #include "support/page_script.h"
+#include "support/wait_until.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -593,6 +594,7 @@ TEST_F(WebPages, OnlyALinkTheUserActivatesLeavesTheLesson)
          true},
     };
     for (const auto &row : rows) {
+        LogCapture log(lcWeb());
         ProbeLesson lesson(field + u"<script>"_s + row.script + u"</script>"_s);
         ASSERT_TRUE(lesson.ok) << row.what;
         lesson.view.activateWindow();
@@ -608,7 +610,10 @@ TEST_F(WebPages, OnlyALinkTheUserActivatesLeavesTheLesson)
             EXPECT_TRUE(waitForScript(lesson.view.view(), u"document.getElementById('answer').value"_s, u"42"_s, 5000))
                 << row.what;
         }
-        QTest::qWait(1500);
+        // The page's attempt reached the decision (and was turned away) before nothing is checked.
+        EXPECT_TRUE(waitUntil(
+            [&] { return log.lines().join(u'\n').contains(u"Refused a navigation to"_s); }, 5000))
+            << row.what;
         EXPECT_TRUE(desktop.opened.isEmpty()) << row.what << ": " << desktop.opened.value(0).toString().toStdString();
         EXPECT_TRUE(lesson.stillTheLesson()) << row.what;
         desktop.opened.clear();
