@@ -1,7 +1,10 @@
 // Lessons and signed-in server pages in a real (offscreen) web view against the dev server.
+#include "app/app_pages.h"
 #include "core/config/app_config.h"
 #include "core/localization/app_localizations.h"
 #include "core/logging/log_categories.h"
+#include "core/router/app_router.h"
+#include "core/router/router.h"
 #include "core/router/routes.h"
 #include "core/services/api_service.h"
 #include "core/services/secret_store.h"
@@ -47,13 +50,18 @@ namespace {
 // Polls script until it gives `expected`.
 bool waitForScript(web::View *view, const QString &script, const QVariant &expected, int timeoutMs = 30000)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        if (runPageScript(view, script) == expected)
-            return true;
-        QTest::qWait(100);
-    }
-    return false;
+    return waitUntil([&] { return runPageScript(view, script) == expected; }, timeoutMs);
+}
+
+// Counts the web module's refusals of a navigation whose address contains `what` (the module says
+// each one in its log): a check that nothing left the lesson first waits for the refusal, so it
+// cannot pass merely because the page had not tried yet.
+int refusalsOf(const LogCapture &log, const QString &what)
+{
+    int n = 0;
+    for (const QString &line : log.lines())
+        n += line.startsWith(u"Refused a navigation to"_s) && line.contains(what);
+    return n;
 }
 
 class WebPages : public ::testing::Test {
@@ -228,7 +236,7 @@ TEST_F(WebPages, TheBundleAnswersWhileTheInterfaceThreadIsBusy)
     // This thread runs no events until the answer came (or 5 s passed).
     QDeadlineTimer busy(5000);
     while (!answered && !busy.hasExpired())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::yield();
     page.join();
     EXPECT_TRUE(answered);
 }
@@ -268,6 +276,20 @@ TEST_F(WebPages, NextLessonReusesTheClosedOnesPage)
 
 TEST_F(WebPages, GlobalTestOpensSignedIn)
 {
+    // The page leaves through the router: one is there to see it happen.
+    ProviderRegistry registry;
+    Router router(
+        app_pages::routeTable(),
+        [] {
+            return SessionView{true, Role::student};
+        },
+        AppRouter::kInitialLocation);
+    router.go(u"/more/bookmarks"_s);
+    registry.place<Router>(&router);
+    ProviderRegistry::setGlobal(&registry);
+    struct Unplace {
+        ~Unplace() { ProviderRegistry::setGlobal(nullptr); }
+    } unplace;
     AuthedWebPage page(AppConfig::globalTestUrl(), u"Global Test"_s, routes::dashboard(),
                        u".back-btn { display: none !important; }"_s);
     page.resize(900, 700);
@@ -281,7 +303,8 @@ TEST_F(WebPages, GlobalTestOpensSignedIn)
 
     // The site's "/dashboard" leaves the page (the navigation is cancelled), "/dashboard/" does not.
     runPageScript(view, u"document.getElementById('link-dashboard').click(); true"_s);
-    QTest::qWait(500);
+    EXPECT_TRUE(waitUntil([&] { return router.location() == routes::dashboard(); }, 10000))
+        << router.location().toStdString();
     EXPECT_EQ(view->url().path(), u"/global-test"_s);
     runPageScript(view, u"document.getElementById('link-dashboard-slash').click(); true"_s);
     EXPECT_TRUE(QTest::qWaitFor([&] { return view->url().path() == u"/dashboard/"_s; }, 10000))
@@ -412,9 +435,8 @@ TEST_F(WebPages, WithoutTheWebModuleTheErrorShowsAndNoBarStays)
         page.resize(900, 700);
         page.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return page.isReady(); }, 10000));
-        QTest::qWait(50);
-        EXPECT_FALSE(barShown(page));
-        EXPECT_TRUE(errorShown(page));
+        EXPECT_TRUE(waitUntil([&] { return !barShown(page) && errorShown(page); }, 3000))
+            << "bar shown: " << barShown(page) << ", error shown: " << errorShown(page);
     }
     {
         // A new text given to a view without a module ends its load too.
@@ -455,28 +477,41 @@ TEST_F(WebPages, TheViewStaysALesson)
 {
     DesktopRecorder desktop;
     const QString other = otherOrigin(*server);
+    LogCapture log(lcWeb());
     const struct {
         const char *what;
         QString script;
+        QString refused; // in the address the module refuses; empty: the engine drops it itself
     } rows[] = {
-        {"window.open of a local file", u"window.open('file:///etc/hostname')"_s},
-        {"window.open of a local folder", u"window.open('file:///etc/')"_s},
+        {"window.open of a local file", u"window.open('file:///etc/hostname')"_s, u"file:///etc/hostname"_s},
+        {"window.open of a local folder", u"window.open('file:///etc/')"_s, u"file:///etc/"_s},
         {"form POST to another origin",
          u"var f = document.createElement('form'); f.method = 'post'; f.action = '%1/global-test';"
-         u"document.body.appendChild(f); f.submit();"_s.arg(other)},
+         u"document.body.appendChild(f); f.submit();"_s.arg(other),
+         other + u"/global-test"_s},
         {"meta refresh to another origin",
          u"var m = document.createElement('meta'); m.httpEquiv = 'refresh'; m.content = '0;url=%1/';"
-         u"document.head.appendChild(m);"_s.arg(other)},
-        {"script sets the address", u"location.href = '%1/global-test'"_s.arg(other)},
-        {"script opens a window elsewhere", u"window.open('%1/global-test')"_s.arg(other)},
-        {"script opens the mail program", u"location.href = 'mailto:a@example.org'"_s},
-        {"script opens a custom scheme", u"location.href = 'zoommtg://zoom.us/join?confno=1'"_s},
+         u"document.head.appendChild(m);"_s.arg(other),
+         other + u"/"_s},
+        {"script sets the address", u"location.href = '%1/global-test'"_s.arg(other), other + u"/global-test"_s},
+        {"script opens a window elsewhere", u"window.open('%1/global-test')"_s.arg(other), other + u"/global-test"_s},
+        // Without a user's gesture the engine drops these before asking us; a refused navigation
+        // sent after them (`fence`) shows that the page has had its turn.
+        {"script opens the mail program", u"location.href = 'mailto:a@example.org'"_s, {}},
+        {"script opens a custom scheme", u"location.href = 'zoommtg://zoom.us/join?confno=1'"_s, {}},
     };
     for (const auto &row : rows) {
         ProbeLesson lesson{QString()};
         ASSERT_TRUE(lesson.ok) << row.what;
+        const QString fence = u"file:///velmora-fence"_s;
+        const QString refused = row.refused.isEmpty() ? fence : row.refused;
+        const int before = refusalsOf(log, refused);
         runPageScript(lesson.view.view(), row.script + u"; true"_s);
-        QTest::qWait(1500);
+        if (row.refused.isEmpty())
+            runPageScript(lesson.view.view(), u"window.open('%1'); true"_s.arg(fence));
+        EXPECT_TRUE(waitUntil([&] { return refusalsOf(log, refused) > before; }, 10000))
+            << row.what << ": no refusal of " << refused.toStdString() << " in\n"
+            << log.lines().join(u'\n').toStdString();
         EXPECT_TRUE(lesson.stillTheLesson()) << row.what << ": " << lesson.view.view()->url().toString().toStdString();
         EXPECT_EQ(lesson.view.view()->url().toString(), lesson.url.toString()) << row.what;
         EXPECT_TRUE(desktop.opened.isEmpty()) << row.what << ": " << desktop.opened.first().toString().toStdString();
@@ -513,13 +548,17 @@ TEST_F(WebPages, TheViewStaysALesson)
         ASSERT_TRUE(lesson.ok);
         QWidget *input = lesson.view.view()->widget()->focusProxy();
         ASSERT_NE(input, nullptr);
+        const QString scheme = QUrl(click.href).scheme() + u':';
+        const int before = refusalsOf(log, scheme);
         QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 100));
         if (click.opened) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !desktop.opened.isEmpty(); }, 5000)) << click.href.toStdString();
-            if (!desktop.opened.isEmpty())
+            if (!desktop.opened.isEmpty()) {
                 EXPECT_EQ(desktop.opened.first().toString(), click.href);
+            }
         } else {
-            QTest::qWait(1500);
+            EXPECT_TRUE(waitUntil([&] { return refusalsOf(log, scheme) > before; }, 10000))
+                << click.href.toStdString() << ": the click was never refused";
             EXPECT_TRUE(desktop.opened.isEmpty()) << click.href.toStdString();
         }
         EXPECT_TRUE(lesson.stillTheLesson()) << click.href.toStdString();
@@ -611,8 +650,7 @@ TEST_F(WebPages, OnlyALinkTheUserActivatesLeavesTheLesson)
                 << row.what;
         }
         // The page's attempt reached the decision (and was turned away) before nothing is checked.
-        EXPECT_TRUE(waitUntil(
-            [&] { return log.lines().join(u'\n').contains(u"Refused a navigation to"_s); }, 5000))
+        EXPECT_TRUE(waitUntil([&] { return log.lines().join(u'\n').contains(u"Refused a navigation to"_s); }, 5000))
             << row.what;
         EXPECT_TRUE(desktop.opened.isEmpty()) << row.what << ": " << desktop.opened.value(0).toString().toStdString();
         EXPECT_TRUE(lesson.stillTheLesson()) << row.what;
