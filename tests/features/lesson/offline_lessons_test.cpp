@@ -15,8 +15,11 @@
 #include "support/dev_server.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -129,7 +132,6 @@ TEST_F(OfflineLessons, FailingServerGivesTheSavedCopyAndRetryFetchesAFreshOne)
 
     // The server is back: Retry on the note fetches a fresh copy and the note goes.
     server.admin(u"faults"_s, "{}");
-    QTest::qWait(5);
     screen->savedCopyNote()->retryButton()->click();
     ASSERT_TRUE(waitFor([&] { return !screen->loadState().isLoading(); }));
     EXPECT_FALSE(screen->error());
@@ -157,9 +159,17 @@ TEST_F(OfflineLessons, ARefusedLessonShowsTheErrorNeverTheSavedCopy)
 TEST_F(OfflineLessons, CacheStaysWithinItsBoundOldestFirstAndEmptiesFromSettings)
 {
     const qint64 before = lesson_cache::limitBytes();
+    // Saved a minute apart, oldest first: the folder trims by its records' file times.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    int minutesAgo = 3;
     for (qint64 id : {9011, 9012, 9013}) {
         await(lesson_cache::saveLesson(id, u"en"_s));
-        QTest::qWait(20); // distinct file times
+        // The record just written is the newest file of the folder (names are hashed).
+        const QFileInfoList records = QDir(lesson_cache::dir()).entryInfoList({u"*.json"_s}, QDir::Files, QDir::Time);
+        ASSERT_FALSE(records.isEmpty()) << id;
+        QFile record(records.first().absoluteFilePath());
+        ASSERT_TRUE(record.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(record.setFileTime(now.addSecs(-60 * minutesAgo--), QFileDevice::FileModificationTime));
     }
     const qint64 all = lesson_cache::sizeBytes();
     ASSERT_GT(all, 0);
