@@ -5,7 +5,9 @@
 #include "core/json/json.h"
 #include "core/theme/app_theme.h"
 #include "features/exams/providers/exam_countdown.h"
+#include "features/exams/providers/exams_provider.h"
 #include "features/exams/screens/exam_take_screen.h"
+#include "features/planner/providers/plan_data.h"
 #include "features/planner/screens/planner_screen.h"
 
 #include <QApplication>
@@ -116,7 +118,7 @@ int main(int argc, char **argv)
         const vjson::Object data = examOf(200);
         QElapsedTimer t;
         t.start();
-        auto *screen = new ExamTakeScreen(QStringLiteral("bench"), data);
+        auto *screen = new ExamTakeScreen(QStringLiteral("bench"), exam_answers::parseRunningAttempt(data));
         screen->resize(1280, 820);
         screen->show();
         QPixmap frame = screen->grab(); // the first painted frame
@@ -142,7 +144,7 @@ int main(int argc, char **argv)
         tp.start();
         auto *plan = new PlannerScreen(QDate::currentDate(), nullptr, false);
         plan->resize(1280, 820);
-        plan->applyItems(month);
+        plan->applyItems(plan_data::readPlanItems(month));
         plan->show();
         QPixmap p = plan->grab();
         planner.push_back(tp.nsecsElapsed() / 1e6);

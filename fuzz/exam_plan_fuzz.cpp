@@ -35,10 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         answers.restore(exam_data::arrayAt(d, "answers", true));
         (void)answers.answeredCount();
         (void)vjson::serialize(answers.toJson());
-        (void)plan_data::groupByDay(exam_data::arrayAt(d, "items", true));
+        (void)plan_data::groupByDay(plan_data::readPlanItems(exam_data::arrayAt(d, "items", true)));
     } catch (const vjson::JsonError &) {}
     if (v.is_array()) {
-        (void)plan_data::groupByDay(v.get_array());
+        try {
+            (void)plan_data::groupByDay(plan_data::readPlanItems(v.get_array()));
+            (void)exam_data::readAttempts(v.get_array());
+            (void)exam_data::readExamEntries(v.get_array());
+        } catch (const vjson::JsonError &) {}
         exam_data::ExamAnswers answers;
         answers.restore(v.get_array());
         (void)answers.answeredCount();

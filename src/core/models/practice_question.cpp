@@ -127,4 +127,14 @@ QList<qint64> wrongQuestionIds(const QList<Result> &results)
     return ids;
 }
 
+QList<qint64> wrongQuestionIds(const QList<Question> &questions, const QList<int> &wrongIndexes)
+{
+    QList<qint64> ids;
+    for (int index : wrongIndexes)
+        if (index >= 0 && index < questions.size())
+            if (auto id = topic_link::integerFromValue(&questions.at(index).questionId))
+                ids.append(*id);
+    return ids;
+}
+
 } // namespace practice

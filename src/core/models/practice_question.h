@@ -70,5 +70,7 @@ struct Result {
 };
 // The wrongly answered questions whose ids read as integers, in answer order.
 QList<qint64> wrongQuestionIds(const QList<Result> &results);
+// The same from the questions and the indexes of the ones answered wrongly.
+QList<qint64> wrongQuestionIds(const QList<Question> &questions, const QList<int> &wrongIndexes);
 
 } // namespace practice

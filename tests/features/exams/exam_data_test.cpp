@@ -180,6 +180,28 @@ TEST(ExamData, AttemptCards)
     EXPECT_TRUE(attemptCard(obj(R"({"status": "graded"})"), {}, {}).uuid.isEmpty());
 }
 
+TEST(ExamData, ListsFailOnAnEntryThatIsNotARecord)
+{
+    // A list read into records: a good one reads with its defaults, an element that is not an object
+    // fails the whole list (and names its place) instead of silently going missing.
+    const vjson::Array good = vjson::parse(R"([{"exam_id": "12", "title": "Final"}, {}])").as_array();
+    const QList<ExamEntry> exams = readExamEntries(good);
+    ASSERT_EQ(exams.size(), 2);
+    EXPECT_EQ(exams[0].examId, 12);
+    EXPECT_EQ(exams[1].myAttempts, QStringLiteral("0"));
+    EXPECT_EQ(readAttempts(good).size(), 2);
+    const vjson::Array bad = vjson::parse(R"([{}, 3])").as_array();
+    for (auto read : {+[](const vjson::Array &l) { (void)readExamEntries(l); },
+                      +[](const vjson::Array &l) { (void)readAttempts(l); }}) {
+        try {
+            read(bad);
+            ADD_FAILURE() << "a list with a number in it was read";
+        } catch (const vjson::JsonError &e) {
+            EXPECT_NE(std::string(e.what()).find(" 2 must be a map"), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(ExamData, NumbersAndFlags)
 {
     const struct {

@@ -206,8 +206,8 @@ TEST_F(ExamScreens, CourseChosenLastWinsOverASlowerEarlierAnswer)
     screen.selectCourse(2);
     ASSERT_TRUE(waitUntil([&] { return !screen.isLoadingExams(); }));
     QTest::qWait(900); // the first course's answer arrives late and must be dropped
-    ASSERT_EQ(screen.exams().size(), 1u);
-    EXPECT_EQ(screen.exams()[0].as_object().at("exam_id").as_int64(), 3);
+    ASSERT_EQ(screen.exams().size(), 1);
+    EXPECT_EQ(screen.exams()[0].examId, 3);
     EXPECT_EQ(screen.examGrid()->tileCount(), 1);
     EXPECT_EQ(screen.courseSelector()->currentIndex(), 1);
 }
@@ -365,9 +365,9 @@ TEST_F(ExamScreens, WholePathThroughTheRouter)
     QApplication::sendEvent(results, &back);
     ASSERT_TRUE(waitUntil([&] { return current() == list && reloaded.count() > 0; }));
     bool graded = false;
-    for (const vjson::Value &a : list->attempts())
-        if (a.as_object().at("attempt_uuid").as_string() == kSeededInProgress.toStdString())
-            graded = a.as_object().at("status").as_string() == "graded";
+    for (const exam_data::Attempt &a : list->attempts())
+        if (a.uuid == kSeededInProgress)
+            graded = a.status == u"graded";
     EXPECT_TRUE(graded);
     window.setPage(nullptr);
     ProviderRegistry::setGlobal(nullptr);

@@ -14,6 +14,7 @@
 #include "features/exams/screens/exam_take_screen.h"
 #include "features/exams/screens/my_exams_screen.h"
 #include "features/exams/widgets/exam_question_card.h"
+#include "features/planner/providers/planner_provider.h"
 #include "features/planner/screens/assigned_test_screen.h"
 #include "features/planner/screens/planner_screen.h"
 #include "support/async.h"
@@ -203,7 +204,7 @@ TEST_F(Screenshots, DISABLED_PlannerScreens)
             {"answer_id": 1, "answer_text": "$5\\sqrt{2}$"}, {"answer_id": 2, "answer_text": "$25$"}, {"answer_id": 3, "answer_text": "$10\\sqrt{5}$"}]},
         {"question_id": 42, "question_text": "$2^{3} \\cdot 2^{4} = $", "answers": [
             {"answer_id": 4, "answer_text": "$2^{7}$"}, {"answer_id": 5, "answer_text": "$2^{12}$"}]}]}})"));
-    AssignedTestScreen::setShuffleForTesting([](QList<plan_data::TestQuestion> &) {});
+    plan_api::setShuffleForTesting([](QList<plan_data::TestQuestion> &) {});
     AssignedTestScreen::setReviewForTesting([](QWidget *, QList<qint64>) -> QCoro::Task<void> { co_return; });
     AssignedTestScreen test(5);
     test.resize(1280, 820);
@@ -226,6 +227,6 @@ TEST_F(Screenshots, DISABLED_PlannerScreens)
     test.pressPrimary();
     ASSERT_TRUE(settle([&] { return test.isFinished(); }));
     save(test, QStringLiteral("assigned_test_result"));
-    AssignedTestScreen::setShuffleForTesting({});
+    plan_api::setShuffleForTesting({});
     AssignedTestScreen::setReviewForTesting({});
 }

@@ -9,6 +9,7 @@
 #include "core/widgets/question/question_counter.h"
 #include "core/widgets/snackbar.h"
 #include "features/planner/providers/plan_data.h"
+#include "features/planner/providers/planner_provider.h"
 #include "features/planner/screens/assigned_test_screen.h"
 #include "features/planner/screens/planner_screen.h"
 #include "features/planner/widgets/plan_item_card.h"
@@ -70,21 +71,31 @@ TEST(PlanData, DaysAreTheTextBeforeTAndSortAscending)
         {"plan_item_id": 2, "plan_date": "2025-03-05T23:30:00Z"},
         {"plan_item_id": 3, "plan_date": "2025-03-07T08:00:00+06:00"},
         {"plan_item_id": 4},
-        {"plan_item_id": 5, "plan_date": 20250305},
-        "junk"
+        {"plan_item_id": 5, "plan_date": 20250305}
     ])")
                                    .as_array();
-    const std::vector<DayGroup> days = groupByDay(items);
+    const QList<PlanItem> read = readPlanItems(items);
+    const std::vector<DayGroup> days = groupByDay(read);
     ASSERT_EQ(days.size(), 4u);
     EXPECT_EQ(days[0].day, QString());
     EXPECT_EQ(days[1].day, QStringLiteral("2025-03-05"));
     EXPECT_EQ(days[2].day, QStringLiteral("2025-03-07"));
     EXPECT_EQ(days[3].day, QStringLiteral("20250305")); // text order
     ASSERT_EQ(days[2].items.size(), 2u);
-    EXPECT_EQ(days[2].items[0]->at("plan_item_id").as_int64(), 1); // server order within a day
+    EXPECT_EQ(days[2].items[0]->card.planItemId, 1); // server order within a day
+    EXPECT_EQ(days[2].items[1]->card.planItemId, 3);
     EXPECT_EQ(formatDay(days[1].day), QStringLiteral("Wednesday, Mar 5"));
     EXPECT_EQ(formatDay(QStringLiteral("20250305")), QStringLiteral("20250305"));
     EXPECT_EQ(formatDay(QString()), QString());
+
+    // An item that is not a record fails the month instead of vanishing from it.
+    const vjson::Array junk = vjson::parse(R"([{"plan_item_id": 1}, "junk"])").as_array();
+    try {
+        (void)readPlanItems(junk);
+        ADD_FAILURE() << "a list with a non-object item was read";
+    } catch (const vjson::JsonError &e) {
+        EXPECT_NE(std::string(e.what()).find("plan item 2"), std::string::npos) << e.what();
+    }
 }
 
 TEST(PlanData, CardKindsTitlesAndScoreChips)
@@ -118,20 +129,22 @@ TEST(PlanData, CardKindsTitlesAndScoreChips)
     EXPECT_EQ(planCard(obj(R"({"teacher_first": " Farida", "teacher_last": null})")).teacher, QStringLiteral("Farida"));
 
     // The card itself: the default titles, chips active only on a learning item, the start button.
-    PlanItemCard learn(
-        obj(R"({"item_type": "learn", "nodes": [{"node_id": 3, "title": "Roots", "learned": 1}, {"title": "x"}]})"));
+    PlanItemCard learn(PlanItem::fromJson(
+        obj(R"({"item_type": "learn", "nodes": [{"node_id": 3, "title": "Roots", "learned": 1}, {"title": "x"}]})")));
     EXPECT_EQ(learn.title(), QStringLiteral("Assigned topics"));
     ASSERT_EQ(learn.nodeChips().size(), 2);
     EXPECT_TRUE(learn.nodeChips()[0]->isEnabled());
     EXPECT_TRUE(learn.nodeChips()[0]->isLearned());
     EXPECT_FALSE(learn.nodeChips()[1]->isEnabled()); // no usable id
     EXPECT_EQ(learn.startButton(), nullptr);
-    PlanItemCard test(obj(R"({"plan_item_id": 9, "item_type": "test", "nodes": [{"node_id": 3}]})"));
+    PlanItemCard test(
+        PlanItem::fromJson(obj(R"({"plan_item_id": 9, "item_type": "test", "nodes": [{"node_id": 3}]})")));
     EXPECT_EQ(test.title(), QStringLiteral("Assigned test"));
     EXPECT_FALSE(test.nodeChips()[0]->isEnabled());
     EXPECT_EQ(test.nodeChips()[0]->text(), QStringLiteral("Topic"));
     ASSERT_NE(test.startButton(), nullptr);
-    PlanItemCard done(obj(R"({"item_type": "both", "test_status": "completed", "score_percent": 59.5})"));
+    PlanItemCard done(
+        PlanItem::fromJson(obj(R"({"item_type": "both", "test_status": "completed", "score_percent": 59.5})")));
     EXPECT_EQ(done.startButton(), nullptr);
     ASSERT_NE(done.scoreChip(), nullptr);
     EXPECT_EQ(done.scoreChip()->text(), QStringLiteral("60%"));
@@ -152,7 +165,7 @@ protected:
         ASSERT_TRUE(server.listen());
         AppConfig::setServerOriginForTesting(server.origin());
         apiService().setToken(QStringLiteral("t"));
-        AssignedTestScreen::setShuffleForTesting([](QList<plan_data::TestQuestion> &) {});
+        plan_api::setShuffleForTesting([](QList<plan_data::TestQuestion> &) {});
         AssignedTestScreen::setReviewForTesting([this](QWidget *, QList<qint64> ids) -> QCoro::Task<void> {
             reviewed = ids;
             co_return;
@@ -160,7 +173,7 @@ protected:
     }
     void TearDown() override
     {
-        AssignedTestScreen::setShuffleForTesting({});
+        plan_api::setShuffleForTesting({});
         AssignedTestScreen::setReviewForTesting({});
     }
     FakeServer server;

@@ -10,17 +10,69 @@
 
 namespace exam_data {
 
-AttemptCardInfo attemptCard(const vjson::Object &attempt, const QString &inProgressText, const QString &gradingText)
+namespace {
+std::optional<QString> textFormAt(const vjson::Object &o, std::string_view key)
+{
+    const vjson::Value *v = vjson::find(o, key);
+    return v ? std::optional<QString>(vjson::textForm(*v)) : std::nullopt;
+}
+
+template<typename Record>
+QList<Record> readList(const vjson::Array &list, const char *what)
+{
+    QList<Record> out;
+    out.reserve(qsizetype(list.size()));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!list[i].is_object())
+            throw vjson::JsonError(std::string(what) + " " + std::to_string(i + 1) + " must be a map, got "
+                                   + vjson::typeName(list[i]));
+        out.append(Record::fromJson(list[i].get_object()));
+    }
+    return out;
+}
+} // namespace
+
+ExamEntry ExamEntry::fromJson(const vjson::Object &exam)
+{
+    const QString dash = QStringLiteral("—");
+    ExamEntry e;
+    e.title = textFormAt(exam, "title");
+    e.totalMinutes = inserted(vjson::find(exam, "total_minutes"), dash);
+    e.totalQuestions = inserted(vjson::find(exam, "total_questions"), dash);
+    e.passingScore = inserted(vjson::find(exam, "passing_score"), dash);
+    e.myAttempts = inserted(vjson::find(exam, "my_attempts"), QStringLiteral("0"));
+    e.examId = exam_data::examId(exam);
+    return e;
+}
+
+Attempt Attempt::fromJson(const vjson::Object &attempt)
+{
+    Attempt a;
+    a.uuid = textFormAt(attempt, "attempt_uuid");
+    a.status = textFormAt(attempt, "status");
+    a.examTitle = textFormAt(attempt, "exam_title");
+    a.courseName = text(attempt, "course_name");
+    a.passed = isTrueOrOne(vjson::find(attempt, "passed"));
+    a.correctCount = inserted(vjson::find(attempt, "correct_count"), QStringLiteral("?"));
+    a.totalQuestions = inserted(vjson::find(attempt, "total_questions"), QStringLiteral("?"));
+    if (const vjson::Value *score = vjson::find(attempt, "score_percent"); score && number(score))
+        a.scorePercent = roundedPercent(score);
+    return a;
+}
+
+QList<ExamEntry> readExamEntries(const vjson::Array &list) { return readList<ExamEntry>(list, "exam"); }
+
+QList<Attempt> readAttempts(const vjson::Array &list) { return readList<Attempt>(list, "attempt"); }
+
+AttemptCardInfo attemptCard(const Attempt &attempt, const QString &inProgressText, const QString &gradingText)
 {
     AttemptCardInfo info{};
-    const QString status = text(attempt, "status");
-    const bool inProgress = status == u"in_progress";
-    const bool graded = status == u"graded";
-    const bool passed = isTrueOrOne(vjson::find(attempt, "passed"));
+    const bool inProgress = attempt.inProgress();
+    const bool graded = attempt.graded();
     if (inProgress) {
         info.kind = AttemptKind::inProgress;
         info.iconName = QStringLiteral("timelapse");
-    } else if (graded && passed) {
+    } else if (graded && attempt.passed) {
         info.kind = AttemptKind::passed;
         info.iconName = QStringLiteral("check_circle_outline");
     } else if (graded) {
@@ -30,27 +82,20 @@ AttemptCardInfo attemptCard(const vjson::Object &attempt, const QString &inProgr
         info.kind = AttemptKind::pending;
         info.iconName = QStringLiteral("hourglass_empty");
     }
-    const QString examTitle = text(attempt, "exam_title");
-    info.title = examTitle.isEmpty() && !vjson::find(attempt, "exam_title") ? AppLocalizations::current().get(u"exam")
-                                                                            : examTitle;
+    info.title = attempt.examTitle ? *attempt.examTitle : AppLocalizations::current().get(u"exam");
     QString state;
     if (inProgress) {
         state = inProgressText;
     } else if (graded) {
-        // A graded attempt should carry both counts; a missing one reads as "?" rather than a made-up 0.
-        const vjson::Value *correct = vjson::find(attempt, "correct_count");
-        const vjson::Value *total = vjson::find(attempt, "total_questions");
-        state = inserted(correct, QStringLiteral("?")) + u'/' + inserted(total, QStringLiteral("?"))
-            + QStringLiteral(" · ");
-        if (const vjson::Value *score = vjson::find(attempt, "score_percent"); score && number(score))
-            state += QString::number(roundedPercent(score)) + u'%';
+        state = attempt.correctCount + u'/' + attempt.totalQuestions + QStringLiteral(" · ");
+        if (attempt.scorePercent)
+            state += QString::number(*attempt.scorePercent) + u'%';
     } else {
         state = gradingText;
     }
     // The course name keeps its own direction inside a line in the interface's direction.
-    info.subtitle = bidi::ownDirection(text(attempt, "course_name")) + QStringLiteral(" · ") + state;
-    if (const vjson::Value *uuid = vjson::find(attempt, "attempt_uuid"))
-        info.uuid = vjson::textForm(*uuid);
+    info.subtitle = bidi::ownDirection(attempt.courseName) + QStringLiteral(" · ") + state;
+    info.uuid = attempt.uuid.value_or(QString());
     info.opensExam = inProgress;
     return info;
 }
@@ -81,17 +126,25 @@ qint64 timeLimitSeconds(const vjson::Object &attempt)
     return std::max<qint64>(0, integer(attempt, "time_limit_seconds").value_or(0));
 }
 
+QDateTime startedAt(const vjson::Object &attempt)
+{
+    const vjson::Value *started = vjson::find(attempt, "started_at");
+    if (!started || !started->is_string())
+        return {};
+    // A time without an offset is local time, as Qt reads ISO texts.
+    return QDateTime::fromString(vjson::toQString(started->get_string()), Qt::ISODateWithMs);
+}
+
+qint64 remainingSeconds(qint64 limit, const QDateTime &started, const QDateTime &now)
+{
+    limit = std::max<qint64>(0, limit);
+    const qint64 elapsed = started.isValid() ? std::max<qint64>(0, started.secsTo(now)) : 0;
+    return std::clamp<qint64>(limit - std::min(elapsed, limit), 0, limit);
+}
+
 qint64 remainingSeconds(const vjson::Object &attempt, const QDateTime &now)
 {
-    const qint64 limit = timeLimitSeconds(attempt);
-    qint64 elapsed = 0;
-    if (const vjson::Value *started = vjson::find(attempt, "started_at"); started && started->is_string()) {
-        // A time without an offset is local time, as Qt reads ISO texts.
-        const QDateTime at = QDateTime::fromString(vjson::toQString(started->get_string()), Qt::ISODateWithMs);
-        if (at.isValid())
-            elapsed = std::max<qint64>(0, at.secsTo(now));
-    }
-    return std::clamp<qint64>(limit - std::min(elapsed, limit), 0, limit);
+    return remainingSeconds(timeLimitSeconds(attempt), startedAt(attempt), now);
 }
 
 void ExamAnswers::put(const QString &key, StoredAnswer answer)
@@ -191,12 +244,17 @@ ExamQuestion readExamQuestion(const vjson::Object &question)
     q.area = answerArea(question);
     const vjson::Value nullValue;
     const vjson::Value *questionId = vjson::find(question, "question_id");
-    q.answerKey = answerKey(questionId ? *questionId : nullValue, nullptr);
+    q.questionId = questionId ? *questionId : nullValue;
+    q.hasQuestionId = questionId != nullptr;
+    q.answerKey = answerKey(q.questionId, nullptr);
     static const vjson::Object noObject;
     for (const vjson::Value &v : arrayAt(question, "answers", false)) {
         const vjson::Object &entry = v.is_object() ? v.get_object() : noObject;
         if (q.area == AnswerArea::choice) {
-            q.options.append({integer(entry, "answer_id").value_or(-1), text(entry, "answer_text")});
+            const vjson::Value *rawId = entry.if_contains("answer_id");
+            const vjson::Value *rawText = entry.if_contains("answer_text");
+            q.options.append({integer(entry, "answer_id").value_or(-1), text(entry, "answer_text"),
+                              rawId ? *rawId : nullValue, rawText ? *rawText : nullValue});
         } else if (q.area == AnswerArea::fields) {
             const vjson::Value *fieldIdValue = vjson::find(entry, "field_id");
             ExamQuestion::Field f;

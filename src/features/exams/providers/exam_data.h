@@ -1,7 +1,8 @@
 #pragma once
-// Reading exams, attempts and results as the server sends them: plain JSON objects read key by key,
-// with the display rules of the exam list, the exam screen and the results screen. Nothing here
-// touches widgets, so the rules are tested (and fuzzed) on their own.
+// Reading exams, attempts and results as the server sends them: each record read once, key by key,
+// into a typed value with the defaults the screens show, plus the display rules of the exam list, the
+// exam screen and the results screen. Nothing here touches widgets, so the rules are tested (and
+// fuzzed) on their own.
 #include "core/json/json.h"
 #include "core/json/json_fields.h"
 
@@ -27,6 +28,42 @@ using json_fields::objectAt;
 using json_fields::roundedPercent;
 using json_fields::text;
 
+// ---- Exam list ---------------------------------------------------------------------------------
+
+// An exam of a course as its card and the start dialog show it; absent numbers read as a dash.
+struct ExamEntry {
+    std::optional<QString> title;
+    QString totalMinutes;
+    QString totalQuestions;
+    QString passingScore;
+    QString myAttempts; // "0" when absent
+    qint64 examId = 0; // exam_id's text form read as an integer, 0 when it is not one
+
+    static ExamEntry fromJson(const vjson::Object &exam);
+};
+
+// One of the student's attempts, read once from the list.
+struct Attempt {
+    std::optional<QString> uuid; // text form of attempt_uuid
+    std::optional<QString> status; // text form of status
+    std::optional<QString> examTitle; // text form of exam_title
+    QString courseName;
+    bool passed = false; // true or 1
+    // Graded attempts should carry both counts; a missing one reads as "?" rather than a made-up 0.
+    QString correctCount = QStringLiteral("?");
+    QString totalQuestions = QStringLiteral("?");
+    std::optional<qint64> scorePercent; // rounded; none when absent or not a number
+
+    bool inProgress() const { return status == u"in_progress"; }
+    bool graded() const { return status == u"graded"; }
+    static Attempt fromJson(const vjson::Object &attempt);
+};
+
+// The records of a list answer (`data`, absent or null: none); an element that is not an object
+// fails the whole list with the element's position.
+QList<ExamEntry> readExamEntries(const vjson::Array &list);
+QList<Attempt> readAttempts(const vjson::Array &list);
+
 // ---- Attempt list ------------------------------------------------------------------------------
 
 enum class AttemptKind { inProgress, passed, failed, pending };
@@ -42,7 +79,12 @@ struct AttemptCardInfo {
 };
 
 // `inProgressText` and `gradingText` are the localized words of the subtitle.
-AttemptCardInfo attemptCard(const vjson::Object &attempt, const QString &inProgressText, const QString &gradingText);
+AttemptCardInfo attemptCard(const Attempt &attempt, const QString &inProgressText, const QString &gradingText);
+inline AttemptCardInfo attemptCard(const vjson::Object &attempt, const QString &inProgressText,
+                                   const QString &gradingText)
+{
+    return attemptCard(Attempt::fromJson(attempt), inProgressText, gradingText);
+}
 
 // The exam id to start: the text form of exam_id read as an integer, 0 when it is not one.
 qint64 examId(const vjson::Object &exam);
@@ -62,6 +104,10 @@ qint64 timeLimitSeconds(const vjson::Object &attempt);
 // Seconds left at `now`: the limit minus the whole seconds since started_at (0 when started_at is
 // missing, malformed or in the future), clamped to 0..limit.
 qint64 remainingSeconds(const vjson::Object &attempt, const QDateTime &now);
+// The same from values already read: `startedAt` invalid when it was missing or malformed.
+qint64 remainingSeconds(qint64 timeLimitSeconds, const QDateTime &startedAt, const QDateTime &now);
+// started_at as a time (a text without an offset is local time); invalid when missing or malformed.
+QDateTime startedAt(const vjson::Object &attempt);
 
 // One stored answer, with the four keys the server takes back.
 struct StoredAnswer {
@@ -107,12 +153,17 @@ struct ExamQuestion {
     struct Option {
         qint64 answerId = -1; // -1 when the option has no integer id
         QString text;
+        // As received (null when absent): a choice stores them and the submission sends them back.
+        vjson::Value rawId;
+        vjson::Value rawText;
     };
     struct Field {
         QString id; // text form of field_id; empty when absent
         QString answerKey; // where the field's text is stored
     };
     QString text;
+    vjson::Value questionId; // as received, null when absent
+    bool hasQuestionId = false;
     QString answerKey; // the question's own key: its choice or open answer
     AnswerArea area = AnswerArea::freeText;
     QList<Option> options; // choice questions

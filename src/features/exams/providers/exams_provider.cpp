@@ -46,20 +46,6 @@ vjson::Array dataList(const vjson::Value &answer)
     return data ? data->get_array() : vjson::Array();
 }
 
-ExamStartInfo examStartInfo(const vjson::Object &exam)
-{
-    const QString dash = QStringLiteral("—");
-    ExamStartInfo info;
-    if (const vjson::Value *title = vjson::find(exam, "title"))
-        info.title = vjson::textForm(*title);
-    info.totalMinutes = inserted(vjson::find(exam, "total_minutes"), dash);
-    info.totalQuestions = inserted(vjson::find(exam, "total_questions"), dash);
-    info.passingScore = inserted(vjson::find(exam, "passing_score"), dash);
-    info.myAttempts = inserted(vjson::find(exam, "my_attempts"), QStringLiteral("0"));
-    info.examId = examId(exam);
-    return info;
-}
-
 QString startedAttemptUuid(const vjson::Value &answer)
 {
     const vjson::Value *id = vjson::find(dataOf(answer), "attempt_uuid");
@@ -69,11 +55,20 @@ QString startedAttemptUuid(const vjson::Value &answer)
 RunningAttempt parseRunningAttempt(const vjson::Object &data)
 {
     RunningAttempt a;
-    a.attempt = objectAt(data, "attempt");
-    a.inProgress = text(a.attempt, "status") == u"in_progress";
-    if (const vjson::Value *title = vjson::find(a.attempt, "exam_title"))
+    const vjson::Object &attempt = objectAt(data, "attempt");
+    a.inProgress = text(attempt, "status") == u"in_progress";
+    if (const vjson::Value *title = vjson::find(attempt, "exam_title"))
         a.title = vjson::textForm(*title);
-    a.questions = arrayAt(data, "questions", true);
+    a.timeLimitSeconds = timeLimitSeconds(attempt);
+    a.startedAt = startedAt(attempt);
+    const vjson::Array questions = arrayAt(data, "questions", true);
+    a.questions.reserve(qsizetype(questions.size()));
+    for (std::size_t i = 0; i < questions.size(); ++i) {
+        if (!questions[i].is_object())
+            throw vjson::JsonError("question " + std::to_string(i + 1) + " must be a map, got "
+                                   + vjson::typeName(questions[i]));
+        a.questions.append(readExamQuestion(questions[i].get_object()));
+    }
     a.storedAnswers = arrayAt(data, "answers", true);
     return a;
 }
@@ -116,73 +111,56 @@ ExamResult parseResults(const vjson::Value &answer)
 
 // ---- The exam list ------------------------------------------------------------------------------
 
+QCoro::Task<QList<Attempt>> ExamListData::fetchAttempts()
+{
+    co_return readAttempts(exam_answers::dataList(co_await sendRequest(exam_requests::myAttempts())));
+}
+
+QCoro::Task<QList<ExamEntry>> ExamListData::fetchExams(qint64 courseId)
+{
+    co_return readExamEntries(exam_answers::dataList(co_await sendRequest(exam_requests::examsOfCourse(courseId))));
+}
+
 QCoro::Task<bool> ExamListData::loadAttempts()
 {
-    const LatestGuard::Ticket ticket = m_attemptsGuard.next();
-    const LatestGuard::Ticket stateTicket = m_attemptsState.begin();
     QPointer<ExamListData> self(this);
-    try {
-        const vjson::Value answer = co_await sendRequest(exam_requests::myAttempts());
-        if (!self || !m_attemptsGuard.isCurrent(ticket))
-            co_return false;
-        m_attempts = exam_answers::dataList(answer);
+    QCoro::Task<QList<Attempt>> task = fetchAttempts();
+    const bool applied = co_await m_attemptsState.run(std::move(task), [this](QList<Attempt> attempts) {
+        m_attempts = std::move(attempts);
         // Answers kept on disk for an attempt that has ended are of no more use.
         if (const SessionScope *session = SessionScope::current())
-            for (const vjson::Value &a : m_attempts)
-                if (a.is_object() && vjson::find(a.get_object(), "status")
-                    && text(a.get_object(), "status") != u"in_progress")
-                    if (const vjson::Value *uuid = vjson::find(a.get_object(), "attempt_uuid"))
-                        exam_journal::remove(session->userId(), vjson::textForm(*uuid));
+            for (const Attempt &a : std::as_const(m_attempts))
+                if (a.status && !a.inProgress() && a.uuid)
+                    exam_journal::remove(session->userId(), *a.uuid);
         notifyListeners();
-        m_attemptsState.finish(stateTicket, !m_attempts.empty());
-    } catch (const std::exception &e) {
-        if (!self || !m_attemptsGuard.isCurrent(ticket))
-            co_return false;
-        m_attemptsState.fail(stateTicket, errorText(e));
-    }
-    co_return true;
+        return !m_attempts.isEmpty();
+    });
+    // A failure that is still the latest load is shown as well.
+    co_return self && (applied || m_attemptsState.phase() == LoadState::Phase::failed);
 }
 
 QCoro::Task<std::optional<QString>> ExamListData::loadExams(qint64 courseId)
 {
-    const LatestGuard::Ticket ticket = m_examsGuard.next();
     QPointer<ExamListData> self(this);
     m_courseId = courseId;
     m_exams = {};
-    const LatestGuard::Ticket stateTicket = m_examsState.begin();
     notifyListeners();
-    try {
-        const vjson::Value answer = co_await sendRequest(exam_requests::examsOfCourse(courseId));
-        if (!self || !m_examsGuard.isCurrent(ticket))
-            co_return std::nullopt;
-        m_exams = exam_answers::dataList(answer);
+    QCoro::Task<QList<ExamEntry>> task = fetchExams(courseId);
+    const bool applied = co_await m_examsState.run(std::move(task), [this](QList<ExamEntry> exams) {
+        m_exams = std::move(exams);
         notifyListeners();
-        m_examsState.finish(stateTicket, !m_exams.empty());
-    } catch (const std::exception &e) {
-        if (!self || !m_examsGuard.isCurrent(ticket))
-            co_return std::nullopt;
-        const QString error = errorText(e);
-        m_examsState.fail(stateTicket, error);
-        co_return error;
-    }
-    co_return std::nullopt;
-}
-
-QList<exam_answers::ExamStartInfo> ExamListData::examEntries() const
-{
-    QList<exam_answers::ExamStartInfo> entries;
-    for (const vjson::Value &v : m_exams)
-        if (v.is_object())
-            entries.append(exam_answers::examStartInfo(v.get_object()));
-    return entries;
+        return !m_exams.isEmpty();
+    });
+    if (!self || applied || m_examsState.phase() != LoadState::Phase::failed || m_courseId != courseId)
+        co_return std::nullopt;
+    co_return m_examsState.error();
 }
 
 QList<AttemptCardInfo> ExamListData::attemptCards(const QString &inProgressText, const QString &gradingText) const
 {
     QList<AttemptCardInfo> cards;
-    for (const vjson::Value &v : m_attempts)
-        if (v.is_object())
-            cards.append(attemptCard(v.get_object(), inProgressText, gradingText));
+    for (const Attempt &a : m_attempts)
+        cards.append(attemptCard(a, inProgressText, gradingText));
     return cards;
 }
 
@@ -199,43 +177,40 @@ ExamAttemptData::ExamAttemptData(QString uuid, QObject *parent) : Notifier(paren
 QCoro::Task<ExamAttemptData::Outcome> ExamAttemptData::load()
 {
     QPointer<ExamAttemptData> self(this);
-    const LatestGuard::Ticket ticket = m_loadState.begin();
-    try {
-        const vjson::Value answer = co_await sendRequest(exam_requests::attempt(m_uuid));
-        if (!self)
-            co_return Outcome::gone;
-        const vjson::Object &data = dataOf(answer);
-        if (text(objectAt(data, "attempt"), "status") != u"in_progress") {
-            dropJournal();
-            co_return Outcome::finished;
+    bool finished = false;
+    auto fetch = [](QString uuid) -> QCoro::Task<exam_answers::RunningAttempt> {
+        co_return exam_answers::parseRunningAttempt(dataOf(co_await sendRequest(exam_requests::attempt(uuid))));
+    };
+    QCoro::Task<exam_answers::RunningAttempt> task = fetch(m_uuid);
+    const bool applied = co_await m_loadState.run(std::move(task), [this, &finished](exam_answers::RunningAttempt a) {
+        if (!a.inProgress) {
+            // Nothing to show: the screen hands over to the results.
+            finished = true;
+            return false;
         }
-        applyData(data);
-        m_loadState.finish(ticket, true);
-        co_return Outcome::running;
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return Outcome::gone;
-        m_loadState.fail(ticket, errorText(e));
+        applyData(std::move(a));
+        return true;
+    });
+    if (!self)
+        co_return Outcome::gone;
+    if (finished) {
+        dropJournal();
+        co_return Outcome::finished;
     }
-    co_return Outcome::failed;
+    co_return applied ? Outcome::running : Outcome::failed;
 }
 
-void ExamAttemptData::apply(const vjson::Object &data)
+void ExamAttemptData::apply(exam_answers::RunningAttempt attempt)
 {
+    // Already read, so there is no answer to wait for and nothing that can fail: the load state is
+    // driven by hand here, in one step.
     const LatestGuard::Ticket ticket = m_loadState.begin();
-    try {
-        applyData(data);
-    } catch (const std::exception &e) {
-        m_loadState.fail(ticket, errorText(e));
-        throw;
-    }
+    applyData(std::move(attempt));
     m_loadState.finish(ticket, true);
 }
 
-void ExamAttemptData::applyData(const vjson::Object &data)
+void ExamAttemptData::applyData(exam_answers::RunningAttempt loaded)
 {
-    // Reads that can fail come first, so a bad answer changes nothing.
-    exam_answers::RunningAttempt loaded = exam_answers::parseRunningAttempt(data);
     // Answers given in an earlier visit that ended without a submission (a crash, a closed window)
     // join the server's copy; the clock still follows the server's start time.
     const SessionScope *session = SessionScope::current();
@@ -245,60 +220,45 @@ void ExamAttemptData::applyData(const vjson::Object &data)
     if (m_userId)
         journal = exam_journal::read(*m_userId, m_uuid);
     if (journal) {
-        qint64 serverCopyMs = 0;
-        if (const vjson::Value *started = vjson::find(loaded.attempt, "started_at"); started && started->is_string())
-            if (const QDateTime at = QDateTime::fromString(vjson::toQString(started->get_string()), Qt::ISODateWithMs);
-                at.isValid())
-                serverCopyMs = at.toMSecsSinceEpoch();
+        const qint64 serverCopyMs = loaded.startedAt.isValid() ? loaded.startedAt.toMSecsSinceEpoch() : 0;
         m_answers = exam_journal::merge(loaded.storedAnswers, serverCopyMs, *journal, &m_changedAtMs);
     } else {
         m_answers = {};
         m_answers.restore(loaded.storedAnswers);
     }
-    m_attempt = std::move(loaded.attempt);
     m_title = std::move(loaded.title);
+    m_timeLimitSeconds = loaded.timeLimitSeconds;
+    m_startedAt = loaded.startedAt;
     m_questions = std::move(loaded.questions);
-    for (const vjson::Value &q : m_questions) {
-        if (!q.is_object())
-            continue;
-        if (const vjson::Value *id = vjson::find(q.get_object(), "question_id"))
-            m_questionIds.insert(vjson::textForm(*id));
-    }
+    m_questionIds.clear();
+    for (const ExamQuestion &q : std::as_const(m_questions))
+        if (q.hasQuestionId)
+            m_questionIds.insert(vjson::textForm(q.questionId));
     notifyListeners();
 }
 
 bool ExamAttemptData::choose(int questionIndex, int optionIndex)
 {
-    if (questionIndex < 0 || questionIndex >= int(m_questions.size())
-        || !m_questions[std::size_t(questionIndex)].is_object())
+    if (questionIndex < 0 || questionIndex >= m_questions.size())
         return false;
-    const vjson::Object &q = m_questions[std::size_t(questionIndex)].get_object();
-    const vjson::Array options = arrayAt(q, "answers", false);
-    if (optionIndex < 0 || std::size_t(optionIndex) >= options.size() || !options[std::size_t(optionIndex)].is_object())
+    const ExamQuestion &q = m_questions[questionIndex];
+    if (optionIndex < 0 || optionIndex >= q.options.size())
         return false;
-    const vjson::Object &option = options[std::size_t(optionIndex)].get_object();
-    const vjson::Value *qid = q.if_contains("question_id");
-    const vjson::Value questionId = qid ? *qid : vjson::Value(nullptr);
-    const vjson::Value *answerText = option.if_contains("answer_text");
-    const vjson::Value *id = option.if_contains("answer_id");
-    const QString key = answerKey(questionId, nullptr);
-    m_answers.put(
-        key, {questionId, nullptr, answerText ? *answerText : vjson::Value(nullptr), id ? *id : vjson::Value(nullptr)});
+    const ExamQuestion::Option &option = q.options[optionIndex];
+    const QString key = answerKey(q.questionId, nullptr);
+    m_answers.put(key, {q.questionId, nullptr, option.rawText, option.rawId});
     journalChange(key);
     return true;
 }
 
 void ExamAttemptData::setText(int questionIndex, const QString &fieldId, const QString &typed)
 {
-    if (questionIndex < 0 || questionIndex >= int(m_questions.size())
-        || !m_questions[std::size_t(questionIndex)].is_object())
+    if (questionIndex < 0 || questionIndex >= m_questions.size())
         return;
-    const vjson::Object &q = m_questions[std::size_t(questionIndex)].get_object();
-    const vjson::Value *qid = q.if_contains("question_id");
-    const vjson::Value questionId = qid ? *qid : vjson::Value(nullptr);
+    const ExamQuestion &q = m_questions[questionIndex];
     const vjson::Value field = fieldId.isEmpty() ? vjson::Value(nullptr) : vjson::Value(vjson::fromQString(fieldId));
-    const QString key = answerKey(questionId, &field);
-    m_answers.put(key, {questionId, field, vjson::Value(vjson::fromQString(typed)), nullptr});
+    const QString key = answerKey(q.questionId, &field);
+    m_answers.put(key, {q.questionId, field, vjson::Value(vjson::fromQString(typed)), nullptr});
     journalChange(key);
 }
 
@@ -340,20 +300,15 @@ ExamResultData::ExamResultData(QString uuid, QObject *parent) : Notifier(parent)
 
 QCoro::Task<bool> ExamResultData::load()
 {
-    const LatestGuard::Ticket ticket = m_guard.next();
-    const LatestGuard::Ticket stateTicket = m_loadState.begin();
     QPointer<ExamResultData> self(this);
-    try {
-        const vjson::Value answer = co_await sendRequest(exam_requests::results(m_uuid));
-        if (!self || !m_guard.isCurrent(ticket))
-            co_return false;
-        m_result = exam_answers::parseResults(answer);
+    auto fetch = [](QString uuid) -> QCoro::Task<exam_answers::ExamResult> {
+        co_return exam_answers::parseResults(co_await sendRequest(exam_requests::results(uuid)));
+    };
+    QCoro::Task<exam_answers::ExamResult> task = fetch(m_uuid);
+    const bool applied = co_await m_loadState.run(std::move(task), [this](exam_answers::ExamResult result) {
+        m_result = std::move(result);
         notifyListeners();
-        m_loadState.finish(stateTicket, true);
-    } catch (const std::exception &e) {
-        if (!self || !m_guard.isCurrent(ticket))
-            co_return false;
-        m_loadState.fail(stateTicket, errorText(e));
-    }
-    co_return true;
+        return true;
+    });
+    co_return self && (applied || m_loadState.phase() == LoadState::Phase::failed);
 }

@@ -32,29 +32,24 @@ namespace exam_answers {
 
 // The answer's `data` list (empty when absent); anything else but a list is an error.
 vjson::Array dataList(const vjson::Value &answer);
-// An exam of the list as its card and the start dialog show it; absent numbers read as a dash.
-struct ExamStartInfo {
-    std::optional<QString> title;
-    QString totalMinutes;
-    QString totalQuestions;
-    QString passingScore;
-    QString myAttempts; // "0" when absent
-    qint64 examId = 0;
-};
-ExamStartInfo examStartInfo(const vjson::Object &exam);
+// An exam of the list as its card and the start dialog show it.
+using ExamStartInfo = exam_data::ExamEntry;
+inline ExamStartInfo examStartInfo(const vjson::Object &exam) { return exam_data::ExamEntry::fromJson(exam); }
 
 // The started attempt's uuid (text form of data.attempt_uuid), empty when absent.
 QString startedAttemptUuid(const vjson::Value &answer);
 
-// One attempt as the exam screen shows it.
+// One attempt as the exam screen shows it, read once from the attempt answer's `data`.
 struct RunningAttempt {
     bool inProgress = false; // attempt.status is "in_progress"
     std::optional<QString> title; // attempt.exam_title in text form
-    vjson::Object attempt; // for the clock: time limit and start
-    vjson::Array questions; // each question as the card reads it
-    vjson::Array storedAnswers;
+    qint64 timeLimitSeconds = 0; // for the clock
+    QDateTime startedAt; // invalid when missing or malformed
+    QList<exam_data::ExamQuestion> questions;
+    vjson::Array storedAnswers; // the server's copy, given back as received
 };
-// Reads the answer's `data`; `questions` and `answers` must be lists when present.
+// Reads the answer's `data`; `questions` and `answers` must be lists when present, and each question
+// a map.
 RunningAttempt parseRunningAttempt(const vjson::Object &data);
 
 // One answered question of the results.
@@ -89,28 +84,29 @@ public:
 
     LoadState &attemptsState() { return m_attemptsState; }
     LoadState &examsState() { return m_examsState; }
-    const vjson::Array &attempts() const { return m_attempts; }
-    const vjson::Array &exams() const { return m_exams; }
-    // The exams and the attempts as their cards show them (entries that are not objects left out);
-    // `inProgressText` and `gradingText` are the localized words of an attempt's subtitle.
-    QList<exam_answers::ExamStartInfo> examEntries() const;
+    const QList<exam_data::Attempt> &attempts() const { return m_attempts; }
+    const QList<exam_data::ExamEntry> &exams() const { return m_exams; }
+    // The attempts as their cards show them; `inProgressText` and `gradingText` are the localized
+    // words of an attempt's subtitle.
     QList<exam_data::AttemptCardInfo> attemptCards(const QString &inProgressText, const QString &gradingText) const;
     std::optional<qint64> selectedCourseId() const { return m_courseId; }
 
-    // True when this load was the latest one (its answer or its failure is shown).
+    // True when this load was the latest one (its answer or its failure is shown). A failure keeps
+    // the attempts listed before.
     QCoro::Task<bool> loadAttempts();
     // The course chosen last wins. The failure's text when this load failed and was the latest.
     QCoro::Task<std::optional<QString>> loadExams(qint64 courseId);
+    // The requests with their answers read; a malformed record fails the load.
+    static QCoro::Task<QList<exam_data::Attempt>> fetchAttempts();
+    static QCoro::Task<QList<exam_data::ExamEntry>> fetchExams(qint64 courseId);
     // Starts the exam; the new attempt's uuid (empty when the answer has none). Throws on failure.
     static QCoro::Task<QString> startExam(qint64 examId);
 
 private:
     LoadState m_attemptsState;
     LoadState m_examsState;
-    LatestGuard m_attemptsGuard;
-    LatestGuard m_examsGuard;
-    vjson::Array m_attempts;
-    vjson::Array m_exams;
+    QList<exam_data::Attempt> m_attempts;
+    QList<exam_data::ExamEntry> m_exams;
     std::optional<qint64> m_courseId;
 };
 
@@ -129,17 +125,18 @@ public:
     // Loads the attempt; `finished` when it no longer runs (nothing applied), `gone` when the
     // owner died meanwhile.
     QCoro::Task<Outcome> load();
-    // Applies an attempt's `data` object already decoded (benchmarks, screenshots); throws on a bad
-    // one and then changes nothing.
-    void apply(const vjson::Object &data);
+    // Applies an attempt already read (benchmarks, screenshots), as a load would.
+    void apply(exam_answers::RunningAttempt attempt);
 
     const std::optional<QString> &title() const { return m_title; }
-    const vjson::Object &attempt() const { return m_attempt; }
-    const vjson::Array &questions() const { return m_questions; }
+    const QList<exam_data::ExamQuestion> &questions() const { return m_questions; }
     int questionCount() const { return int(m_questions.size()); }
     const exam_data::ExamAnswers &answers() const { return m_answers; }
     int answeredCount() const { return m_answers.answeredCount(&m_questionIds); }
-    qint64 remainingSeconds(const QDateTime &now) const { return exam_data::remainingSeconds(m_attempt, now); }
+    qint64 remainingSeconds(const QDateTime &now) const
+    {
+        return exam_data::remainingSeconds(m_timeLimitSeconds, m_startedAt, now);
+    }
 
     // Stores the chosen option of a choice question; false when the indexes name none.
     bool choose(int questionIndex, int optionIndex);
@@ -153,7 +150,7 @@ public:
     void dropJournal();
 
 private:
-    void applyData(const vjson::Object &data);
+    void applyData(exam_answers::RunningAttempt loaded);
     // Writes the answers changed here to the attempt's journal, `key` just now.
     void journalChange(const QString &key);
 
@@ -164,8 +161,9 @@ private:
     QHash<QString, qint64> m_changedAtMs;
     LoadState m_loadState;
     std::optional<QString> m_title;
-    vjson::Object m_attempt;
-    vjson::Array m_questions;
+    qint64 m_timeLimitSeconds = 0;
+    QDateTime m_startedAt;
+    QList<exam_data::ExamQuestion> m_questions;
     QSet<QString> m_questionIds;
     exam_data::ExamAnswers m_answers;
 };
@@ -184,6 +182,5 @@ public:
 private:
     QString m_uuid;
     LoadState m_loadState;
-    LatestGuard m_guard;
     exam_answers::ExamResult m_result;
 };

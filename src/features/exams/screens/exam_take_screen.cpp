@@ -3,6 +3,7 @@
 
 #include "core/localization/app_localizations.h"
 #include "core/localization/bidi.h"
+#include "core/models/question_run.h"
 #include "core/router/app_router.h"
 #include "core/router/routes.h"
 #include "core/settings/settings_provider.h"
@@ -40,6 +41,7 @@ constexpr int kIdleChunk = 6;
 ExamTakeScreen::ExamTakeScreen(QString uuid, QWidget *parent)
     : PageBackground(parent),
       m_data(new ExamAttemptData(std::move(uuid), this)),
+      m_run(nullptr),
       m_header(new AppBar),
       m_clock(new PillChip),
       m_view(new StateView),
@@ -47,6 +49,23 @@ ExamTakeScreen::ExamTakeScreen(QString uuid, QWidget *parent)
       m_submit(new FilledButton),
       m_countdown(new ExamCountdown(this))
 {
+    // Answers are kept as given (with the journal) and all sent at the end, by the student's choice
+    // or when the time is up.
+    QuestionRun::Flow flow;
+    flow.keep = [this](int index, const QuestionRun::Answer &answer) {
+        if (answer.option)
+            return m_data->choose(index, *answer.option);
+        m_data->setText(index, answer.fieldId, answer.text);
+        return true;
+    };
+    flow.complete = [this] {
+        std::optional<qint64> timeSpent;
+        if (m_loadedAtMs >= 0)
+            timeSpent = std::max<qint64>(0, (m_countdown->now() - m_loadedAtMs) / 1000);
+        return m_data->submit(timeSpent);
+    };
+    m_run = new QuestionRun(std::move(flow), this);
+
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
@@ -90,11 +109,11 @@ ExamTakeScreen::ExamTakeScreen(QString uuid, QWidget *parent)
     startDetached(load(), this, QStringLiteral("Loading the exam"));
 }
 
-ExamTakeScreen::ExamTakeScreen(QString uuid, vjson::Object decodedData, QWidget *parent)
+ExamTakeScreen::ExamTakeScreen(QString uuid, exam_answers::RunningAttempt attempt, QWidget *parent)
     : ExamTakeScreen(QString(), parent)
 {
     m_data->setUuid(std::move(uuid));
-    m_data->apply(decodedData);
+    m_data->apply(std::move(attempt));
     applyLoaded();
 }
 
@@ -107,6 +126,7 @@ bool ExamTakeScreen::isLoading() const
 }
 
 QString ExamTakeScreen::error() const { return m_data->loadState().error(); }
+bool ExamTakeScreen::isSubmitting() const { return m_run->isCompleting(); }
 int ExamTakeScreen::questionCount() const { return m_data->questionCount(); }
 const exam_data::ExamAnswers &ExamTakeScreen::answers() const { return m_data->answers(); }
 
@@ -137,6 +157,7 @@ void ExamTakeScreen::applyLoaded()
 {
     const qint64 remaining = m_data->remainingSeconds(QDateTime::currentDateTime());
     m_loadedAtMs = m_countdown->now();
+    m_run->restart(questionCount());
     retranslate();
     showState();
     buildMore();
@@ -169,10 +190,7 @@ ExamQuestionCard *ExamTakeScreen::card(int index) const
 
 ExamQuestionCard *ExamTakeScreen::buildCard(int index)
 {
-    const vjson::Value &q = m_data->questions()[std::size_t(index)];
-    static const vjson::Object empty;
-    auto *c = new ExamQuestionCard(exam_data::readExamQuestion(q.is_object() ? q.get_object() : empty), index + 1,
-                                   m_data->answers());
+    auto *c = new ExamQuestionCard(m_data->questions()[index], index + 1, m_data->answers());
     c->setOuterMargins(QMargins(0, 0, 0, 0));
     connect(c, &ExamQuestionCard::optionChosen, this, [this, index](int option) { selectChoice(index, option); });
     connect(c, &ExamQuestionCard::textEdited, this,
@@ -220,14 +238,14 @@ void ExamTakeScreen::showEvent(QShowEvent *event)
 
 void ExamTakeScreen::selectChoice(int questionIndex, int optionIndex)
 {
-    if (m_data->choose(questionIndex, optionIndex))
+    if (m_run->keep(questionIndex, {optionIndex, {}, {}}))
         refreshSubmitButton();
 }
 
 void ExamTakeScreen::setText(int questionIndex, const QString &fieldId, const QString &text)
 {
     // No redraw here: the count in the submit button catches up on the next tick.
-    m_data->setText(questionIndex, fieldId, text);
+    m_run->keep(questionIndex, {std::nullopt, text, fieldId});
 }
 
 int ExamTakeScreen::answeredCount() const { return m_data->answeredCount(); }
@@ -259,7 +277,8 @@ void ExamTakeScreen::refreshClock()
 void ExamTakeScreen::refreshSubmitButton()
 {
     const AppLocalizations &texts = AppLocalizations::current();
-    const QString label = m_isSubmitting
+    const bool submitting = m_run->isCompleting();
+    const QString label = submitting
         ? texts.get(u"submitting")
         : texts.format(u"submit_exam_count",
                        {{u"answered", QString::number(answeredCount())}, {u"total", QString::number(questionCount())}});
@@ -267,7 +286,7 @@ void ExamTakeScreen::refreshSubmitButton()
         m_submit->setText(label);
         m_submit->setAccessibleName(label);
     }
-    m_submit->setEnabled(!m_isSubmitting && !m_submitted);
+    m_submit->setEnabled(!submitting && !m_run->isFinished());
 }
 
 void ExamTakeScreen::retranslate()
@@ -283,7 +302,7 @@ void ExamTakeScreen::requestSubmit() { startDetached(submit(false), this, QStrin
 
 QCoro::Task<void> ExamTakeScreen::submit(bool automatic)
 {
-    if (m_isSubmitting || m_submitted)
+    if (m_run->isCompleting() || m_run->isFinished())
         co_return;
     QPointer<ExamTakeScreen> self(this);
     const AppLocalizations &texts = AppLocalizations::current();
@@ -305,34 +324,27 @@ QCoro::Task<void> ExamTakeScreen::submit(bool automatic)
         if (!self || answer != ok)
             co_return;
         // The clock may have run out while the question was open: that submission is the one.
-        if (m_isSubmitting || m_submitted)
+        if (m_run->isCompleting() || m_run->isFinished())
             co_return;
     } else if (m_submitDialog) {
         // Nothing left to confirm: the time is up and the answers are on their way.
         m_submitDialog->done(-1);
     }
 
-    m_isSubmitting = true;
     m_countdown->stop();
+    QCoro::Task<bool> sending = m_run->complete();
     refreshSubmitButton();
-    std::optional<qint64> timeSpent;
-    if (m_loadedAtMs >= 0)
-        timeSpent = std::max<qint64>(0, (m_countdown->now() - m_loadedAtMs) / 1000);
-    try {
-        co_await m_data->submit(timeSpent);
-        if (!self)
-            co_return;
-        m_submitted = true;
-        m_isSubmitting = false;
+    const bool sent = co_await std::move(sending);
+    if (!self)
+        co_return;
+    if (sent) {
         openResults();
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        // The clock stays stopped where it was; the student can submit again by hand.
-        m_isSubmitting = false;
-        refreshSubmitButton();
-        Snackbar::show(this, texts.get(u"submit_failed") + QStringLiteral(": ") + bidi::ownDirection(errorText(e)));
+        co_return;
     }
+    // The clock stays stopped where it was; the student can submit again by hand.
+    refreshSubmitButton();
+    Snackbar::show(this,
+                   texts.get(u"submit_failed") + QStringLiteral(": ") + bidi::ownDirection(m_run->completionError()));
 }
 
 void ExamTakeScreen::openResults()
@@ -362,7 +374,7 @@ QCoro::Task<bool> ExamTakeScreen::confirmLeave()
     m_leaveDialog = dialog;
     dialog->open();
     const int answer = co_await dialog->result();
-    co_return self && !m_submitted && answer == leave;
+    co_return self && !m_run->isFinished() && answer == leave;
 }
 
 void ExamTakeScreen::requestLeave() { startDetached(leave(), this, QStringLiteral("Leaving the exam")); }

@@ -3,10 +3,10 @@
 // restores the answers the server holds, counts the time down, collects answers, and submits them
 // all at once by the student's choice or when the time runs out. Leaving by any way back, or
 // closing the window, asks first, because answers not yet submitted would be lost.
-#include "core/json/json.h"
 #include "core/router/leave_guard.h"
 #include "core/widgets/page_background.h"
 #include "features/exams/providers/exam_data.h"
+#include "features/exams/providers/exams_provider.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -19,6 +19,7 @@ class ExamQuestionCard;
 class FilledButton;
 class AppBar;
 class PillChip;
+class QuestionRun;
 class QScrollArea;
 class QVBoxLayout;
 class StateView;
@@ -27,9 +28,8 @@ class ExamTakeScreen : public PageBackground, public LeaveGuard {
     Q_OBJECT
 public:
     explicit ExamTakeScreen(QString uuid, QWidget *parent = nullptr);
-    // An attempt already decoded (the answer's `data` object), shown without asking the server;
-    // for benchmarks and screenshots.
-    ExamTakeScreen(QString uuid, vjson::Object decodedData, QWidget *parent = nullptr);
+    // An attempt already read, shown without asking the server; for benchmarks and screenshots.
+    ExamTakeScreen(QString uuid, exam_answers::RunningAttempt attempt, QWidget *parent = nullptr);
     ~ExamTakeScreen() override;
 
     QCoro::Task<bool> confirmLeave() override;
@@ -40,7 +40,9 @@ public:
     PillChip *clockChip() const { return m_clock; }
     FilledButton *submitButton() const { return m_submit; }
     bool isLoading() const;
-    bool isSubmitting() const { return m_isSubmitting; }
+    bool isSubmitting() const;
+    // The run through the questions: answers kept, one submission.
+    const QuestionRun &run() const { return *m_run; }
     QString error() const;
     int questionCount() const;
     int answeredCount() const;
@@ -81,6 +83,7 @@ private:
     void openResults();
 
     ExamAttemptData *m_data;
+    QuestionRun *m_run;
     AppBar *m_header;
     PillChip *m_clock;
     StateView *m_view;
@@ -89,8 +92,6 @@ private:
     FilledButton *m_submit;
     ExamCountdown *m_countdown;
 
-    bool m_isSubmitting = false;
-    bool m_submitted = false;
     qint64 m_loadedAtMs = -1;
     QList<ExamQuestionCard *> m_cards;
     QPointer<Dialog> m_submitDialog;

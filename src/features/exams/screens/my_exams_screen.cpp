@@ -134,8 +134,8 @@ bool MyExamsScreen::isLoading() const
 }
 bool MyExamsScreen::isLoadingExams() const { return m_data->examsState().isLoading(); }
 std::optional<qint64> MyExamsScreen::selectedCourseId() const { return m_data->selectedCourseId(); }
-const vjson::Array &MyExamsScreen::exams() const { return m_data->exams(); }
-const vjson::Array &MyExamsScreen::attempts() const { return m_data->attempts(); }
+const QList<ExamEntry> &MyExamsScreen::exams() const { return m_data->exams(); }
+const QList<Attempt> &MyExamsScreen::attempts() const { return m_data->attempts(); }
 QString MyExamsScreen::error() const { return m_data->attemptsState().error(); }
 
 void MyExamsScreen::showState() { m_stack->setCurrentIndex(isLoading() ? 0 : 1); }
@@ -203,9 +203,9 @@ void MyExamsScreen::rebuildExams()
 {
     const bool loadingExams = isLoadingExams();
     m_examProgress->setVisible(loadingExams);
-    m_noExams->setVisible(!loadingExams && m_data->selectedCourseId() && m_data->exams().empty());
+    m_noExams->setVisible(!loadingExams && m_data->selectedCourseId() && m_data->exams().isEmpty());
     QList<QWidget *> tiles;
-    for (const exam_answers::ExamStartInfo &exam : m_data->examEntries()) {
+    for (const ExamEntry &exam : m_data->exams()) {
         auto *card = new ExamCard(exam);
         connect(card, &ExamCard::startRequested, this,
                 [this, exam] { startDetached(start(exam), this, QStringLiteral("Starting an exam")); });
@@ -219,7 +219,7 @@ void MyExamsScreen::rebuildAttempts()
     const QString error = this->error();
     m_attemptsError->setVisible(!error.isEmpty());
     m_attemptsError->setText(error);
-    m_noAttempts->setVisible(m_data->attempts().empty() && error.isEmpty());
+    m_noAttempts->setVisible(m_data->attempts().isEmpty() && error.isEmpty());
     const AppLocalizations &texts = AppLocalizations::current();
     QList<QWidget *> tiles;
     for (const exam_data::AttemptCardInfo &info :
@@ -233,12 +233,12 @@ void MyExamsScreen::rebuildAttempts()
     m_attemptGrid->setTiles(tiles);
 }
 
-void MyExamsScreen::startExam(const vjson::Object &exam)
+void MyExamsScreen::startExam(const ExamEntry &exam)
 {
-    startDetached(start(exam_answers::examStartInfo(exam)), this, QStringLiteral("Starting an exam"));
+    startDetached(start(exam), this, QStringLiteral("Starting an exam"));
 }
 
-QCoro::Task<void> MyExamsScreen::start(exam_answers::ExamStartInfo info)
+QCoro::Task<void> MyExamsScreen::start(ExamEntry info)
 {
     if (m_starting)
         co_return; // the first press is still being asked or answered

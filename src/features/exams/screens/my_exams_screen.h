@@ -1,7 +1,6 @@
 #pragma once
 // The student's exams: pick a course to see its exams and start one, and see every attempt of
 // one's own, each leading back into the running exam or to its results.
-#include "core/json/json.h"
 #include "core/widgets/page_background.h"
 #include "features/exams/providers/exams_provider.h"
 
@@ -32,13 +31,13 @@ public:
     void selectCourse(qint64 courseId);
     // Asks, then starts the exam and opens it. A start (from here or an exam card) is ignored while
     // another is being asked or is on its way: one press makes one attempt.
-    void startExam(const vjson::Object &exam);
+    void startExam(const exam_data::ExamEntry &exam);
 
     bool isLoading() const;
     bool isLoadingExams() const;
     std::optional<qint64> selectedCourseId() const;
-    const vjson::Array &exams() const;
-    const vjson::Array &attempts() const;
+    const QList<exam_data::ExamEntry> &exams() const;
+    const QList<exam_data::Attempt> &attempts() const;
     QString error() const;
     DropDown *courseSelector() const { return m_selector; }
     ResponsiveTileGrid *examGrid() const { return m_examGrid; }
@@ -51,7 +50,7 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> loadAttempts();
     QCoro::Task<void> loadExams(qint64 courseId);
-    QCoro::Task<void> start(exam_answers::ExamStartInfo exam);
+    QCoro::Task<void> start(exam_data::ExamEntry exam);
     QCoro::Task<void> open(QString location);
     void syncCourses();
     void rebuildExams();

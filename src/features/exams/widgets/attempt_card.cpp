@@ -39,7 +39,7 @@ QColor attemptColor(AttemptKind kind)
 }
 } // namespace
 
-QString examSummary(const exam_answers::ExamStartInfo &exam)
+QString examSummary(const exam_data::ExamEntry &exam)
 {
     return AppLocalizations::current().format(
         u"exam_summary",
@@ -72,7 +72,7 @@ AttemptCard::AttemptCard(AttemptCardInfo info, QWidget *parent) : Card(parent), 
     });
 }
 
-ExamCard::ExamCard(const exam_answers::ExamStartInfo &exam, QWidget *parent) : Card(parent)
+ExamCard::ExamCard(const exam_data::ExamEntry &exam, QWidget *parent) : Card(parent)
 {
     const AppLocalizations &texts = AppLocalizations::current();
     setOuterMargins(QMargins(0, 0, 0, 0));

@@ -3,7 +3,6 @@
 // chevron. Activating it opens the running exam or the attempt's results.
 #include "core/widgets/card.h"
 #include "features/exams/providers/exam_data.h"
-#include "features/exams/providers/exams_provider.h"
 
 class QAbstractButton;
 
@@ -25,7 +24,7 @@ private:
 class ExamCard : public Card {
     Q_OBJECT
 public:
-    explicit ExamCard(const exam_answers::ExamStartInfo &exam, QWidget *parent = nullptr);
+    explicit ExamCard(const exam_data::ExamEntry &exam, QWidget *parent = nullptr);
     QAbstractButton *startButton() const { return m_start; }
     QString summary() const { return m_summary; }
 
@@ -38,4 +37,4 @@ private:
 };
 
 // "{q} questions · {m} min · pass {p}% · attempts: {a}".
-QString examSummary(const vjson::Object &exam);
+QString examSummary(const exam_data::ExamEntry &exam);

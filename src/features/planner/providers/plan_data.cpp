@@ -57,16 +57,30 @@ QString formatDay(const QString &day)
     return texts.locale().toString(d, english ? QStringLiteral("dddd, MMM d") : QStringLiteral("dddd, d MMMM"));
 }
 
-std::vector<DayGroup> groupByDay(const vjson::Array &items)
+std::vector<DayGroup> groupByDay(const QList<PlanItem> &items)
 {
-    std::map<QString, std::vector<const vjson::Object *>> byDay;
-    for (const vjson::Value &v : items)
-        if (v.is_object())
-            byDay[dayKey(v.get_object())].push_back(&v.get_object());
+    std::map<QString, std::vector<const PlanItem *>> byDay;
+    for (const PlanItem &item : items)
+        byDay[item.day].push_back(&item);
     std::vector<DayGroup> out;
     out.reserve(byDay.size());
     for (auto &[day, list] : byDay)
         out.push_back({day, std::move(list)});
+    return out;
+}
+
+PlanItem PlanItem::fromJson(const vjson::Object &item) { return {dayKey(item), planCard(item), nodeChips(item)}; }
+
+QList<PlanItem> readPlanItems(const vjson::Array &items)
+{
+    QList<PlanItem> out;
+    out.reserve(qsizetype(items.size()));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!items[i].is_object())
+            throw vjson::JsonError("plan item " + std::to_string(i + 1) + " must be a map, got "
+                                   + vjson::typeName(items[i]));
+        out.append(PlanItem::fromJson(items[i].get_object()));
+    }
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Reading the planner's month and the assigned test's data as the server sends them (plain JSON
-// objects read key by key), with the display rules of the plan cards. No widgets here.
+// Reading the planner's month and the assigned test's data as the server sends them, each record
+// read once into a typed value with the defaults the screens show, and the display rules of the plan
+// cards. No widgets here.
 #include "core/json/json.h"
 
 #include <QDate>
@@ -28,13 +29,6 @@ QString dayKey(const vjson::Object &item);
 // "Wednesday, Mar 5"; the key itself when it is not a date.
 QString formatDay(const QString &dayKey);
 
-struct DayGroup {
-    QString day;
-    std::vector<const vjson::Object *> items; // server order; point into the list given
-};
-// The items grouped by day, days in ascending order. Elements that are not objects are skipped.
-std::vector<DayGroup> groupByDay(const vjson::Array &items);
-
 // How a plan item's score reads: the card colours it from the theme.
 enum class ScoreTone { low, good };
 
@@ -56,7 +50,26 @@ struct NodeChipInfo {
     QString title; // empty: "Topic"
     bool learned = false;
 };
+// Assigned topics that are not objects are left out.
 std::vector<NodeChipInfo> nodeChips(const vjson::Object &item);
+
+// One item of the month, read once.
+struct PlanItem {
+    QString day; // dayKey
+    PlanCardInfo card;
+    std::vector<NodeChipInfo> nodes;
+
+    static PlanItem fromJson(const vjson::Object &item);
+};
+// The calendar's items; an element that is not an object fails the whole list with its position.
+QList<PlanItem> readPlanItems(const vjson::Array &items);
+
+struct DayGroup {
+    QString day;
+    std::vector<const PlanItem *> items; // server order; point into the list given
+};
+// The items grouped by day, days in ascending order.
+std::vector<DayGroup> groupByDay(const QList<PlanItem> &items);
 
 // Positive topic ids of a test start answer's node_ids, in order: each element's text form read as
 // an integer (3, "4" count; "x", 0 and -2 do not).

@@ -2,8 +2,11 @@
 
 #include "core/config/app_config.h"
 #include "core/json/json_fields.h"
+#include "core/services/api_exception.h"
 #include "core/services/api_refusal.h"
 #include "features/planner/providers/plan_data.h"
+
+#include <QRandomGenerator>
 
 #include <cmath>
 
@@ -11,6 +14,21 @@ using namespace json_fields;
 
 namespace {
 constexpr int kPerTopic = 5;
+
+// Fisher–Yates with the system's generator: every order equally likely.
+void uniformShuffle(QList<plan_data::TestQuestion> &list)
+{
+    for (qsizetype i = list.size(); i > 1; --i) {
+        const qsizetype j = qsizetype(QRandomGenerator::global()->bounded(quint64(i)));
+        list.swapItemsAt(i - 1, j);
+    }
+}
+
+plan_api::Shuffle &shuffleFn()
+{
+    static plan_api::Shuffle fn = uniformShuffle;
+    return fn;
+}
 
 const vjson::Object &asObject(const vjson::Value &v)
 {
@@ -107,9 +125,10 @@ std::optional<double> completedScore(const vjson::Value &answer)
 
 namespace plan_api {
 
-QCoro::Task<vjson::Array> fetchCalendar(QDate month)
+QCoro::Task<QList<plan_data::PlanItem>> fetchCalendar(QDate month)
 {
-    co_return plan_answers::calendarItems(co_await sendRequest(plan_requests::calendar(month)));
+    co_return plan_data::readPlanItems(
+        plan_answers::calendarItems(co_await sendRequest(plan_requests::calendar(month))));
 }
 
 QCoro::Task<plan_answers::StartedTest> startTest(qint64 planItemId)
@@ -137,6 +156,28 @@ QCoro::Task<std::optional<double>> completeTest(qint64 planItemId, int correct, 
 {
     co_return plan_answers::completedScore(
         co_await sendRequest(plan_requests::completeTest(planItemId, correct, total)));
+}
+
+void setShuffleForTesting(Shuffle shuffle) { shuffleFn() = shuffle ? std::move(shuffle) : Shuffle(uniformShuffle); }
+
+QCoro::Task<GatheredTest> gatherTest(qint64 planItemId, QString noTopicsText, QString noQuestionsText)
+{
+    const plan_answers::StartedTest started = co_await startTest(planItemId);
+    if (started.topicIds.isEmpty())
+        throw ApiException(noTopicsText);
+    GatheredTest test{started.title, {}};
+    for (qint64 topic : started.topicIds) {
+        try {
+            QList<plan_data::TestQuestion> pool = co_await fetchPool(topic);
+            test.questions.append(std::move(pool));
+        } catch (const std::exception &) {
+            // A topic whose pool cannot be read adds nothing; the others still make a test.
+        }
+    }
+    if (test.questions.isEmpty())
+        throw ApiException(noQuestionsText);
+    shuffleFn()(test.questions);
+    co_return test;
 }
 
 } // namespace plan_api

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace plan_requests {
@@ -54,11 +55,26 @@ std::optional<double> completedScore(const vjson::Value &answer);
 } // namespace plan_answers
 
 namespace plan_api {
-QCoro::Task<vjson::Array> fetchCalendar(QDate month);
+// The month's items, read; a malformed item fails the load.
+QCoro::Task<QList<plan_data::PlanItem>> fetchCalendar(QDate month);
 QCoro::Task<plan_answers::StartedTest> startTest(qint64 planItemId);
 // One topic's questions; throws when the pool cannot be read.
 QCoro::Task<QList<plan_data::TestQuestion>> fetchPool(qint64 topicId);
 QCoro::Task<plan_answers::AnswerCheck> checkAnswer(plan_data::TestQuestion question,
                                                    plan_data::TestQuestion::Option option);
 QCoro::Task<std::optional<double>> completeTest(qint64 planItemId, int correct, int total);
+
+// An assigned test ready to ask: its title (empty: the caller's default) and the questions of its
+// topics' pools, shuffled. A pool that cannot be read adds nothing; throws ApiException with
+// `noTopicsText` or `noQuestionsText` when nothing is left to ask.
+struct GatheredTest {
+    QString title;
+    QList<plan_data::TestQuestion> questions;
+};
+QCoro::Task<GatheredTest> gatherTest(qint64 planItemId, QString noTopicsText, QString noQuestionsText);
+
+// The shuffle of gathered questions (every order equally likely); tests give a fixed order. An
+// empty function puts the uniform shuffle back.
+using Shuffle = std::function<void(QList<plan_data::TestQuestion> &)>;
+void setShuffleForTesting(Shuffle shuffle);
 } // namespace plan_api

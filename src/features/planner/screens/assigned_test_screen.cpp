@@ -23,28 +23,12 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 namespace {
-
-// Fisher–Yates with the system's generator: every order equally likely.
-void uniformShuffle(QList<plan_data::TestQuestion> &list)
-{
-    for (qsizetype i = list.size(); i > 1; --i) {
-        const qsizetype j = qsizetype(QRandomGenerator::global()->bounded(quint64(i)));
-        list.swapItemsAt(i - 1, j);
-    }
-}
-
-AssignedTestScreen::Shuffle &shuffleFn()
-{
-    static AssignedTestScreen::Shuffle fn = uniformShuffle;
-    return fn;
-}
 
 AssignedTestScreen::Review &reviewFn()
 {
@@ -61,10 +45,6 @@ StyledLabel *wrapped(StyledLabel::Role role, const QString &text)
 }
 } // namespace
 
-void AssignedTestScreen::setShuffleForTesting(Shuffle shuffle)
-{
-    shuffleFn() = shuffle ? std::move(shuffle) : Shuffle(uniformShuffle);
-}
 void AssignedTestScreen::setReviewForTesting(Review review)
 {
     reviewFn() = review ? std::move(review) : Review(reviewWeakTopics);
@@ -78,6 +58,23 @@ AssignedTestScreen::AssignedTestScreen(qint64 planItemId, QWidget *parent)
       m_view(new StateView),
       m_title(AppLocalizations::current().get(u"assigned_test"))
 {
+    QuestionRun::Flow flow;
+    flow.check = [this](int index, QuestionRun::Answer answer) {
+        const plan_data::TestQuestion &question = m_questions.at(index);
+        return checkOne(question, question.options.at(answer.option.value_or(0)));
+    };
+    flow.complete = [this] {
+        return sendResult(QPointer<AssignedTestScreen>(this), m_planItemId, m_run->correctCount(),
+                          m_run->questionCount());
+    };
+    m_run = new QuestionRun(std::move(flow), this);
+    connect(m_run, &QuestionRun::changed, this, &AssignedTestScreen::redraw);
+    connect(m_run, &QuestionRun::checkFailed, this, [this](const QString &error) {
+        Snackbar::show(this,
+                       AppLocalizations::current().get(u"answer_check_error") + QStringLiteral(": ")
+                           + bidi::ownDirection(error));
+    });
+
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
@@ -128,52 +125,59 @@ void AssignedTestScreen::close()
         AppRouter::back(*router);
 }
 
+int AssignedTestScreen::currentIndex() const { return m_run->currentIndex(); }
+std::optional<int> AssignedTestScreen::selectedAnswerIndex() const { return m_run->selected(); }
+bool AssignedTestScreen::isChecking() const { return m_run->isChecking(); }
+bool AssignedTestScreen::isAnswered() const { return m_run->isAnswered(); }
+bool AssignedTestScreen::isCorrect() const { return m_run->isCorrect(); }
+QString AssignedTestScreen::correctAnswer() const { return m_run->verdict().correctAnswer; }
+int AssignedTestScreen::correctCount() const { return m_run->correctCount(); }
+bool AssignedTestScreen::isFinished() const { return m_run->isFinished(); }
+
+QList<qint64> AssignedTestScreen::wrongQuestionIds() const
+{
+    QList<qint64> ids;
+    for (int index : m_run->wrongIndexes())
+        if (const std::optional<qint64> id = m_questions.at(index).questionId)
+            ids.append(*id);
+    return ids;
+}
+
 QCoro::Task<void> AssignedTestScreen::start()
 {
-    QPointer<AssignedTestScreen> self(this);
-    const LatestGuard::Ticket ticket = m_state->begin();
     const AppLocalizations &texts = AppLocalizations::current();
-    try {
-        const plan_answers::StartedTest started = co_await plan_api::startTest(m_planItemId);
-        if (!self)
-            co_return;
-        m_title = started.title.isEmpty() ? texts.get(u"assigned_test") : started.title;
-        const QList<qint64> topics = started.topicIds;
-        if (topics.isEmpty())
-            throw ApiException(texts.get(u"assignment_no_topics"));
-        QList<plan_data::TestQuestion> gathered;
-        for (qint64 topic : topics) {
-            try {
-                QList<plan_data::TestQuestion> pool = co_await plan_api::fetchPool(topic);
-                if (!self)
-                    co_return;
-                gathered.append(std::move(pool));
-            } catch (const std::exception &) {
-                if (!self)
-                    co_return;
-                // A topic whose pool cannot be read adds nothing; the others still make a test.
-            }
-        }
-        if (gathered.isEmpty())
-            throw ApiException(texts.get(u"no_questions_available"));
-        shuffleFn()(gathered);
-        m_questions = std::move(gathered);
-        m_state->finish(ticket, true);
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        m_state->fail(ticket, errorText(e));
-    }
+    QCoro::Task<plan_api::GatheredTest> gather
+        = plan_api::gatherTest(m_planItemId, texts.get(u"assignment_no_topics"), texts.get(u"no_questions_available"));
+    co_await m_state->run(std::move(gather), [this](plan_api::GatheredTest test) {
+        if (!test.title.isEmpty())
+            m_title = test.title;
+        m_questions = std::move(test.questions);
+        m_run->restart(int(m_questions.size()));
+        return true;
+    });
+}
+
+QCoro::Task<std::optional<QuestionRun::Verdict>> AssignedTestScreen::checkOne(plan_data::TestQuestion question,
+                                                                              plan_data::TestQuestion::Option option)
+{
+    // A refused check throws with the server's message: it is no verdict.
+    const plan_answers::AnswerCheck check = co_await plan_api::checkAnswer(std::move(question), std::move(option));
+    co_return QuestionRun::Verdict{check.correct, check.correctAnswer, QString()};
+}
+
+QCoro::Task<void> AssignedTestScreen::sendResult(QPointer<AssignedTestScreen> screen, qint64 planItemId, int correct,
+                                                 int total)
+{
+    const std::optional<double> score = co_await plan_api::completeTest(planItemId, correct, total);
+    if (screen)
+        screen->m_scorePercent = score;
 }
 
 void AssignedTestScreen::chooseOption(int index)
 {
-    if (m_isAnswered || m_isChecking || m_currentIndex >= int(m_questions.size()))
+    if (m_run->currentIndex() >= int(m_questions.size()))
         return;
-    if (index < 0 || index >= m_questions.at(m_currentIndex).options.size())
-        return;
-    m_selected = index;
-    redraw();
+    m_run->select(index, int(m_questions.at(m_run->currentIndex()).options.size()));
 }
 
 void AssignedTestScreen::pressPrimary()
@@ -185,12 +189,12 @@ void AssignedTestScreen::pressPrimary()
             close();
         return;
     }
-    if (m_isChecking || isLoading() || m_isFinished)
+    if (m_run->isChecking() || isLoading() || m_run->isFinished())
         return;
-    if (m_isAnswered)
+    if (m_run->isAnswered())
         next();
     else
-        startDetached(submitAnswer(), this, QStringLiteral("Checking an answer"));
+        startDetached(m_run->check({}), this, QStringLiteral("Checking an answer"));
 }
 
 void AssignedTestScreen::keyPressEvent(QKeyEvent *event)
@@ -198,85 +202,46 @@ void AssignedTestScreen::keyPressEvent(QKeyEvent *event)
     // Space chooses the focused option; Enter checks the answer or goes on, as the button does.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && !(event->modifiers() & ~Qt::KeypadModifier) && m_state->phase() == LoadState::Phase::ready
-        && !m_isFinished && m_primary && m_primary->isEnabled()) {
+        && !m_run->isFinished() && m_primary && m_primary->isEnabled()) {
         pressPrimary();
         return;
     }
     PageBackground::keyPressEvent(event);
 }
 
-QCoro::Task<void> AssignedTestScreen::submitAnswer()
-{
-    if (!m_selected || m_isAnswered || m_isChecking || m_currentIndex >= int(m_questions.size()))
-        co_return;
-    const plan_data::TestQuestion question = m_questions.at(m_currentIndex);
-    if (*m_selected >= question.options.size())
-        co_return;
-    const plan_data::TestQuestion::Option option = question.options[*m_selected];
-    QPointer<AssignedTestScreen> self(this);
-    m_isChecking = true;
-    redraw();
-    const std::optional<qint64> questionId = question.questionId;
-    try {
-        const plan_answers::AnswerCheck check = co_await plan_api::checkAnswer(question, option);
-        if (!self)
-            co_return;
-        m_isAnswered = true;
-        m_isCorrect = check.correct;
-        m_correctAnswer = check.correctAnswer;
-        if (m_isCorrect)
-            ++m_correctCount;
-        else if (questionId)
-            m_wrong.append(*questionId);
-        m_isChecking = false;
-        redraw();
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        m_isChecking = false;
-        redraw();
-        Snackbar::show(this,
-                       AppLocalizations::current().get(u"answer_check_error") + QStringLiteral(": ")
-                           + bidi::ownDirection(errorText(e)));
-    }
-}
-
 void AssignedTestScreen::next()
 {
-    if (m_currentIndex + 1 < int(m_questions.size())) {
-        ++m_currentIndex;
-        m_selected.reset();
-        m_isAnswered = false;
-        redraw();
-    } else {
+    if (!m_run->next())
         startDetached(complete(), this, QStringLiteral("Completing an assigned test"));
-    }
 }
 
 QCoro::Task<void> AssignedTestScreen::complete()
 {
+    if (m_run->isCompleting() || m_run->isFinished())
+        co_return;
     QPointer<AssignedTestScreen> self(this);
-    const LatestGuard::Ticket ticket = m_state->begin();
-    try {
-        const std::optional<double> score
-            = co_await plan_api::completeTest(m_planItemId, m_correctCount, int(m_questions.size()));
-        if (!self)
-            co_return;
+    // The completion shows in the page's load state: progress, then the result, or the error with a
+    // button that sends the same result again.
+    auto sending = [](QPointer<QuestionRun> run) -> QCoro::Task<void> {
+        const bool done = co_await run->complete();
+        if (!done && run)
+            throw ApiException(run->completionError());
+    };
+    QCoro::Task<void> task = sending(m_run);
+    const bool done = co_await m_state->run(std::move(task), [this] {
         m_completionFailed = false;
         m_view->setRetryText(AppLocalizations::current().get(u"back_to_planner"));
-        m_scorePercent = score;
-        m_isFinished = true;
-        m_state->finish(ticket, true);
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
+        return true;
+    });
+    if (!self)
+        co_return;
+    if (!done) {
         // The answers stay: the error view's button sends the same result again.
         m_completionFailed = true;
         m_view->setRetryText(AppLocalizations::current().get(u"retry"));
-        m_state->fail(ticket, errorText(e));
         co_return;
     }
-    const QList<qint64> wrong = m_wrong;
+    const QList<qint64> wrong = wrongQuestionIds();
     co_await reviewFn()(this, wrong);
 }
 
@@ -290,11 +255,11 @@ void AssignedTestScreen::redraw()
 {
     m_header->setTitle(m_title);
     if (m_state->phase() == LoadState::Phase::ready) {
-        if (m_isFinished) {
+        if (m_run->isFinished()) {
             if (m_builtIndex != -2)
                 buildResult();
         } else {
-            if (m_builtIndex != m_currentIndex)
+            if (m_builtIndex != m_run->currentIndex())
                 buildQuestion();
             refreshQuestion();
         }
@@ -330,7 +295,8 @@ bool AssignedTestScreen::setBody(QWidget *body)
 void AssignedTestScreen::buildResult()
 {
     const int total = int(m_questions.size());
-    const double score = m_scorePercent ? *m_scorePercent : total ? double(m_correctCount) / total * 100.0 : 0.0;
+    const int correct = m_run->correctCount();
+    const double score = m_scorePercent ? *m_scorePercent : total ? double(correct) / total * 100.0 : 0.0;
     auto *body = new QWidget;
     const bool hadFocus = setBody(body);
     m_builtIndex = -2;
@@ -348,7 +314,7 @@ void AssignedTestScreen::buildResult()
     auto *count = wrapped(
         &TextStyles::titleMedium,
         AppLocalizations::current().format(
-            u"correct_of_total", {{u"correct", QString::number(m_correctCount)}, {u"total", QString::number(total)}}));
+            u"correct_of_total", {{u"correct", QString::number(correct)}, {u"total", QString::number(total)}}));
     count->setAlignment(Qt::AlignCenter);
     column->addWidget(count);
     auto *note = wrapped(&TextStyles::bodyMedium, AppLocalizations::current().get(u"teacher_sees_result"));
@@ -370,14 +336,15 @@ void AssignedTestScreen::buildQuestion()
     QVBoxLayout *column = installCenteredColumn(scroll, 720);
     column->setSpacing(AppTheme::current().spacing.md);
     const bool hadFocus = setBody(scroll);
-    m_builtIndex = m_currentIndex;
-    const plan_data::TestQuestion &question = m_questions.at(m_currentIndex);
+    const int index = m_run->currentIndex();
+    m_builtIndex = index;
+    const plan_data::TestQuestion &question = m_questions.at(index);
     m_progress = new LinearProgress;
     column->addWidget(m_progress);
 
     m_card = new QuestionCard;
     m_card->setOuterMargins(QMargins(0, 0, 0, 0));
-    m_card->setNumber(m_currentIndex + 1);
+    m_card->setNumber(index + 1);
     m_card->setQuestionText(question.text);
     QStringList options;
     for (const plan_data::TestQuestion::Option &option : question.options)
@@ -415,48 +382,52 @@ void AssignedTestScreen::refreshQuestion()
     if (!m_card)
         return;
     const int total = int(m_questions.size());
-    m_progress->setValue(total ? double(m_currentIndex + 1) / total : 0);
+    const int index = m_run->currentIndex();
+    const bool answered = m_run->isAnswered();
+    const bool correct = m_run->isCorrect();
+    const std::optional<int> selected = m_run->selected();
+    const QString correctAnswer = m_run->verdict().correctAnswer;
+    m_progress->setValue(total ? double(index + 1) / total : 0);
 
     // The chosen option carries the verdict once it is in; while an answer is checked or after its
     // verdict the options only show their state.
-    const bool locked = m_isAnswered || m_isChecking;
-    m_card->setCheckedOption(m_selected.value_or(-1));
+    const bool locked = answered || m_run->isChecking();
+    m_card->setCheckedOption(selected.value_or(-1));
     const QList<AnswerOption *> options = m_card->options();
     for (int i = 0; i < options.size(); ++i) {
         AnswerOption::Verdict verdict = AnswerOption::Verdict::none;
-        if (m_isAnswered && m_selected == i)
-            verdict = m_isCorrect ? AnswerOption::Verdict::correct : AnswerOption::Verdict::incorrect;
+        if (answered && selected == i)
+            verdict = correct ? AnswerOption::Verdict::correct : AnswerOption::Verdict::incorrect;
         options.at(i)->setVerdict(verdict);
         options.at(i)->setLocked(locked);
     }
 
-    m_verdictRow->setVisible(m_isAnswered);
-    if (m_isAnswered) {
-        m_verdictIcon->setIconName(m_isCorrect ? QStringLiteral("check_circle") : QStringLiteral("cancel"));
-        m_verdictIcon->setColor(m_isCorrect ? AppTheme::current().colors.correct
-                                            : AppTheme::current().colors.incorrect);
-        m_verdict->setText(AppLocalizations::current().get(m_isCorrect ? u"correct_answer_title" : u"not_quite"));
+    m_verdictRow->setVisible(answered);
+    if (answered) {
+        m_verdictIcon->setIconName(correct ? QStringLiteral("check_circle") : QStringLiteral("cancel"));
+        m_verdictIcon->setColor(correct ? AppTheme::current().colors.correct : AppTheme::current().colors.incorrect);
+        m_verdict->setText(AppLocalizations::current().get(correct ? u"correct_answer_title" : u"not_quite"));
     }
-    const bool showAnswer = m_isAnswered && !m_isCorrect && !m_correctAnswer.isEmpty();
+    const bool showAnswer = answered && !correct && !correctAnswer.isEmpty();
     m_correctAnswerLine->setVisible(showAnswer);
     if (showAnswer)
         m_correctAnswerLine->setText(
-            AppLocalizations::current().format(u"correct_answer_line", {{u"answer", m_correctAnswer}}));
+            AppLocalizations::current().format(u"correct_answer_line", {{u"answer", correctAnswer}}));
 
-    if (m_isChecking) {
+    if (m_run->isChecking()) {
         m_button->setText(AppLocalizations::current().get(u"checking"));
         m_button->setEnabled(false);
-    } else if (m_isAnswered) {
-        m_button->setText(AppLocalizations::current().get(m_currentIndex + 1 < total ? u"assigned_next_question"
-                                                                                     : u"assigned_finish_test"));
+    } else if (answered) {
+        m_button->setText(
+            AppLocalizations::current().get(index + 1 < total ? u"assigned_next_question" : u"assigned_finish_test"));
         m_button->setEnabled(true);
     } else {
         m_button->setText(AppLocalizations::current().get(u"check_answer"));
-        m_button->setEnabled(m_selected.has_value());
+        m_button->setEnabled(selected.has_value());
     }
     m_button->setAccessibleName(m_button->text());
     // After the verdict Enter (or a click) on the button goes on; it takes the keyboard from the
     // options so that the next key press is not lost on a locked option.
-    if (m_isAnswered && m_card->isAncestorOf(focusWidget()))
+    if (answered && m_card->isAncestorOf(focusWidget()))
         m_button->setFocus(Qt::OtherFocusReason);
 }

@@ -3,16 +3,19 @@
 // (five per topic, a failing topic skipped), shuffled, asked one at a time and checked by the
 // server at once; the number right is reported when the student finishes, then the topics behind
 // the wrong answers are offered for review.
+#include "core/models/question_run.h"
 #include "core/widgets/page_background.h"
 #include "features/planner/providers/plan_data.h"
 
 #include <QCoroTask>
 #include <QList>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
 
 class AppBar;
+class QuestionRun;
 class FilledButton;
 class LinearProgress;
 class LoadState;
@@ -28,10 +31,8 @@ class AssignedTestScreen : public PageBackground {
 public:
     explicit AssignedTestScreen(qint64 planItemId, QWidget *parent = nullptr);
 
-    // The shuffle; tests replace it with a fixed order.
-    using Shuffle = std::function<void(QList<plan_data::TestQuestion> &)>;
-    static void setShuffleForTesting(Shuffle shuffle);
-    // The review of weak topics; tests replace it to see what it is given.
+    // The review of weak topics (a sheet of its own, which asks the server); tests replace it to see
+    // what it is given. The order of the questions is the provider's (plan_api::setShuffleForTesting).
     using Review = std::function<QCoro::Task<void>(QWidget *, QList<qint64>)>;
     static void setReviewForTesting(Review review);
 
@@ -47,15 +48,18 @@ public:
     QuestionCard *questionCard() const { return m_card; }
     QString title() const { return m_title; }
     const QList<plan_data::TestQuestion> &questions() const { return m_questions; }
-    int currentIndex() const { return m_currentIndex; }
-    std::optional<int> selectedAnswerIndex() const { return m_selected; }
-    bool isChecking() const { return m_isChecking; }
-    bool isAnswered() const { return m_isAnswered; }
-    bool isCorrect() const { return m_isCorrect; }
-    QString correctAnswer() const { return m_correctAnswer; }
-    int correctCount() const { return m_correctCount; }
-    QList<qint64> wrongQuestionIds() const { return m_wrong; }
-    bool isFinished() const { return m_isFinished; }
+    // The run through the questions: index, choice, verdicts, completion.
+    const QuestionRun &run() const { return *m_run; }
+    int currentIndex() const;
+    std::optional<int> selectedAnswerIndex() const;
+    bool isChecking() const;
+    bool isAnswered() const;
+    bool isCorrect() const;
+    QString correctAnswer() const;
+    int correctCount() const;
+    // The ids of the questions answered wrongly (those with an id), in answer order.
+    QList<qint64> wrongQuestionIds() const;
+    bool isFinished() const;
     std::optional<double> scorePercent() const { return m_scorePercent; }
     // The one button of the view shown: check, next or finish; back to the planner after an
     // error or at the result.
@@ -72,9 +76,12 @@ protected:
 
 private:
     QCoro::Task<void> start();
-    QCoro::Task<void> submitAnswer();
     QCoro::Task<void> complete();
     void next();
+    // The steps of the run: each answer checked by the server, the count sent at the end.
+    static QCoro::Task<std::optional<QuestionRun::Verdict>> checkOne(plan_data::TestQuestion question,
+                                                                     plan_data::TestQuestion::Option option);
+    static QCoro::Task<void> sendResult(QPointer<AssignedTestScreen> screen, qint64 planItemId, int correct, int total);
     // Builds the view of the current question or of the result when either changed, then shows
     // the state of the question in place.
     void redraw();
@@ -104,15 +111,7 @@ private:
 
     QString m_title;
     QList<plan_data::TestQuestion> m_questions;
-    int m_currentIndex = 0;
-    std::optional<int> m_selected;
-    bool m_isChecking = false;
-    bool m_isAnswered = false;
-    bool m_isCorrect = false;
-    QString m_correctAnswer;
-    int m_correctCount = 0;
-    QList<qint64> m_wrong;
-    bool m_isFinished = false;
+    QuestionRun *m_run;
     bool m_completionFailed = false; // the error view offers to send the result again
     std::optional<double> m_scorePercent;
 };

@@ -89,12 +89,13 @@ PlannerScreen::PlannerScreen(QDate month, QWidget *parent, bool load)
         reload();
 }
 
-void PlannerScreen::applyItems(vjson::Array items)
+void PlannerScreen::applyItems(QList<plan_data::PlanItem> items)
 {
+    // Already read, so there is no answer to wait for: the load state is driven by hand, in one step.
     const LatestGuard::Ticket ticket = m_state->begin();
     m_items = std::move(items);
     rebuild();
-    m_state->finish(ticket, !m_items.empty());
+    m_state->finish(ticket, !m_items.isEmpty());
 }
 
 QString PlannerScreen::monthTitle() const { return plan_data::monthTitle(m_month); }
@@ -134,11 +135,11 @@ QCoro::Task<void> PlannerScreen::loadMonth()
 {
     // LoadState drops every answer but the latest, so the list shows the month in the app bar.
     QPointer<PlannerScreen> self(this);
-    QCoro::Task<vjson::Array> task = plan_api::fetchCalendar(m_month);
-    const bool applied = co_await m_state->run(std::move(task), [this](vjson::Array items) {
+    QCoro::Task<QList<plan_data::PlanItem>> task = plan_api::fetchCalendar(m_month);
+    const bool applied = co_await m_state->run(std::move(task), [this](QList<plan_data::PlanItem> items) {
         m_items = std::move(items);
         rebuild();
-        return !m_items.empty();
+        return !m_items.isEmpty();
     });
     if (self && (applied || m_state->phase() == LoadState::Phase::failed))
         Q_EMIT loaded();

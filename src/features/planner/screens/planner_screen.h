@@ -2,7 +2,6 @@
 // One month of the work a teacher assigned, grouped by day: topics to learn, tests to take, or
 // both. The month moves with the buttons in the app bar; the list always shows the month named
 // there, however fast the buttons are pressed.
-#include "core/json/json.h"
 #include "core/widgets/page_background.h"
 #include "features/planner/providers/plan_data.h"
 
@@ -24,8 +23,8 @@ public:
     // `month`: any day of the month to show first (the current month when invalid).
     // `load`: false shows nothing until applyItems (benchmarks, screenshots).
     explicit PlannerScreen(QDate month = {}, QWidget *parent = nullptr, bool load = true);
-    // Shows a month's decoded items as a load would.
-    void applyItems(vjson::Array items);
+    // Shows a month's items already read, as a load would.
+    void applyItems(QList<plan_data::PlanItem> items);
 
     void changeMonth(int delta);
     void reload();
@@ -34,7 +33,7 @@ public:
     QString monthTitle() const;
     LoadState *loadState() const { return m_state; }
     StateView *stateView() const { return m_view; }
-    const vjson::Array &items() const { return m_items; }
+    const QList<plan_data::PlanItem> &items() const { return m_items; }
     // Day headings in order, as shown.
     QStringList dayHeadings() const { return m_headings; }
     QWidget *listContent() const { return m_content; }
@@ -64,7 +63,7 @@ private:
     StateView *m_view;
     QWidget *m_content;
     QVBoxLayout *m_column;
-    vjson::Array m_items;
+    QList<plan_data::PlanItem> m_items;
     QStringList m_headings;
     std::vector<plan_data::DayGroup> m_groups;
     std::size_t m_nextGroup = 0;

@@ -119,7 +119,7 @@ void NodeChip::paintEvent(QPaintEvent *)
                bidi::ownDirection(p.fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width())));
 }
 
-PlanItemCard::PlanItemCard(const vjson::Object &item, QWidget *parent) : Card(parent), m_info(planCard(item))
+PlanItemCard::PlanItemCard(const PlanItem &item, QWidget *parent) : Card(parent), m_info(item.card)
 {
     const AppLocalizations &texts = AppLocalizations::current();
     setOuterMargins(QMargins(0, 0, 0, 0));
@@ -152,7 +152,7 @@ PlanItemCard::PlanItemCard(const vjson::Object &item, QWidget *parent) : Card(pa
     if (!m_info.note.isEmpty())
         column->addWidget(small(m_info.note));
 
-    const std::vector<NodeChipInfo> nodes = plan_data::nodeChips(item);
+    const std::vector<NodeChipInfo> &nodes = item.nodes;
     if (!nodes.empty()) {
         auto *flow = new FlowRow;
         for (const NodeChipInfo &n : nodes) {

@@ -1,7 +1,6 @@
 #pragma once
 // One plan item of the planner: what kind of work it is, who assigned it, the teacher's note, the
 // assigned topics as chips, the score of a finished test, and "Start test" for a test still to do.
-#include "core/json/json.h"
 #include "core/widgets/card.h"
 #include "features/planner/providers/plan_data.h"
 
@@ -30,7 +29,7 @@ private:
 class PlanItemCard : public Card {
     Q_OBJECT
 public:
-    explicit PlanItemCard(const vjson::Object &item, QWidget *parent = nullptr);
+    explicit PlanItemCard(const plan_data::PlanItem &item, QWidget *parent = nullptr);
     const plan_data::PlanCardInfo &info() const { return m_info; }
     QString title() const { return m_title; }
     PillChip *scoreChip() const { return m_score; }

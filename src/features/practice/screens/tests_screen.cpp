@@ -62,6 +62,7 @@ QWidget *centredColumn(QWidget *column, int maxWidth)
 TestsScreen::TestsScreen(qint64 nodeId, QWidget *parent)
     : QWidget(parent),
       m_nodeId(nodeId),
+      m_run(nullptr),
       m_header(new AppBar),
       m_view(new StateView),
       m_questionPage(new QWidget),
@@ -76,6 +77,31 @@ TestsScreen::TestsScreen(qint64 nodeId, QWidget *parent)
       m_feedback(new PracticeFeedbackPanel),
       m_mainButton(new FilledButton)
 {
+    // Each answer is checked by the server at once; the end is the results sheet, nothing is sent.
+    QuestionRun::Flow flow;
+    flow.check = [this](int index, QuestionRun::Answer answer) {
+        const practice::Question &question = m_questions.at(index);
+        std::optional<practice::AnswerOption> chosen;
+        if (answer.option)
+            chosen = question.answers.at(*answer.option);
+        const qint64 seconds = m_questionStart.isValid() ? m_questionStart.elapsed() / 1000 : qint64(0);
+        return checkOne(question, chosen, answer.text, m_sessionUuid, seconds);
+    };
+    m_run = new QuestionRun(std::move(flow), this);
+    connect(m_run, &QuestionRun::answered, this, [this] {
+        // Enter goes on from the verdict: the main button now moves to the next question.
+        const bool hadFocus = isAncestorOf(focusWidget()) && focusWidget()->hasFocus();
+        render();
+        if (hadFocus || hasFocus())
+            m_mainButton->setFocus(Qt::OtherFocusReason);
+    });
+    connect(m_run, &QuestionRun::changed, this, &TestsScreen::render);
+    connect(m_run, &QuestionRun::checkFailed, this, [](const QString &error) {
+        // The answer and the choice stay as they were, ready to be sent again.
+        if (!error.isEmpty())
+            logLine(QStringLiteral("Error submitting answer: ") + error);
+    });
+
     setFocusPolicy(Qt::ClickFocus);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -162,8 +188,8 @@ TestsScreen::TestsScreen(qint64 nodeId, QWidget *parent)
 
     connect(m_mainButton, &QAbstractButton::clicked, this, &TestsScreen::pressMain);
     connect(m_hintButton, &QAbstractButton::clicked, this, [this] {
-        if (m_currentIndex < m_questions.size())
-            showHint(m_questions.at(m_currentIndex).hints);
+        if (m_run->currentIndex() < m_questions.size())
+            showHint(m_questions.at(m_run->currentIndex()).hints);
     });
     connect(m_answerField, &AnswerField::textChanged, this, [this] {
         if (isTextInputQuestion())
@@ -193,8 +219,8 @@ void TestsScreen::setAnswerText(const QString &text) { m_answerField->setText(te
 
 bool TestsScreen::isTextInputQuestion() const
 {
-    return !m_questions.isEmpty() && m_currentIndex < m_questions.size()
-        && m_questions.at(m_currentIndex).isTextInput();
+    return !m_questions.isEmpty() && m_run->currentIndex() < m_questions.size()
+        && m_questions.at(m_run->currentIndex()).isTextInput();
 }
 
 AnswerOption *TestsScreen::optionWidget(int index) const
@@ -235,102 +261,82 @@ QString TestsScreen::error() const
 QCoro::Task<void> TestsScreen::loadQuestions()
 {
     QPointer<TestsScreen> self(this);
-    const LatestGuard::Ticket ticket = m_load.begin();
+    auto loading = [](qint64 nodeId) -> QCoro::Task<practice::LoadedTest> {
+        try {
+            co_return co_await practice_api::load(nodeId, kQuestionLimit);
+        } catch (const std::exception &e) {
+            logLine(QStringLiteral("Error loading tests: ") + errorText(e));
+            throw;
+        }
+    };
+    QCoro::Task<practice::LoadedTest> task = loading(m_nodeId);
     render();
-    try {
-        practice::LoadedTest test = co_await practice_api::load(m_nodeId, kQuestionLimit);
-        if (!self)
-            co_return;
+    co_await m_load.run(std::move(task), [this](practice::LoadedTest test) {
         const bool hasTests = !test.noTests && !test.questions.isEmpty();
         if (hasTests) {
             m_questions = std::move(test.questions);
             m_sessionUuid = std::move(test.sessionUuid);
-            m_currentIndex = 0;
-            m_results.clear();
             resetForQuestion();
+            m_run->restart(int(m_questions.size()));
         }
-        m_load.finish(ticket, hasTests);
-        render();
-        focusForQuestion();
-    } catch (const std::exception &e) {
-        logLine(QStringLiteral("Error loading tests: ") + errorText(e));
-        if (!self)
-            co_return;
-        m_load.fail(ticket, errorText(e));
-        render();
-    }
+        return hasTests;
+    });
+    if (!self)
+        co_return;
+    render();
+    focusForQuestion();
 }
 
 void TestsScreen::selectAnswer(int index)
 {
-    if (m_isAnswered || m_questions.isEmpty() || index < 0 || index >= m_questions.at(m_currentIndex).answers.size())
+    if (m_questions.isEmpty())
         return;
-    m_selectedAnswerIndex = index;
-    render();
+    m_run->select(index, int(m_questions.at(m_run->currentIndex()).answers.size()));
 }
 
 bool TestsScreen::canSubmit() const
 {
-    if (m_isSubmitting || m_isAnswered || m_questions.isEmpty())
+    if (m_run->isChecking() || m_run->isAnswered() || m_questions.isEmpty())
         return false;
-    const practice::Question &q = m_questions.at(m_currentIndex);
+    const practice::Question &q = m_questions.at(m_run->currentIndex());
     if (q.isTextInput())
         return !m_answerField->text().trimmed().isEmpty();
-    return m_selectedAnswerIndex && !q.answers.isEmpty() && *m_selectedAnswerIndex < q.answers.size();
+    const std::optional<int> selected = m_run->selected();
+    return selected && !q.answers.isEmpty() && *selected < q.answers.size();
+}
+
+QCoro::Task<std::optional<QuestionRun::Verdict>> TestsScreen::checkOne(practice::Question question,
+                                                                       std::optional<practice::AnswerOption> chosen,
+                                                                       QString typed,
+                                                                       std::optional<QString> sessionUuid,
+                                                                       qint64 seconds)
+{
+    QCoro::Task<std::optional<practice::Verdict>> sent = practice_api::submit(
+        std::move(question), std::move(chosen), std::move(typed), std::move(sessionUuid), seconds);
+    const std::optional<practice::Verdict> verdict = co_await std::move(sent);
+    if (!verdict)
+        co_return std::nullopt; // refused: no verdict, the answer may be sent again
+    co_return QuestionRun::Verdict{verdict->isCorrect, verdict->correctAnswer, verdict->explanation};
 }
 
 QCoro::Task<void> TestsScreen::submitAnswer()
 {
-    if (m_isSubmitting || m_isAnswered || !canSubmit())
+    if (!canSubmit())
         co_return;
-    QPointer<TestsScreen> self(this);
-    const int index = m_currentIndex;
-    const practice::Question question = m_questions.at(index);
-    std::optional<practice::AnswerOption> chosen;
-    QString typed;
-    if (question.isTextInput())
-        typed = m_answerField->text().trimmed();
+    QuestionRun::Answer answer;
+    if (m_questions.at(m_run->currentIndex()).isTextInput())
+        answer.text = m_answerField->text().trimmed();
     else
-        chosen = question.answers.at(*m_selectedAnswerIndex);
-    const qint64 seconds = m_questionStart.isValid() ? m_questionStart.elapsed() / 1000 : qint64(0);
-
-    m_isSubmitting = true;
-    render();
-    try {
-        const std::optional<practice::Verdict> verdict
-            = co_await practice_api::submit(question, chosen, typed, m_sessionUuid, seconds);
-        if (!self)
-            co_return;
-        m_isSubmitting = false;
-        if (verdict && index == m_currentIndex && !m_isAnswered) {
-            m_isCorrect = verdict->isCorrect;
-            m_explanation = verdict->explanation;
-            m_correctAnswer = verdict->correctAnswer;
-            m_isAnswered = true;
-            m_results.append(
-                {question.questionId, chosen ? chosen->answerId : vjson::Value(nullptr), verdict->isCorrect});
-        }
-        const bool hadFocus = isAncestorOf(focusWidget()) && focusWidget()->hasFocus();
-        render();
-        // Enter goes on from the verdict: the main button now moves to the next question.
-        if (m_isAnswered && (hadFocus || hasFocus()))
-            m_mainButton->setFocus(Qt::OtherFocusReason);
-    } catch (const std::exception &e) {
-        // The answer and the choice stay as they were, ready to be sent again.
-        logLine(QStringLiteral("Error submitting answer: ") + errorText(e));
-        if (!self)
-            co_return;
-        m_isSubmitting = false;
-        render();
-    }
+        answer.option = m_run->selected();
+    QCoro::Task<void> check = m_run->check(std::move(answer));
+    co_await std::move(check);
 }
 
 void TestsScreen::nextQuestion()
 {
     if (m_questions.isEmpty())
         return;
-    if (m_currentIndex + 1 < m_questions.size()) {
-        ++m_currentIndex;
+    if (m_run->next()) {
         resetForQuestion();
         render();
         focusForQuestion();
@@ -342,11 +348,6 @@ void TestsScreen::nextQuestion()
 
 void TestsScreen::resetForQuestion()
 {
-    m_selectedAnswerIndex.reset();
-    m_isAnswered = false;
-    m_isCorrect = false;
-    m_explanation.clear();
-    m_correctAnswer.clear();
     m_answerField->setText(QString());
     m_questionStart.start();
 }
@@ -379,12 +380,10 @@ QCoro::Task<void> TestsScreen::showResults()
     if (m_resultsOpen)
         co_return;
     QPointer<TestsScreen> self(this);
-    int correct = 0;
-    for (const practice::Result &r : m_results)
-        correct += r.isCorrect ? 1 : 0;
+    const int correct = m_run->correctCount();
     const int total = int(m_questions.size());
     const int score = practice::scorePercent(correct, total);
-    const QList<qint64> wrongIds = practice::wrongQuestionIds(m_results);
+    const QList<qint64> wrongIds = practice::wrongQuestionIds(m_questions, m_run->wrongIndexes());
     m_resultsOpen = true;
     const PracticeResultsChoice choice = co_await showPracticeResults(this, correct, total, score, !wrongIds.isEmpty());
     if (!self)
@@ -393,9 +392,8 @@ QCoro::Task<void> TestsScreen::showResults()
     switch (choice) {
     case PracticeResultsChoice::tryAgain:
         // The same questions in the same practice session; nothing is loaded again.
-        m_currentIndex = 0;
-        m_results.clear();
         resetForQuestion();
+        m_run->restart(int(m_questions.size()));
         render();
         focusForQuestion();
         break;
@@ -416,9 +414,9 @@ QCoro::Task<void> TestsScreen::showResults()
 
 void TestsScreen::pressMain()
 {
-    if (isLoading() || m_questions.isEmpty() || m_isSubmitting)
+    if (isLoading() || m_questions.isEmpty() || m_run->isChecking())
         return;
-    if (m_isAnswered)
+    if (m_run->isAnswered())
         nextQuestion();
     else if (canSubmit())
         startDetached(submitAnswer(), this, QStringLiteral("Submitting an answer"));
@@ -432,9 +430,9 @@ void TestsScreen::keyPressEvent(QKeyEvent *event)
             pressMain();
             return;
         }
-        if (key >= Qt::Key_1 && key <= Qt::Key_9 && !isTextInputQuestion() && !m_isAnswered) {
+        if (key >= Qt::Key_1 && key <= Qt::Key_9 && !isTextInputQuestion() && !m_run->isAnswered()) {
             const int index = key - Qt::Key_1;
-            if (index < m_questions.at(m_currentIndex).answers.size()) {
+            if (index < m_questions.at(m_run->currentIndex()).answers.size()) {
                 selectAnswer(index);
                 if (AnswerOption *option = optionWidget(index))
                     option->setFocus(Qt::ShortcutFocusReason);
@@ -487,12 +485,18 @@ void TestsScreen::render()
 void TestsScreen::renderQuestion()
 {
     const AppLocalizations &texts = AppLocalizations::current();
-    const practice::Question &q = m_questions.at(m_currentIndex);
+    const int index = m_run->currentIndex();
+    const practice::Question &q = m_questions.at(index);
     const int count = int(m_questions.size());
     const bool textInput = q.isTextInput();
+    const bool answered = m_run->isAnswered();
+    const bool correct = m_run->isCorrect();
+    const bool submitting = m_run->isChecking();
+    const std::optional<int> selectedIndex = m_run->selected();
+    const QuestionRun::Verdict verdictIn = m_run->verdict();
 
-    m_progress->setValue(qreal(m_currentIndex + 1) / count);
-    m_counter->setNumber(m_currentIndex + 1);
+    m_progress->setValue(qreal(index + 1) / count);
+    m_counter->setNumber(index + 1);
     const QString typeLabel = questionTypeLabel(q.displayType());
     if (m_typeChip->text() != typeLabel) {
         m_typeChip->setText(typeLabel);
@@ -517,14 +521,14 @@ void TestsScreen::renderQuestion()
             continue;
         }
         const practice::AnswerOption &a = q.answers.at(i);
-        const bool selected = m_selectedAnswerIndex == i;
+        const bool selected = selectedIndex == i;
         // The correct option is found by its exact text; an empty correct answer marks none.
-        const bool markCorrect = m_isAnswered && !m_correctAnswer.isEmpty() && a.text == m_correctAnswer;
-        const bool markWrong = m_isAnswered && selected && !m_isCorrect;
+        const bool markCorrect = answered && !verdictIn.correctAnswer.isEmpty() && a.text == verdictIn.correctAnswer;
+        const bool markWrong = answered && selected && !correct;
         const AnswerOption::Verdict verdict = markCorrect ? AnswerOption::Verdict::correct
             : markWrong                                   ? AnswerOption::Verdict::incorrect
                                                           : AnswerOption::Verdict::none;
-        option->setState(a.text, selected, verdict, m_isAnswered);
+        option->setState(a.text, selected, verdict, answered);
         option->setToolTip(i < 9 ? QString::number(i + 1) : QString());
         option->show();
     }
@@ -534,18 +538,18 @@ void TestsScreen::renderQuestion()
         const bool open = q.type == u"open_ended";
         m_answerField->setMaxLines(open ? 8 : 2);
         m_answerField->setNumericHint(q.type == u"numeric");
-        m_answerField->setEnabled(!m_isAnswered);
+        m_answerField->setEnabled(!answered);
     }
-    m_hintButton->setVisible(!q.hints.isEmpty() && !m_isAnswered);
-    m_feedback->setVisible(m_isAnswered);
-    if (m_isAnswered)
-        m_feedback->setVerdict(m_isCorrect, m_correctAnswer, m_explanation);
+    m_hintButton->setVisible(!q.hints.isEmpty() && !answered);
+    m_feedback->setVisible(answered);
+    if (answered)
+        m_feedback->setVerdict(correct, verdictIn.correctAnswer, verdictIn.explanation);
 
-    const bool last = m_currentIndex + 1 >= count;
-    m_mainButton->setText(texts.get(!m_isAnswered ? u"submit_answer" : (last ? u"finish_test" : u"next_question")));
+    const bool last = index + 1 >= count;
+    m_mainButton->setText(texts.get(!answered ? u"submit_answer" : (last ? u"finish_test" : u"next_question")));
     m_mainButton->setAccessibleName(m_mainButton->text());
-    m_mainButton->setLoading(m_isSubmitting);
-    if (!m_isSubmitting)
-        m_mainButton->setEnabled(m_isAnswered || canSubmit());
-    m_renderedIndex = m_currentIndex;
+    m_mainButton->setLoading(submitting);
+    if (!submitting)
+        m_mainButton->setEnabled(answered || canSubmit());
+    m_renderedIndex = index;
 }

@@ -6,6 +6,7 @@
 //
 // Keyboard: 1 to 9 choose an option, Enter submits and, once the verdict is in, moves on.
 #include "core/models/practice_question.h"
+#include "core/models/question_run.h"
 #include "core/state/load_state.h"
 
 #include <QCoroTask>
@@ -46,15 +47,17 @@ public:
     QString error() const;
     LoadState &loadState() { return m_load; }
     const QList<practice::Question> &questions() const { return m_questions; }
-    int currentIndex() const { return m_currentIndex; }
-    std::optional<int> selectedAnswerIndex() const { return m_selectedAnswerIndex; }
-    const QList<practice::Result> &results() const { return m_results; }
+    // The run through the questions: index, choice, verdicts.
+    const QuestionRun &run() const { return *m_run; }
+    int currentIndex() const { return m_run->currentIndex(); }
+    std::optional<int> selectedAnswerIndex() const { return m_run->selected(); }
+    const QList<QuestionRun::Outcome> &results() const { return m_run->outcomes(); }
     const std::optional<QString> &sessionUuid() const { return m_sessionUuid; }
-    bool isSubmitting() const { return m_isSubmitting; }
-    bool isAnswered() const { return m_isAnswered; }
-    bool isCorrect() const { return m_isCorrect; }
-    const QString &explanation() const { return m_explanation; }
-    const QString &correctAnswer() const { return m_correctAnswer; }
+    bool isSubmitting() const { return m_run->isChecking(); }
+    bool isAnswered() const { return m_run->isAnswered(); }
+    bool isCorrect() const { return m_run->isCorrect(); }
+    QString explanation() const { return m_run->verdict().explanation; }
+    QString correctAnswer() const { return m_run->verdict().correctAnswer; }
     QString answerText() const;
     void setAnswerText(const QString &text);
     bool isTextInputQuestion() const;
@@ -91,22 +94,19 @@ private:
     void pressMain();
     bool canSubmit() const;
     void focusForQuestion();
-
+    // The run's check step: one answer sent to the server.
+    static QCoro::Task<std::optional<QuestionRun::Verdict>> checkOne(practice::Question question,
+                                                                     std::optional<practice::AnswerOption> chosen,
+                                                                     QString typed, std::optional<QString> sessionUuid,
+                                                                     qint64 seconds);
     qint64 m_nodeId;
 
     // State
     LoadState m_load; // empty: the server has no tests for the topic
     QList<practice::Question> m_questions;
-    int m_currentIndex = 0;
-    std::optional<int> m_selectedAnswerIndex;
-    QList<practice::Result> m_results;
+    QuestionRun *m_run;
     std::optional<QString> m_sessionUuid;
     QElapsedTimer m_questionStart; // invalid: no start time
-    bool m_isSubmitting = false;
-    bool m_isAnswered = false;
-    bool m_isCorrect = false;
-    QString m_explanation;
-    QString m_correctAnswer;
     bool m_resultsOpen = false;
 
     // View

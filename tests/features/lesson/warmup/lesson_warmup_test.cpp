@@ -271,10 +271,10 @@ TEST_F(LessonWarmup, APlannerTopicChipStartsItOnlyWhenItOpensALesson)
     record();
     QWidget page;
     auto *column = new QVBoxLayout(&page);
-    auto *card = new PlanItemCard(
+    auto *card = new PlanItemCard(plan_data::PlanItem::fromJson(
         vjson::parse(
             R"({"item_type": "learn", "nodes": [{"node_id": 3, "title": "Roots", "learned": 1}, {"title": "x"}]})")
-            .as_object());
+            .as_object()));
     column->addWidget(card);
     page.resize(600, 300);
     page.show();
