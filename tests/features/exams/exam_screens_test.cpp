@@ -5,6 +5,7 @@
 #include "app/root_window.h"
 #include "app/router_view.h"
 #include "core/config/app_config.h"
+#include "core/models/question_run.h"
 #include "core/router/app_router.h"
 #include "core/router/router.h"
 #include "core/router/routes.h"
@@ -132,7 +133,8 @@ TEST_F(ExamScreens, ClockCountsDownAndTurnsRedBelowTwoMinutes)
     fakeNow += 1000;
     screen->countdown()->tick();
     EXPECT_EQ(screen->countdown()->remainingSeconds(), start - 1);
-    EXPECT_EQ(screen->clockChip()->text(), screen->clockText());
+    // The chip reads the time left by the fake clock: a minute and 57 to 59 seconds.
+    EXPECT_EQ(screen->clockChip()->text(), QStringLiteral("01:%1").arg(start - 1 - 60, 2, 10, QLatin1Char('0')));
     EXPECT_NE(screen->clockChip()->foreground(), calm); // below 120 s: red
     EXPECT_EQ(screen->submitButton()->text(), QStringLiteral("Submit exam (0/3)"));
 }
@@ -153,7 +155,9 @@ TEST_F(ExamScreens, TimeRunningOutWithTheDialogOpenSubmitsOnce)
     screen->requestSubmit(); // the student presses submit again meanwhile
     EXPECT_TRUE(screen->submitDialog().isNull() || screen->submitDialog()->isFinished());
     ASSERT_TRUE(waitUntil([&] { return submissions(uuid) >= 1 && !screen->isSubmitting(); }));
-    QTest::qWait(300);
+    // Both presses came while the first submission was on its way, so a second one would have left
+    // by now; the run is finished and takes no more.
+    EXPECT_TRUE(screen->run().isFinished());
     EXPECT_EQ(submissions(uuid), 1);
     EXPECT_NE(
         attemptOnServer(uuid).value(QStringLiteral("attempt")).toObject().value(QStringLiteral("status")).toString(),
@@ -199,13 +203,16 @@ TEST_F(ExamScreens, CourseChosenLastWinsOverASlowerEarlierAnswer)
     screen.show();
     ASSERT_TRUE(waitUntil([&] { return !screen.isLoading(); }));
     EXPECT_EQ(screen.courseSelector()->items(), (QStringList{QStringLiteral("Algebra"), QStringLiteral("Geometry")}));
+    // Only the first course's answer is slow (the fault names its path).
     server->admin(QStringLiteral("faults"), R"({"latencyMs": 600, "path": "/api/exams/by-course/1"})");
+    QSignalSpy loaded(&screen, &MyExamsScreen::examsLoaded);
     screen.selectCourse(1);
-    QTest::qWait(50);
-    server->admin(QStringLiteral("reset"));
     screen.selectCourse(2);
     ASSERT_TRUE(waitUntil([&] { return !screen.isLoadingExams(); }));
-    QTest::qWait(900); // the first course's answer arrives late and must be dropped
+    EXPECT_EQ(screen.exams().size(), 1);
+    // The first course's answer arrives late (its load ends too) and must be dropped.
+    ASSERT_TRUE(waitUntil([&] { return loaded.count() == 2; }));
+    server->admin(QStringLiteral("reset"));
     ASSERT_EQ(screen.exams().size(), 1);
     EXPECT_EQ(screen.exams()[0].examId, 3);
     EXPECT_EQ(screen.examGrid()->tileCount(), 1);
@@ -246,10 +253,10 @@ TEST_F(ExamScreens, ASecondStartWhileTheFirstIsOnItsWayIsIgnored)
     };
 
     server->admin(QStringLiteral("faults"), R"({"latencyMs": 800, "path": "/api/exams/2/start"})");
+    // A press opens its dialog at once, so a second dialog would be there right after the press.
     cards[1]->startButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return openDialogs() == 1; }));
+    ASSERT_EQ(openDialogs(), 1);
     cards[1]->startButton()->click(); // while asking
-    QTest::qWait(100);
     EXPECT_EQ(openDialogs(), 1);
     Dialog *start = nullptr;
     for (Dialog *d : window.findChildren<Dialog *>())
@@ -259,7 +266,6 @@ TEST_F(ExamScreens, ASecondStartWhileTheFirstIsOnItsWayIsIgnored)
     start->actionButton(1)->click();
     ASSERT_TRUE(waitUntil([&] { return openDialogs() == 0; }));
     cards[1]->startButton()->click(); // while the start is on its way
-    QTest::qWait(200);
     EXPECT_EQ(openDialogs(), 0);
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<ExamTakeScreen *>(view->currentPage()) != nullptr; }, 5000));
     server->admin(QStringLiteral("reset"));
@@ -346,15 +352,11 @@ TEST_F(ExamScreens, WholePathThroughTheRouter)
     EXPECT_TRUE(results->isBeingGraded());
     EXPECT_EQ(results->shownItemCount(), 0);
     EXPECT_EQ(results->verdictText(), QStringLiteral("Grading in progress…"));
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            if (!results->isLoading() && results->isBeingGraded()) {
-                QTest::qWait(300);
-                results->reload();
-            }
-            return !results->isLoading() && !results->isBeingGraded() && results->error().isEmpty();
-        },
-        15000));
+    // The server grades at once from now on; one reload by hand shows the grade.
+    server->admin(QStringLiteral("exams/grading"), R"({"ms": 0})");
+    results->reload();
+    ASSERT_TRUE(
+        waitUntil([&] { return !results->isLoading() && !results->isBeingGraded() && results->error().isEmpty(); }));
     EXPECT_EQ(results->shownItemCount(), 5);
     EXPECT_EQ(results->verdictText(), QStringLiteral("3 of 5 correct · PASSED"));
 
@@ -396,7 +398,8 @@ TEST_F(ExamScreens, ClosingTheWindowDuringAnExamAsksFirst)
     EXPECT_FALSE(window.close());
     ASSERT_TRUE(waitUntil([&] { return exam->leaveDialog() && !exam->leaveDialog()->isFinished(); }));
     exam->leaveDialog()->actionButton(0)->click(); // Stay
-    QTest::qWait(50);
+    ASSERT_TRUE(waitUntil([&] { return exam->leaveDialog().isNull() || exam->leaveDialog()->isFinished(); }));
+    QCoreApplication::processEvents(); // the answer reaches the close request
     EXPECT_TRUE(window.isVisible());
     // Escape asks the same question.
     QApplication::setActiveWindow(&window);

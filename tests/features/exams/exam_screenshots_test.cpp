@@ -20,6 +20,7 @@
 #include "support/async.h"
 #include "support/dev_server.h"
 #include "support/fake_server.h"
+#include "support/wait_until.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -30,16 +31,13 @@
 
 namespace {
 
+// Waits for `done`, then lets the layouts and repaints it posted run before the picture is taken.
 bool settle(const std::function<bool()> &done, int ms = 10000)
 {
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qWait(5);
-    }
-    QTest::qWait(80);
+    if (!waitUntil(done, ms))
+        return false;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     return true;
 }
 

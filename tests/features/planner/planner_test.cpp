@@ -1,6 +1,7 @@
 // The planner's rules (month bounds, day grouping, card kinds, score chips, topic ids), the month
 // list keeping only the month named in the app bar, and the assigned test against a scripted server.
 #include "core/config/app_config.h"
+#include "core/logging/log_categories.h"
 #include "core/services/api_service.h"
 #include "core/state/load_state.h"
 #include "core/widgets/modal_overlay.h"
@@ -14,6 +15,7 @@
 #include "features/planner/screens/planner_screen.h"
 #include "features/planner/widgets/plan_item_card.h"
 #include "support/fake_server.h"
+#include "support/log_capture.h"
 #include "support/wait_until.h"
 
 #include <QAbstractButton>
@@ -191,14 +193,24 @@ TEST_F(PlannerScreens, ListShowsTheMonthInTheAppBarWhateverOrderAnswersArrive)
     server.enqueue(FakeServer::json(200, R"({"success": true, "items": [
         {"plan_date": "2025-04-02T00:00:00Z", "title": "B"}, {"plan_date": "2025-04-01", "title": "A"},
         {"plan_date": "2025-04-02", "title": "C"}]})"));
+    LogCapture api(lcApi());
     PlannerScreen screen(QDate(2025, 3, 20));
     screen.resize(1000, 700);
     screen.show();
-    QTest::qWait(50);
+    // March's request is on the server (which answers in arrival order) before April's leaves.
+    ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
     screen.changeMonth(1);
     EXPECT_EQ(screen.monthTitle(), QStringLiteral("April 2025"));
     ASSERT_TRUE(waitUntil([&] { return screen.loadState()->phase() == LoadState::Phase::ready; }));
-    QTest::qWait(700);
+    // March's late answer arrives (the client logs each answer as it comes) and is dropped.
+    const auto marchAnswered = [&] {
+        for (const QString &line : api.lines())
+            if (line.contains(QStringLiteral("from=2025-03-01")) && line.contains(QStringLiteral(" -> 200")))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil(marchAnswered));
+    QCoreApplication::processEvents();
     EXPECT_EQ(screen.dayHeadings(),
               (QStringList{QStringLiteral("Tuesday, Apr 1"), QStringLiteral("Wednesday, Apr 2")}));
     ASSERT_EQ(server.requests().size(), 2);

@@ -14,10 +14,12 @@
 #include "features/tutor/widgets/tutor_conversation_view.h"
 #include "support/fake_server.h"
 #include "support/screen_harness.h"
+#include "support/wait_until.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QPlainTextEdit>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,7 +64,9 @@ protected:
     void shoot(PracticeHarness &h, const char *name, QSize size = {1000, 760})
     {
         h.window.resize(size);
-        QTest::qWait(250);
+        EXPECT_TRUE(waitUntil([&] { return h.window.size() == size; }));
+        QCoreApplication::sendPostedEvents(); // the layouts and repaints of the new size
+        QCoreApplication::processEvents();
         EXPECT_TRUE(h.window.grab().save(m_dir + QStringLiteral("/practice_%1.png").arg(QString::fromLatin1(name))));
     }
 
@@ -93,10 +97,14 @@ TEST_F(PracticeShots, DISABLED_Tutor)
              {"Can you show me an example?", "Why is the discriminant $\\Delta = b^2 - 4ac$ important?"}) {
             screen->input()->setPlainText(QString::fromUtf8(text));
             QTest::keyClick(screen->input(), Qt::Key_Return);
-            QTest::qWait(150);
+            // The first question is answered at once; the second one's answer is slow.
+            const bool first = std::strcmp(text, "Can you show me an example?") == 0;
+            ASSERT_TRUE(waitUntil([&] { return screen->isSending() != first; })) << text;
         }
-        ASSERT_TRUE(waitUntil([&] { return screen->isSending(); }));
-        QTest::qWait(700);
+        // The last question's answer is slow: the picture shows it on its way.
+        ASSERT_TRUE(screen->isSending());
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         screen->conversationView()->jumpToBottom();
         shoot(h, dark ? "tutor_dark" : "tutor_light");
         if (!dark)
