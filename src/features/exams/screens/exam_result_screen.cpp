@@ -16,6 +16,7 @@
 #include "core/widgets/state_view.h"
 #include "core/widgets/styled_label.h"
 #include "features/exams/providers/exams_provider.h"
+#include "features/exams/widgets/exam_metrics.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -43,7 +44,7 @@ public:
     explicit TintBox(QWidget *content)
     {
         auto *l = new QVBoxLayout(this);
-        l->setContentsMargins(12, 10, 12, 10);
+        l->setContentsMargins(exam_metrics::feedbackPadding());
         l->addWidget(content);
         connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, this, qOverload<>(&QWidget::update));
     }
@@ -54,8 +55,8 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(AppColors::withAlpha(AppTheme::current().palette.primary, 0.08));
-        p.drawRoundedRect(QRectF(rect()), 10, 10);
+        p.setBrush(AppColors::withAlpha(AppTheme::current().palette.primary, exam_metrics::kFeedbackTint));
+        p.drawRoundedRect(QRectF(rect()), exam_metrics::feedbackRadius(), exam_metrics::feedbackRadius());
     }
 };
 } // namespace
@@ -124,7 +125,7 @@ void ExamResultScreen::rebuild()
     m_header->setTitle(result.title ? *result.title : texts.get(u"exam_results_title"));
 
     const int scrollValue = m_scroll->widget() ? m_scroll->verticalScrollBar()->value() : 0;
-    QVBoxLayout *column = installCenteredColumn(m_scroll, 760);
+    QVBoxLayout *column = installCenteredColumn(m_scroll, exam_metrics::kColumnWidth);
     m_contentHost = m_scroll->widget();
     m_score = nullptr;
     m_verdict = nullptr;

@@ -20,6 +20,7 @@
 #include "core/widgets/state_view.h"
 #include "features/exams/providers/exam_countdown.h"
 #include "features/exams/providers/exams_provider.h"
+#include "features/exams/widgets/exam_metrics.h"
 #include "features/exams/widgets/exam_question_card.h"
 
 #include <QDateTime>
@@ -78,7 +79,7 @@ ExamTakeScreen::ExamTakeScreen(QString uuid, QWidget *parent)
     page->addWidget(m_header);
     page->addWidget(m_view, 1);
 
-    m_column = installCenteredColumn(m_scroll, 760);
+    m_column = installCenteredColumn(m_scroll, exam_metrics::kColumnWidth);
     m_submit->setIconName(QStringLiteral("send"));
     m_column->addSpacing(AppTheme::current().spacing.sm);
     m_column->addWidget(m_submit);
@@ -205,7 +206,9 @@ void ExamTakeScreen::buildMore()
 {
     if (isLoading() || !error().isEmpty())
         return;
-    const int width = std::max(200, std::min(760, m_scroll->viewport()->width() - 32));
+    const int width
+        = std::max(exam_metrics::kMinCardWidth,
+                   std::min(exam_metrics::kColumnWidth, m_scroll->viewport()->width() - exam_metrics::cardInset()));
     int builtHeight = 0;
     for (ExamQuestionCard *c : std::as_const(m_cards))
         builtHeight

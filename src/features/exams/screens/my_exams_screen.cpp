@@ -23,6 +23,7 @@
 #include "features/exams/providers/exam_data.h"
 #include "features/exams/providers/exams_provider.h"
 #include "features/exams/widgets/attempt_card.h"
+#include "features/exams/widgets/exam_metrics.h"
 
 #include <QStackedLayout>
 #include <QTimer>
@@ -36,7 +37,7 @@ constexpr int kTileWidth = 360;
 StyledLabel *sectionTitle()
 {
     auto *l = new StyledLabel(&TextStyles::titleLarge);
-    l->setContentsMargins(0, 8, 0, 0);
+    l->setContentsMargins(0, exam_metrics::sectionGap(), 0, 0);
     return l;
 }
 } // namespace
@@ -68,13 +69,13 @@ MyExamsScreen::MyExamsScreen(CourseSource *courses, QWidget *parent)
     m_stack->addWidget(new LoadingState);
     m_stack->addWidget(m_scroll);
 
-    QVBoxLayout *column = installCenteredColumn(m_scroll, 1600);
+    QVBoxLayout *column = installCenteredColumn(m_scroll, exam_metrics::kListWidth);
     column->setSpacing(AppTheme::current().spacing.md);
     column->addWidget(m_availableTitle);
     m_selector->setPrefixIcon(QStringLiteral("school"));
-    m_selector->setMaximumWidth(480);
+    m_selector->setMaximumWidth(exam_metrics::kSelectorWidth);
     column->addWidget(m_selector);
-    m_examProgress->setDiameter(28);
+    m_examProgress->setDiameter(exam_metrics::kSmallRing);
     column->addWidget(m_examProgress, 0, Qt::AlignHCenter);
     m_noExams->setPaletteColor(&ThemePalette::mutedText);
     column->addWidget(m_noExams);

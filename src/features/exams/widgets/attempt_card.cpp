@@ -1,5 +1,6 @@
 #include "features/exams/widgets/attempt_card.h"
 #include "core/theme/app_theme.h"
+#include "features/exams/widgets/exam_metrics.h"
 
 #include "core/localization/app_localizations.h"
 #include "core/router/routes.h"
@@ -51,7 +52,7 @@ AttemptCard::AttemptCard(AttemptCardInfo info, QWidget *parent) : Card(parent), 
     setOuterMargins(QMargins(0, 0, 0, 0));
     auto *row = new QHBoxLayout(this);
     row->setSpacing(AppTheme::current().spacing.md);
-    auto *icon = new IconLabel(m_info.iconName, 28);
+    auto *icon = new IconLabel(m_info.iconName, exam_metrics::kCardIcon);
     icon->setColor(attemptColor(m_info.kind));
     row->addWidget(icon, 0, Qt::AlignVCenter);
     auto *texts2 = new QVBoxLayout;
@@ -80,7 +81,7 @@ ExamCard::ExamCard(const exam_data::ExamEntry &exam, QWidget *parent) : Card(par
     column->setSpacing(AppTheme::current().spacing.sm);
     auto *top = new QHBoxLayout;
     top->setSpacing(AppTheme::current().spacing.md);
-    auto *icon = new IconLabel(QStringLiteral("assignment"), 28);
+    auto *icon = new IconLabel(QStringLiteral("assignment"), exam_metrics::kCardIcon);
     icon->setPaletteColor(&ThemePalette::primary);
     top->addWidget(icon, 0, Qt::AlignTop);
     top->addWidget(wrapped(&TextStyles::titleSmall, exam.title ? *exam.title : texts.get(u"exam")), 1);

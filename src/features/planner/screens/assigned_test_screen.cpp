@@ -18,6 +18,7 @@
 #include "core/widgets/state_view.h"
 #include "core/widgets/styled_label.h"
 #include "features/planner/providers/planner_provider.h"
+#include "features/planner/widgets/planner_metrics.h"
 #include "features/planner/widgets/weak_topics_review.h"
 
 #include <QHBoxLayout>
@@ -301,7 +302,8 @@ void AssignedTestScreen::buildResult()
     const bool hadFocus = setBody(body);
     m_builtIndex = -2;
     auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(24, 24, 24, 24);
+    const int margin = planner_metrics::resultMargin();
+    column->setContentsMargins(margin, margin, margin, margin);
     column->setSpacing(AppTheme::current().spacing.md);
     column->addStretch(1);
     const bool good = score >= 60;

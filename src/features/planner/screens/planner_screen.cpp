@@ -18,6 +18,7 @@
 #include "features/planner/providers/plan_data.h"
 #include "features/planner/providers/planner_provider.h"
 #include "features/planner/widgets/plan_item_card.h"
+#include "features/planner/widgets/planner_metrics.h"
 #include <QAbstractButton>
 
 #include <QHBoxLayout>
@@ -62,7 +63,7 @@ PlannerScreen::PlannerScreen(QDate month, QWidget *parent, bool load)
     m_header->addActionWidget(m_monthLabel);
     m_next = m_header->addAction(QStringLiteral("chevron_right"), AppLocalizations::current().get(u"next_month"));
     auto *gap = new QWidget;
-    gap->setFixedWidth(8);
+    gap->setFixedWidth(planner_metrics::barEndGap());
     m_header->addActionWidget(gap);
     // The month reads in the bar's own colour, in both themes.
     auto barColour = [this] {
@@ -76,7 +77,7 @@ PlannerScreen::PlannerScreen(QDate month, QWidget *parent, bool load)
     page->addWidget(m_header);
 
     m_column = new QVBoxLayout(m_content);
-    m_column->setContentsMargins(16, 16, 16, 24);
+    m_column->setContentsMargins(planner_metrics::listMargins());
     m_column->setSpacing(AppTheme::current().spacing.md);
     m_view->bind(m_state);
     m_view->setScrollableContent(m_content);
@@ -180,7 +181,7 @@ void PlannerScreen::buildCards(int budget)
         if (m_nextItem == 0) {
             auto *heading = new QWidget;
             auto *row = new QHBoxLayout(heading);
-            row->setContentsMargins(0, 8, 0, 0);
+            row->setContentsMargins(0, planner_metrics::dayHeadingGap(), 0, 0);
             row->setSpacing(AppTheme::current().spacing.sm);
             auto *label = new StyledLabel(&TextStyles::titleMedium, m_headings.value(qsizetype(m_nextGroup)));
             label->setTextFormat(Qt::PlainText);

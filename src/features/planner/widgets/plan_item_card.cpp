@@ -10,6 +10,7 @@
 #include "core/widgets/pill_chip.h"
 #include "core/widgets/styled_label.h"
 #include "features/lesson/export/lesson_warmup.h"
+#include "features/planner/widgets/planner_metrics.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -17,10 +18,9 @@
 #include <QVBoxLayout>
 
 using namespace plan_data;
+using namespace planner_metrics;
 
 namespace {
-constexpr int kChipHeight = 30;
-constexpr int kChipIcon = 18;
 
 StyledLabel *small(const QString &text)
 {
@@ -31,7 +31,7 @@ StyledLabel *small(const QString &text)
     return l;
 }
 
-// Chips wrap onto further lines, 6 apart; follows the reading direction.
+// Chips wrap onto further lines, a chip gap apart; follows the reading direction.
 class FlowRow : public QWidget {
 public:
     void add(QWidget *w)
@@ -51,16 +51,17 @@ private:
     int place(int width, bool apply) const
     {
         int x = 0, y = 0;
+        const int gap = chipGap();
         const bool rtl = layoutDirection() == Qt::RightToLeft;
         for (QWidget *w : m_items) {
             const QSize s = w->sizeHint().boundedTo(QSize(width, kChipHeight));
             if (x > 0 && x + s.width() > width) {
                 x = 0;
-                y += kChipHeight + 6;
+                y += kChipHeight + gap;
             }
             if (apply)
                 w->setGeometry(rtl ? width - x - s.width() : x, y, s.width(), kChipHeight);
-            x += s.width() + 6;
+            x += s.width() + gap;
         }
         return m_items.isEmpty() ? 0 : y + kChipHeight;
     }
@@ -79,7 +80,8 @@ NodeChip::NodeChip(const QString &title, bool learned, QWidget *parent) : QAbstr
 QSize NodeChip::sizeHint() const
 {
     const QFontMetrics fm(AppTheme::current().text.labelMedium.font());
-    return {8 + kChipIcon + 6 + fm.horizontalAdvance(text()) + 4 + 12, kChipHeight};
+    return {chipStart() + kChipIcon + chipGap() + fm.horizontalAdvance(text()) + chipTextSlack() + chipEnd(),
+            kChipHeight};
 }
 
 void NodeChip::enterEvent(QEnterEvent *)
@@ -97,24 +99,30 @@ void NodeChip::leaveEvent(QEvent *)
 void NodeChip::paintEvent(QPaintEvent *)
 {
     const ThemeTokens &t = AppTheme::current();
+    const int start = chipStart();
+    const int gap = chipGap();
+    const int end = chipEnd();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled())
-        p.setOpacity(0.55);
+        p.setOpacity(kDisabledOpacity);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
-    path.addRoundedRect(r, 8, 8);
-    p.fillPath(path, m_hover && isEnabled() ? AppColors::withAlpha(t.palette.primary, 0.10) : t.chip.background);
+    path.addRoundedRect(r, chipRadius(), chipRadius());
+    p.fillPath(path,
+               m_hover && isEnabled() ? AppColors::withAlpha(t.palette.primary, kChipHoverAlpha) : t.chip.background);
     p.setPen(hasFocus() ? t.focusRing : t.palette.border);
     p.drawPath(path);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QRectF iconRect(rtl ? width() - 8 - kChipIcon : 8, (height() - kChipIcon) / 2.0, kChipIcon, kChipIcon);
+    const QRectF iconRect(rtl ? width() - start - kChipIcon : start, (height() - kChipIcon) / 2.0, kChipIcon,
+                          kChipIcon);
     MaterialIcon::paint(p, iconRect, m_learned ? QStringLiteral("check_circle") : QStringLiteral("menu_book"),
                         MaterialIcon::Style::Filled, kChipIcon, m_learned ? t.colors.correct : t.palette.primary, rtl);
     p.setFont(t.text.labelMedium.font());
     p.setPen(t.palette.onSurface);
-    const QRect textRect = rtl ? QRect(12, 0, width() - 12 - 8 - kChipIcon - 6, height())
-                               : QRect(8 + kChipIcon + 6, 0, width() - 8 - kChipIcon - 6 - 12, height());
+    const int textWidth = width() - start - kChipIcon - gap - end;
+    const QRect textRect
+        = rtl ? QRect(end, 0, textWidth, height()) : QRect(start + kChipIcon + gap, 0, textWidth, height());
     p.drawText(textRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft),
                bidi::ownDirection(p.fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width())));
 }

@@ -26,6 +26,7 @@
 #include "core/widgets/text_button.h"
 #include "features/practice/providers/practice_api.h"
 #include "features/practice/widgets/practice_feedback_panel.h"
+#include "features/practice/widgets/practice_metrics.h"
 #include "features/practice/widgets/practice_results_sheet.h"
 #include "features/practice/widgets/practice_style.h"
 #include "features/practice/widgets/weak_nodes_review.h"
@@ -125,14 +126,14 @@ TestsScreen::TestsScreen(qint64 nodeId, QWidget *parent)
         auto *page = new QVBoxLayout(m_questionPage);
         page->setContentsMargins(0, 0, 0, 0);
         page->setSpacing(0);
-        m_progress->setBarHeight(4);
+        m_progress->setBarHeight(practice_metrics::kProgressHeight);
         m_progress->setColors(PracticeColors::brand(), PracticeColors::progressTrack());
         m_progress->setValue(0);
         page->addWidget(m_progress);
 
         auto *column = new QWidget;
         auto *c = new QVBoxLayout(column);
-        c->setContentsMargins(16, 16, 16, 16);
+        c->setContentsMargins(practice_metrics::questionMargins());
         c->setSpacing(AppTheme::current().spacing.md);
         auto *top = new QHBoxLayout;
         top->addWidget(m_counter, 1);
@@ -175,11 +176,11 @@ TestsScreen::TestsScreen(qint64 nodeId, QWidget *parent)
 
         auto *buttonColumn = new QWidget;
         auto *b = new QVBoxLayout(buttonColumn);
-        b->setContentsMargins(16, 8, 16, 16);
+        b->setContentsMargins(practice_metrics::buttonRowMargins());
         m_mainButton->setObjectName(QStringLiteral("testsMainButton"));
         m_mainButton->setAccentColor(PracticeColors::brand());
         m_mainButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        m_mainButton->setMinimumHeight(48);
+        m_mainButton->setMinimumHeight(practice_metrics::kMainButtonHeight);
         b->addWidget(m_mainButton);
         page->addWidget(centredColumn(buttonColumn, kMaxBodyWidth));
     }
@@ -359,7 +360,7 @@ void TestsScreen::showHint(const QString &text)
     sheet->setObjectName(QStringLiteral("hintSheet"));
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 4, 24, 24);
+    column->setContentsMargins(practice_metrics::hintMargins());
     column->setSpacing(AppTheme::current().spacing.md);
     auto *row = new QHBoxLayout;
     auto *bulb = new IconLabel(QStringLiteral("lightbulb"), 28);

@@ -8,6 +8,7 @@
 #include "core/widgets/kit_paint.h"
 #include "core/widgets/math_text.h"
 #include "core/widgets/styled_label.h"
+#include "features/practice/widgets/practice_metrics.h"
 #include "features/practice/widgets/practice_style.h"
 
 #include <QHBoxLayout>
@@ -81,7 +82,7 @@ void PracticeFeedbackPanel::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(color, 1));
-    p.setBrush(AppColors::withAlpha(color, 0.10));
-    p.drawRoundedRect(box, 12, 12);
+    p.setPen(QPen(color, practice_metrics::kFeedbackBorder));
+    p.setBrush(AppColors::withAlpha(color, practice_metrics::kFeedbackTint));
+    p.drawRoundedRect(box, practice_metrics::feedbackRadius(), practice_metrics::feedbackRadius());
 }
