@@ -232,11 +232,20 @@ TEST_F(PlannerScreens, ListShowsTheMonthInTheAppBarWhateverOrderAnswersArrive)
     for (auto *chip : screen.listContent()->findChildren<PillChip *>())
         todayChip |= chip->text() == QStringLiteral("Today");
     EXPECT_TRUE(todayChip);
-    server.clear();
-    server.enqueue(FakeServer::json(200, R"({"success": true, "items": {"not": "a list"}})"));
-    screen.reload();
-    ASSERT_TRUE(waitUntil([&] { return screen.loadState()->phase() == LoadState::Phase::failed; }));
-    EXPECT_FALSE(screen.loadState()->error().isEmpty());
+    // A list that is not one, or an item that is not a record, fails the month with its reason.
+    const struct {
+        const char *answer;
+        const char *error;
+    } failures[] = {{R"({"success": true, "items": {"not": "a list"}})", "\"items\""},
+                    {R"({"success": true, "items": [{"plan_date": "2025-03-05"}, 7]})", "plan item 2"}};
+    for (const auto &f : failures) {
+        server.clear();
+        server.enqueue(FakeServer::json(200, f.answer));
+        screen.reload();
+        ASSERT_TRUE(waitUntil([&] { return screen.loadState()->phase() == LoadState::Phase::failed; })) << f.answer;
+        EXPECT_TRUE(screen.loadState()->error().contains(QString::fromUtf8(f.error)))
+            << screen.loadState()->error().toStdString();
+    }
     PlannerScreen::setTodayForTesting({});
 }
 
