@@ -413,11 +413,15 @@ TEST_F(PlannerScreens, AssignedTestErrorsEndInTheErrorView)
     const struct {
         QList<QByteArray> answers;
         const char *error;
+        const char *title; // the start's title stays above an error that comes after it
     } rows[] = {
-        {{R"({"success": true, "node_ids": ["x", 0]})"}, "This assignment has no topics to test."},
+        {{R"({"success": true, "title": "Roots", "node_ids": ["x", 0]})"},
+         "This assignment has no topics to test.",
+         "Roots"},
         {{R"({"success": true, "node_ids": [3]})", R"({"success": true, "data": {"questions": "none"}})"},
-         "No questions are available for the assigned topics yet."},
-        {{R"({"success": false, "message": "Assigned test not found"})"}, "Assigned test not found"},
+         "No questions are available for the assigned topics yet.",
+         "Assigned test"},
+        {{R"({"success": false, "message": "Assigned test not found"})"}, "Assigned test not found", "Assigned test"},
     };
     for (const auto &r : rows) {
         server.clear();
@@ -426,6 +430,7 @@ TEST_F(PlannerScreens, AssignedTestErrorsEndInTheErrorView)
         AssignedTestScreen screen(1);
         ASSERT_TRUE(waitUntil([&] { return !screen.isLoading(); }));
         EXPECT_EQ(screen.error(), QString::fromUtf8(r.error));
+        EXPECT_EQ(screen.title(), QString::fromUtf8(r.title));
         ASSERT_NE(screen.primaryButton(), nullptr);
         EXPECT_EQ(screen.primaryButton()->text(), QStringLiteral("Back to planner"));
     }

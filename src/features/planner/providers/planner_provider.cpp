@@ -160,9 +160,12 @@ QCoro::Task<std::optional<double>> completeTest(qint64 planItemId, int correct, 
 
 void setShuffleForTesting(Shuffle shuffle) { shuffleFn() = shuffle ? std::move(shuffle) : Shuffle(uniformShuffle); }
 
-QCoro::Task<GatheredTest> gatherTest(qint64 planItemId, QString noTopicsText, QString noQuestionsText)
+QCoro::Task<GatheredTest> gatherTest(qint64 planItemId, QString noTopicsText, QString noQuestionsText,
+                                     std::function<void(const QString &title)> onStarted)
 {
     const plan_answers::StartedTest started = co_await startTest(planItemId);
+    if (onStarted)
+        onStarted(started.title);
     if (started.topicIds.isEmpty())
         throw ApiException(noTopicsText);
     GatheredTest test{started.title, {}};

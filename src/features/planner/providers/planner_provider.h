@@ -66,12 +66,14 @@ QCoro::Task<std::optional<double>> completeTest(qint64 planItemId, int correct, 
 
 // An assigned test ready to ask: its title (empty: the caller's default) and the questions of its
 // topics' pools, shuffled. A pool that cannot be read adds nothing; throws ApiException with
-// `noTopicsText` or `noQuestionsText` when nothing is left to ask.
+// `noTopicsText` or `noQuestionsText` when nothing is left to ask. `started` hears the title as soon
+// as the start is answered, so that it shows even when gathering then fails.
 struct GatheredTest {
     QString title;
     QList<plan_data::TestQuestion> questions;
 };
-QCoro::Task<GatheredTest> gatherTest(qint64 planItemId, QString noTopicsText, QString noQuestionsText);
+QCoro::Task<GatheredTest> gatherTest(qint64 planItemId, QString noTopicsText, QString noQuestionsText,
+                                     std::function<void(const QString &title)> started = {});
 
 // The shuffle of gathered questions (every order equally likely); tests give a fixed order. An
 // empty function puts the uniform shuffle back.

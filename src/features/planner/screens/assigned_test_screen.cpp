@@ -147,11 +147,15 @@ QList<qint64> AssignedTestScreen::wrongQuestionIds() const
 QCoro::Task<void> AssignedTestScreen::start()
 {
     const AppLocalizations &texts = AppLocalizations::current();
-    QCoro::Task<plan_api::GatheredTest> gather
-        = plan_api::gatherTest(m_planItemId, texts.get(u"assignment_no_topics"), texts.get(u"no_questions_available"));
+    // The title shows from the start's answer on, also above an error that comes after it.
+    QPointer<AssignedTestScreen> self(this);
+    auto started = [self](const QString &title) {
+        if (self && !title.isEmpty())
+            self->m_title = title;
+    };
+    QCoro::Task<plan_api::GatheredTest> gather = plan_api::gatherTest(m_planItemId, texts.get(u"assignment_no_topics"),
+                                                                      texts.get(u"no_questions_available"), started);
     co_await m_state->run(std::move(gather), [this](plan_api::GatheredTest test) {
-        if (!test.title.isEmpty())
-            m_title = test.title;
         m_questions = std::move(test.questions);
         m_run->restart(int(m_questions.size()));
         return true;
