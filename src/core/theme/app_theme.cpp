@@ -68,11 +68,149 @@ CaptionTokens caption()
     };
 }
 
-SpacingTokens spacing()
+// One size table for both themes: a theme switch changes colours only. The one exception is the
+// card's shape, which follows its shadow: raised with a shadow on the light page, flat with a
+// hairline border on the dark one (a shadow does not read there), with a slightly tighter corner.
+struct TypeSize {
+    int pixelSize;
+    int weight;
+};
+
+struct CardShape {
+    int radius;
+    int elevation;
+};
+
+constexpr struct {
+    struct {
+        int height = 56;
+        int iconSize = 24;
+        TypeSize title{18, 600};
+    } appBar;
+    struct {
+        CardShape raised{18, 6};
+        CardShape flat{16, 0};
+        int marginH = 16;
+        int marginV = 8;
+    } card;
+    struct {
+        int padH = 24;
+        int padV = 14;
+        int radius = 10;
+        TypeSize label{16, 600};
+        int textPadH = 16;
+        int textPadV = 8;
+        TypeSize textLabel{14, 600};
+    } button;
+    struct {
+        int borderWidth = 1;
+        int focusedBorderWidth = 2;
+        int radius = 10;
+        int padH = 16;
+        int padV = 14;
+        TypeSize label{14, 400};
+        TypeSize hint{14, 400};
+    } field;
+    struct {
+        int height = 64;
+        int labelPixelSize = 11;
+        int selectedWeight = 600;
+        int unselectedWeight = 500;
+        int elevation = 3;
+    } navBar;
+    struct {
+        int width = 264;
+        int indicatorRadius = 12;
+        int labelPixelSize = 14;
+    } sideMenu;
+    struct {
+        int pixelSize = 14;
+        int radius = 8;
+    } snackbar;
+    struct {
+        int radius = 16;
+        TypeSize title{18, 600};
+        TypeSize content{14, 400};
+    } dialog;
+    struct {
+        int padH = 12;
+        int padV = 4;
+        int radius = 8;
+        TypeSize label{12, 500};
+    } chip;
+    struct {
+        TypeSize selected{14, 600};
+        TypeSize unselected{14, 400};
+    } tab;
+    TypeSize versionLabel{12, 400};
+    SpacingTokens spacing{
+        .xxs = 2, .xs = 4, .sm = 8, .md = 12, .lg = 16, .xl = 24, .contentMaxWidth = 640, .captionGap = 200};
+} kSizes;
+
+void setSize(TextStyle &style, TypeSize size)
 {
-    return {.xxs = 2, .xs = 4, .sm = 8, .md = 12, .lg = 16, .xl = 24, .contentMaxWidth = 640, .captionGap = 200};
+    style.pixelSize = size.pixelSize;
+    style.weight = size.weight;
 }
 
+// Fills every size of `t`, whose colours the theme has set, from the one table.
+ThemeTokens withSizes(ThemeTokens t, CardShape cardShape)
+{
+    t.appBar.height = kSizes.appBar.height;
+    t.appBar.iconSize = kSizes.appBar.iconSize;
+    setSize(t.appBar.title, kSizes.appBar.title);
+
+    t.card.radius = cardShape.radius;
+    t.card.elevation = cardShape.elevation;
+    t.card.marginH = kSizes.card.marginH;
+    t.card.marginV = kSizes.card.marginV;
+
+    t.button.padH = kSizes.button.padH;
+    t.button.padV = kSizes.button.padV;
+    t.button.radius = kSizes.button.radius;
+    setSize(t.button.label, kSizes.button.label);
+    t.button.textPadH = kSizes.button.textPadH;
+    t.button.textPadV = kSizes.button.textPadV;
+    setSize(t.button.textLabel, kSizes.button.textLabel);
+
+    t.field.borderWidth = kSizes.field.borderWidth;
+    t.field.focusedBorderWidth = kSizes.field.focusedBorderWidth;
+    t.field.radius = kSizes.field.radius;
+    t.field.padH = kSizes.field.padH;
+    t.field.padV = kSizes.field.padV;
+    setSize(t.field.label, kSizes.field.label);
+    setSize(t.field.hint, kSizes.field.hint);
+
+    t.navBar.height = kSizes.navBar.height;
+    t.navBar.labelPixelSize = kSizes.navBar.labelPixelSize;
+    t.navBar.selectedWeight = kSizes.navBar.selectedWeight;
+    t.navBar.unselectedWeight = kSizes.navBar.unselectedWeight;
+    t.navBar.elevation = kSizes.navBar.elevation;
+
+    t.sideMenu.width = kSizes.sideMenu.width;
+    t.sideMenu.indicatorRadius = kSizes.sideMenu.indicatorRadius;
+    t.sideMenu.labelPixelSize = kSizes.sideMenu.labelPixelSize;
+
+    t.snackbar.pixelSize = kSizes.snackbar.pixelSize;
+    t.snackbar.radius = kSizes.snackbar.radius;
+
+    t.dialog.radius = kSizes.dialog.radius;
+    setSize(t.dialog.title, kSizes.dialog.title);
+    setSize(t.dialog.content, kSizes.dialog.content);
+
+    t.chip.padH = kSizes.chip.padH;
+    t.chip.padV = kSizes.chip.padV;
+    t.chip.radius = kSizes.chip.radius;
+    setSize(t.chip.label, kSizes.chip.label);
+
+    setSize(t.tab.selected, kSizes.tab.selected);
+    setSize(t.tab.unselected, kSizes.tab.unselected);
+    setSize(t.versionLabel, kSizes.versionLabel);
+    t.spacing = kSizes.spacing;
+    return t;
+}
+
+// The light theme's colours; its sizes come from the table.
 ThemeTokens makeLight()
 {
     const QColor white = rgb(kWhite);
@@ -88,7 +226,7 @@ ThemeTokens makeLight()
     const QColor faint = rgb(0xFF607086);
     const QColor border = rgb(0xFFE2E8F0);
     const QColor fill = rgb(0xFFF1F5F9);
-    return {
+    const ThemeTokens colours{
         .dark = false,
         .palette = {.primary = primary,
                     .onPrimary = white,
@@ -104,90 +242,60 @@ ThemeTokens makeLight()
                     .unselectedIcon = faint,
                     .border = border,
                     .fieldFill = fill},
-        .appBar
-        = {.background = primary, .foreground = white, .title = style(white, 18, 600), .height = 56, .iconSize = 24},
-        .card = {.background = white,
-                 .border = fill,
-                 .shadow = rgb(0x1A0F4376),
-                 .elevation = 6,
-                 .radius = 18,
-                 .marginH = 16,
-                 .marginV = 8},
+        .appBar = {.background = primary, .foreground = white, .title = {.color = white}},
+        .card = {.background = white, .border = fill, .shadow = rgb(0x1A0F4376)},
         .button = {.accent = primary,
                    .onAccent = white,
                    .accentText = primary,
-                   .padH = 24,
-                   .padV = 14,
-                   .radius = 10,
-                   .label = style(primary, 16, 600),
-                   .textPadH = 16,
-                   .textPadV = 8,
-                   .textLabel = style(primary, 14, 600)},
+                   .label = {.color = primary},
+                   .textLabel = {.color = primary}},
         .field = {.fill = fill,
                   .border = border,
                   .focusedBorder = primary,
                   .errorBorder = error,
                   .focusedLabel = primary,
-                  .borderWidth = 1,
-                  .focusedBorderWidth = 2,
-                  .radius = 10,
-                  .padH = 16,
-                  .padV = 14,
-                  .label = style(muted, 14, 400),
-                  .hint = style(faint, 14, 400)},
-        .navBar = {.height = 64,
-                   .background = white,
+                  .label = {.color = muted},
+                  .hint = {.color = faint}},
+        .navBar = {.background = white,
                    .indicator = AppColors::withAlpha(primary, 0.10),
                    .selectedLabel = primary,
                    .unselectedLabel = muted,
                    .selectedIcon = primary,
-                   .unselectedIcon = faint,
-                   .labelPixelSize = 11,
-                   .selectedWeight = 600,
-                   .unselectedWeight = 500,
-                   .elevation = 3},
-        .sideMenu = {.width = 264,
-                     .background = white,
+                   .unselectedIcon = faint},
+        .sideMenu = {.background = white,
                      .indicator = AppColors::withAlpha(primary, 0.10),
                      .selectedIcon = primary,
                      .selectedLabel = text,
                      .unselectedIcon = muted,
                      .unselectedLabel = muted,
                      .heading = faint,
-                     .danger = error,
-                     .indicatorRadius = 12,
-                     .labelPixelSize = 14},
-        .snackbar = {.background = text, .foreground = white, .pixelSize = 14, .radius = 8},
-        .dialog = {.background = white,
-                   .scrim = rgb(0x8A0F172A),
-                   .radius = 16,
-                   .title = style(text, 18, 600),
-                   .content = style(muted, 14, 400)},
+                     .danger = error},
+        .snackbar = {.background = text, .foreground = white},
+        .dialog
+        = {.background = white, .scrim = rgb(0x8A0F172A), .title = {.color = text}, .content = {.color = muted}},
         .chip = {.background = fill,
                  .disabled = border,
                  .selected = primary,
                  .secondarySelected = accent,
                  .border = QColor(Qt::transparent),
                  .selectedLabel = white,
-                 .padH = 12,
-                 .padV = 4,
-                 .radius = 8,
-                 .label = style(text, 12, 500)},
-        .tab = {.indicator = primary, .selected = style(primary, 14, 600), .unselected = style(muted, 14, 400)},
+                 .label = {.color = text}},
+        .tab = {.indicator = primary, .selected = {.color = primary}, .unselected = {.color = muted}},
         .progress = {.indicator = primary, .track = rgb(0xFFE5E7EB)},
         .divider = border,
         .focusRing = AppColors::withAlpha(primary, 0.7),
         .fabBackground = accent,
         .fabForeground = white,
         // The muted grey rather than the faint one: small text on white needs 4.5:1 (2.6:1 before).
-        .versionLabel = style(muted, 12, 400),
+        .versionLabel = {.color = muted},
         .caption = caption(),
-        .spacing = spacing(),
         .text = typeScale(text, muted, faint),
         .colors = ThemeColors::light(),
     };
+    return withSizes(colours, kSizes.card.raised);
 }
 
+// The dark theme's colours; its sizes come from the table.
 ThemeTokens makeDark()
 {
     const QColor white = rgb(kWhite);
@@ -206,7 +314,7 @@ ThemeTokens makeDark()
     const QColor hint = rgb(0xFF8794A9);
     const QColor border = rgb(0xFF334155);
     const QColor fill = rgb(0xFF0F172A);
-    return {
+    const ThemeTokens colours{
         .dark = true,
         .palette = {.primary = primary,
                     .onPrimary = white,
@@ -222,91 +330,60 @@ ThemeTokens makeDark()
                     .unselectedIcon = muted,
                     .border = border,
                     .fieldFill = fill},
-        .appBar
-        = {.background = surface, .foreground = text, .title = style(text, 18, 600), .height = 56, .iconSize = 24},
-        .card = {.background = surface,
-                 .border = border,
-                 .shadow = QColor(Qt::transparent),
-                 .elevation = 0,
-                 .radius = 16,
-                 .marginH = 16,
-                 .marginV = 8},
+        .appBar = {.background = surface, .foreground = text, .title = {.color = text}},
+        .card = {.background = surface, .border = border, .shadow = QColor(Qt::transparent)},
         .button = {.accent = primary,
                    .onAccent = white,
                    .accentText = primaryTint,
-                   .padH = 24,
-                   .padV = 14,
-                   .radius = 10,
-                   .label = style(primary, 16, 600),
-                   .textPadH = 16,
-                   .textPadV = 8,
-                   .textLabel = style(primary, 14, 600)},
+                   .label = {.color = primary},
+                   .textLabel = {.color = primary}},
         .field = {.fill = fill,
                   .border = border,
                   .focusedBorder = primary,
                   .errorBorder = error,
                   .focusedLabel = primaryTint,
-                  .borderWidth = 1,
-                  .focusedBorderWidth = 2,
-                  .radius = 10,
-                  .padH = 16,
-                  .padV = 14,
-                  .label = style(muted, 14, 400),
-                  .hint = style(hint, 14, 400)},
-        .navBar = {.height = 64,
-                   .background = surface,
+                  .label = {.color = muted},
+                  .hint = {.color = hint}},
+        .navBar = {.background = surface,
                    .indicator = AppColors::withAlpha(primary, 0.20),
                    .selectedLabel = white,
                    .unselectedLabel = muted,
                    .selectedIcon = white,
-                   .unselectedIcon = muted,
-                   .labelPixelSize = 11,
-                   .selectedWeight = 600,
-                   .unselectedWeight = 500,
-                   .elevation = 3},
+                   .unselectedIcon = muted},
         // The brand blue alone is too dark on the slate surface: the selected row uses the
         // navigation bar's dark indicator and white, like the bottom bar.
-        .sideMenu = {.width = 264,
-                     .background = surface,
+        .sideMenu = {.background = surface,
                      .indicator = AppColors::withAlpha(primary, 0.32),
                      .selectedIcon = white,
                      .selectedLabel = text,
                      .unselectedIcon = muted,
                      .unselectedLabel = muted,
                      .heading = hint,
-                     .danger = error,
-                     .indicatorRadius = 12,
-                     .labelPixelSize = 14},
+                     .danger = error},
         // An inverse surface keeps the notice distinct from the dark page.
-        .snackbar = {.background = text, .foreground = surface, .pixelSize = 14, .radius = 8},
-        .dialog = {.background = surface,
-                   .scrim = rgb(0xA3000000),
-                   .radius = 16,
-                   .title = style(text, 18, 600),
-                   .content = style(muted, 14, 400)},
+        .snackbar = {.background = text, .foreground = surface},
+        .dialog
+        = {.background = surface, .scrim = rgb(0xA3000000), .title = {.color = text}, .content = {.color = muted}},
         .chip = {.background = fill,
                  .disabled = border,
                  .selected = primary,
                  .secondarySelected = accent,
                  .border = border,
                  .selectedLabel = white,
-                 .padH = 12,
-                 .padV = 4,
-                 .radius = 8,
-                 .label = style(text, 12, 500)},
-        .tab = {.indicator = primary, .selected = style(text, 14, 600), .unselected = style(muted, 14, 400)},
+                 .label = {.color = text}},
+        .tab = {.indicator = primary, .selected = {.color = text}, .unselected = {.color = muted}},
         .progress = {.indicator = primary, .track = border},
         .divider = border,
         .focusRing = primaryTint,
         .fabBackground = accent,
         .fabForeground = white,
         // The version line keeps the light theme's grey: it reads on both pages.
-        .versionLabel = style(rgb(0xFF94A3B8), 12, 400),
+        .versionLabel = {.color = rgb(0xFF94A3B8)},
         .caption = caption(),
-        .spacing = spacing(),
         .text = typeScale(text, muted, muted),
         .colors = ThemeColors::dark(),
     };
+    return withSizes(colours, kSizes.card.flat);
 }
 
 bool g_dark = false;
