@@ -4,7 +4,7 @@
 #include "core/router/router.h"
 #include "core/router/routes.h"
 #include "core/session/auth_provider.h"
-#include "core/settings/settings_provider.h"
+#include "core/state/detached.h"
 #include "core/state/session_scope.h"
 #include "core/widgets/account_kit.h"
 #include "core/widgets/app_bar.h"
@@ -13,21 +13,9 @@
 
 #include <QVBoxLayout>
 
-ReportsScreen::ReportsScreen(QWidget *parent) : QWidget(parent), m_bar(new AppBar), m_view(new StateView)
+ReportsScreen::ReportsScreen(QWidget *parent) : LoadedPage(QStringLiteral("Reports"), {.maxWidth = 900}, parent)
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(m_bar);
-    outer->addWidget(m_view, 1);
-    m_view->bind(&m_load);
-    m_view->setScrollableContent(account_kit::paddedColumn(&m_column, 16, 900));
-    connect(m_view, &StateView::reloadRequested, this,
-            [this] { startDetached(load(), this, QStringLiteral("Reports")); });
-    if (auto *settings = provider<SettingsProvider>())
-        connect(settings, &SettingsProvider::languageChanged, this, &ReportsScreen::rebuild);
-    rebuild();
-    startDetached(load(), this, QStringLiteral("Reports"));
+    start();
 }
 
 QString ReportsScreen::portal() const { return reports::portalOf(provider<AuthProvider>()); }
@@ -47,10 +35,7 @@ void ReportsScreen::rebuild()
     m_bar->setTitle(t.get(u"reports_title"));
     m_view->setRetryText(t.get(u"retry"));
     m_view->setEmpty(QStringLiteral("insert_chart"), t.get(u"no_reports"));
-    while (QLayoutItem *item = m_column->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearColumn();
     for (qsizetype i = 0; i < m_reports.size(); ++i) {
         const reports::ReportSummary &r = m_reports.at(i);
         auto *card = new account_kit::ListCard(account_kit::primaryIcon(QStringLiteral("insert_chart")), r.name,

@@ -3,7 +3,7 @@
 
 #include "core/localization/app_localizations.h"
 #include "core/session/auth_provider.h"
-#include "core/settings/settings_provider.h"
+#include "core/state/detached.h"
 #include "core/state/session_scope.h"
 #include "core/widgets/account_kit.h"
 #include "core/widgets/app_bar.h"
@@ -47,21 +47,9 @@ StyledLabel *heading(const QString &text)
 } // namespace
 
 ConnectionRequestsScreen::ConnectionRequestsScreen(QWidget *parent)
-    : QWidget(parent), m_bar(new AppBar), m_view(new StateView)
+    : LoadedPage(QStringLiteral("Connection requests"), {.maxWidth = 720}, parent)
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(m_bar);
-    outer->addWidget(m_view, 1);
-    m_view->bind(&m_load);
-    m_view->setScrollableContent(account_kit::paddedColumn(&m_column, 16, 720));
-    connect(m_view, &StateView::reloadRequested, this,
-            [this] { startDetached(load(), this, QStringLiteral("Connection requests")); });
-    if (auto *settings = provider<SettingsProvider>())
-        connect(settings, &SettingsProvider::languageChanged, this, &ConnectionRequestsScreen::rebuild);
-    rebuild();
-    startDetached(load(), this, QStringLiteral("Connection requests"));
+    start();
 }
 
 QCoro::Task<void> ConnectionRequestsScreen::load()
@@ -81,10 +69,7 @@ void ConnectionRequestsScreen::rebuild()
     const AppLocalizations &t = AppLocalizations::current();
     m_bar->setTitle(t.get(u"connection_requests_title"));
     m_view->setRetryText(t.get(u"retry"));
-    while (QLayoutItem *item = m_column->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearColumn();
     const requests::Split parts = requests::split(m_requests);
     m_column->addWidget(heading(t.get(u"waiting_for_answer")));
     m_column->addSpacing(AppTheme::current().spacing.sm);

@@ -1,7 +1,9 @@
 #pragma once
-// What the parent, teacher and school homes read from the server. Lists stay JSON objects, read
-// key by key; every value is shown as the text form of whatever JSON the server sent. A list or
-// object of the wrong shape throws vjson::JsonError (the home then shows its error view).
+// What the parent, teacher and school homes read from the server, as typed records read once when
+// the answer arrives. The server's values are shown as the text form of whatever JSON it sent, so
+// each field keeps that text; a field that may be missing is optional (absent or null: nullopt).
+// A body, list or record of the wrong shape throws vjson::JsonError, and the home shows its error
+// view instead of a half-read list.
 #include "core/json/json.h"
 #include "core/services/api_request.h"
 
@@ -10,34 +12,69 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace role_home {
 
-// Parent: the body's `students`, else `data`, else empty. Entries that are not objects read as {}.
-QList<vjson::Object> parseStudents(const vjson::Value &body);
-// Teacher: the body's `classes`, else empty.
-QList<vjson::Object> parseClasses(const vjson::Value &body);
-// School: `statistics` of the first body (an empty object when missing) ...
-vjson::Object parseStatistics(const vjson::Value &body);
-// ... and `teachers` of the second (empty when missing).
-QList<vjson::Object> parseTeachers(const vjson::Value &body);
+// A student linked to the parent.
+struct Student {
+    QString firstName;
+    QString lastName;
+    QString username;
+    QString email;
+    std::optional<QString> gradeLevel;
+};
 
-// The text of a value: strings as they are, anything else in its text form; "" when missing or null.
-QString text(const vjson::Object &o, std::string_view key);
-bool present(const vjson::Object &o, std::string_view key);
+// One of the teacher's classes.
+struct SchoolClass {
+    std::optional<QString> className;
+    QString subject; // only a text counts as a subject; any other value reads as none
+    std::optional<QString> gradeLevel;
+    std::optional<QString> studentCount;
+};
+
+// The school's key figures.
+struct SchoolStatistics {
+    std::optional<QString> totalTeachers;
+    std::optional<QString> totalClasses;
+    std::optional<QString> totalStudents;
+    std::optional<QString> averageScore;
+};
+
+// A teacher of the school.
+struct Teacher {
+    QString firstName;
+    QString lastName;
+    QString email;
+};
+
+// One record each; throws when `record` is not an object.
+Student readStudent(const vjson::Value &record);
+SchoolClass readClass(const vjson::Value &record);
+Teacher readTeacher(const vjson::Value &record);
+
+// Parent: the body's `students`, else `data`, else empty.
+QList<Student> parseStudents(const vjson::Value &body);
+// Teacher: the body's `classes`, else empty.
+QList<SchoolClass> parseClasses(const vjson::Value &body);
+// School: `statistics` of the first body (all figures missing when it is) ...
+SchoolStatistics parseStatistics(const vjson::Value &body);
+// ... and `teachers` of the second (empty when missing).
+QList<Teacher> parseTeachers(const vjson::Value &body);
 
 struct Card {
     QString letter;
     QString title;
     QString subtitle;
 };
-Card studentCard(const vjson::Object &student);
-Card teacherCard(const vjson::Object &teacher);
+Card studentCard(const Student &student);
+Card teacherCard(const Teacher &teacher);
 
 struct ClassTile {
     QString title; // `class_name`, or "Class"
     QString line; // subject · Grade g · n students, the parts that are present
 };
-ClassTile classTile(const vjson::Object &schoolClass);
+ClassTile classTile(const SchoolClass &schoolClass);
 
 struct Figure {
     QString icon;
@@ -45,7 +82,7 @@ struct Figure {
     QString value;
 };
 // Teachers, classes, students, average score; missing values fall back as the home shows them.
-QList<Figure> schoolFigures(const vjson::Object &statistics, qsizetype teacherCount);
+QList<Figure> schoolFigures(const SchoolStatistics &statistics, qsizetype teacherCount);
 
 // The homes' requests: the parent's students, the teacher's classes, the school's statistics and
 // teachers.
@@ -54,11 +91,11 @@ ApiRequest classesRequest();
 ApiRequest statisticsRequest();
 ApiRequest teachersRequest();
 
-QCoro::Task<QList<vjson::Object>> fetchStudents();
-QCoro::Task<QList<vjson::Object>> fetchClasses();
+QCoro::Task<QList<Student>> fetchStudents();
+QCoro::Task<QList<SchoolClass>> fetchClasses();
 struct SchoolData {
-    vjson::Object statistics;
-    QList<vjson::Object> teachers;
+    SchoolStatistics statistics;
+    QList<Teacher> teachers;
 };
 // Both requests are under way at once; either failing fails the load.
 QCoro::Task<SchoolData> fetchSchool();

@@ -11,11 +11,16 @@
 
 #include <QVBoxLayout>
 
-ParentDashboardScreen::ParentDashboardScreen(QWidget *parent) : RoleHomePage(parent) { start(); }
+ParentDashboardScreen::ParentDashboardScreen(QWidget *parent) : LoadedPage(QStringLiteral("Home"), {}, parent)
+{
+    // The title names the signed-in user.
+    rebuildOn(provider<AuthProvider>());
+    start();
+}
 
 QCoro::Task<void> ParentDashboardScreen::load()
 {
-    co_await m_load.run(role_home::fetchStudents(), [this](QList<vjson::Object> students) {
+    co_await m_load.run(role_home::fetchStudents(), [this](QList<role_home::Student> students) {
         m_students = std::move(students);
         rebuild();
         return !m_students.isEmpty();
@@ -32,7 +37,7 @@ void ParentDashboardScreen::rebuild()
     m_view->setEmpty(QStringLiteral("family_restroom"), t.get(u"no_linked_students"),
                      t.get(u"student_linking_web_only"));
     clearColumn();
-    for (const vjson::Object &s : m_students) {
+    for (const role_home::Student &s : m_students) {
         const role_home::Card c = role_home::studentCard(s);
         auto *card = new account_kit::ListCard(account_kit::letterAvatar(c.letter), c.title, c.subtitle);
         connect(card, &Card::clicked, this, [this] { account_kit::notifyComingNextUpdate(this); });

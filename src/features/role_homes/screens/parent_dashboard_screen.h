@@ -1,18 +1,18 @@
 #pragma once
 // The parent's home: the students linked to the parent.
-#include "core/json/json.h"
-#include "features/role_homes/widgets/role_home_page.h"
+#include "core/widgets/loaded_page.h"
+#include "features/role_homes/providers/role_home_data.h"
 
-class ParentDashboardScreen : public RoleHomePage {
+class ParentDashboardScreen : public LoadedPage {
     Q_OBJECT
 public:
     explicit ParentDashboardScreen(QWidget *parent = nullptr);
     QCoro::Task<void> load() override;
-    const QList<vjson::Object> &students() const { return m_students; }
+    const QList<role_home::Student> &students() const { return m_students; }
 
 protected:
     void rebuild() override;
 
 private:
-    QList<vjson::Object> m_students;
+    QList<role_home::Student> m_students;
 };

@@ -38,7 +38,12 @@ Card *figureTile(const role_home::Figure &f, const QString &label)
 
 } // namespace
 
-SchoolDashboardScreen::SchoolDashboardScreen(QWidget *parent) : RoleHomePage(parent) { start(); }
+SchoolDashboardScreen::SchoolDashboardScreen(QWidget *parent) : LoadedPage(QStringLiteral("Home"), {}, parent)
+{
+    // The title names the signed-in user.
+    rebuildOn(provider<AuthProvider>());
+    start();
+}
 
 QCoro::Task<void> SchoolDashboardScreen::load()
 {
@@ -80,7 +85,7 @@ void SchoolDashboardScreen::rebuild()
         none->setContentsMargins(0, 32, 0, 32);
         m_column->addWidget(none);
     }
-    for (const vjson::Object &teacher : m_teachers) {
+    for (const role_home::Teacher &teacher : m_teachers) {
         const role_home::Card c = role_home::teacherCard(teacher);
         auto *card = new account_kit::ListCard(account_kit::letterAvatar(c.letter), c.title, c.subtitle);
         connect(card, &Card::clicked, this, [this] { account_kit::notifyComingNextUpdate(this); });

@@ -1,15 +1,15 @@
 #pragma once
 // The school's home: four key figures and the school's teachers.
-#include "core/json/json.h"
-#include "features/role_homes/widgets/role_home_page.h"
+#include "core/widgets/loaded_page.h"
+#include "features/role_homes/providers/role_home_data.h"
 
-class SchoolDashboardScreen : public RoleHomePage {
+class SchoolDashboardScreen : public LoadedPage {
     Q_OBJECT
 public:
     explicit SchoolDashboardScreen(QWidget *parent = nullptr);
     QCoro::Task<void> load() override;
-    const vjson::Object &statistics() const { return m_statistics; }
-    const QList<vjson::Object> &teachers() const { return m_teachers; }
+    const role_home::SchoolStatistics &statistics() const { return m_statistics; }
+    const QList<role_home::Teacher> &teachers() const { return m_teachers; }
     // The figure tiles' values, in order (teachers, classes, students, average score).
     QStringList figureValues() const;
 
@@ -17,6 +17,6 @@ protected:
     void rebuild() override;
 
 private:
-    vjson::Object m_statistics;
-    QList<vjson::Object> m_teachers;
+    role_home::SchoolStatistics m_statistics;
+    QList<role_home::Teacher> m_teachers;
 };

@@ -72,11 +72,16 @@ public:
 
 } // namespace
 
-TeacherDashboardScreen::TeacherDashboardScreen(QWidget *parent) : RoleHomePage(parent) { start(); }
+TeacherDashboardScreen::TeacherDashboardScreen(QWidget *parent) : LoadedPage(QStringLiteral("Home"), {}, parent)
+{
+    // The title names the signed-in user.
+    rebuildOn(provider<AuthProvider>());
+    start();
+}
 
 QCoro::Task<void> TeacherDashboardScreen::load()
 {
-    co_await m_load.run(role_home::fetchClasses(), [this](QList<vjson::Object> classes) {
+    co_await m_load.run(role_home::fetchClasses(), [this](QList<role_home::SchoolClass> classes) {
         m_classes = std::move(classes);
         rebuild();
         return !m_classes.isEmpty();
@@ -95,7 +100,7 @@ void TeacherDashboardScreen::rebuild()
     auto *grid = new QWidget;
     auto *layout = ResponsiveTileLayout::capped(kTileMaxWidth, 12, grid);
     auto *ellipsis = new EllipsisFilter(grid);
-    for (const vjson::Object &c : m_classes) {
+    for (const role_home::SchoolClass &c : m_classes) {
         Card *tile = classTile(role_home::classTile(c));
         for (QLabel *label : tile->findChildren<QLabel *>())
             if (label->property("fullText").isValid())

@@ -1,18 +1,18 @@
 #pragma once
 // The teacher's home: the teacher's classes as tiles.
-#include "core/json/json.h"
-#include "features/role_homes/widgets/role_home_page.h"
+#include "core/widgets/loaded_page.h"
+#include "features/role_homes/providers/role_home_data.h"
 
-class TeacherDashboardScreen : public RoleHomePage {
+class TeacherDashboardScreen : public LoadedPage {
     Q_OBJECT
 public:
     explicit TeacherDashboardScreen(QWidget *parent = nullptr);
     QCoro::Task<void> load() override;
-    const QList<vjson::Object> &classes() const { return m_classes; }
+    const QList<role_home::SchoolClass> &classes() const { return m_classes; }
 
 protected:
     void rebuild() override;
 
 private:
-    QList<vjson::Object> m_classes;
+    QList<role_home::SchoolClass> m_classes;
 };
