@@ -92,8 +92,8 @@ TEST(NestedLoopOwner, MenusEndQuietlyWhenTheirOwnerIsDeleted)
 TEST(NestedLoopOwner, SavingATableWritesItEvenWhenTheTableGoesDuringTheDialog)
 {
     QWidget window;
-    auto *view = new DatasetTableView(vjson::parse(R"([{"a":1,"b":"x"},{"a":2,"b":"y"}])").as_array(),
-                                      QStringLiteral("Marks"), &window);
+    auto *view = new DatasetTableView(
+        {QStringLiteral("Marks"), vjson::parse(R"([{"a":1,"b":"x"},{"a":2,"b":"y"}])").as_array()}, &window);
     QPointer<DatasetTableView> watch(view);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("marks.csv"));
@@ -113,7 +113,7 @@ TEST(NestedLoopOwner, SavingATableWritesItEvenWhenTheTableGoesDuringTheDialog)
 
 TEST(NestedLoopOwner, SavingATableThatStaysKeepsItsRowsAndSavesAgain)
 {
-    DatasetTableView view(vjson::parse(R"([{"a":1}])").as_array(), QStringLiteral("Marks"));
+    DatasetTableView view({QStringLiteral("Marks"), vjson::parse(R"([{"a":1}])").as_array()});
     QTemporaryDir dir;
     int asked = 0;
     DatasetTableView::setSavePathPrompt([&](QWidget *, const QString &) {

@@ -171,7 +171,7 @@ TEST(DatasetTableView, CountsItsRowsInTheLanguage)
         vjson::Array rows;
         for (int i = 0; i < c.rows; ++i)
             rows.push_back(json(R"({"a":1})"));
-        DatasetTableView view(std::move(rows));
+        DatasetTableView view({QString(), std::move(rows)});
         QStringList texts;
         for (const QLabel *label : view.findChildren<QLabel *>())
             texts << label->text();
@@ -181,7 +181,7 @@ TEST(DatasetTableView, CountsItsRowsInTheLanguage)
 
 TEST(DatasetTableView, CopiesTheSelectionAndSavesThroughThePrompt)
 {
-    DatasetTableView view(json(R"([{"a":1,"b":2,"c":3},{"a":4,"b":5,"c":6}])").as_array(), QStringLiteral("T/1"));
+    DatasetTableView view({QStringLiteral("T/1"), json(R"([{"a":1,"b":2,"c":3},{"a":4,"b":5,"c":6}])").as_array()});
     QTableView *table = view.table();
     table->selectionModel()->select(view.model()->index(1, 1), QItemSelectionModel::Select);
     table->selectionModel()->select(view.model()->index(1, 2), QItemSelectionModel::Select);
@@ -199,7 +199,7 @@ TEST(DatasetTableView, CopiesTheSelectionAndSavesThroughThePrompt)
     EXPECT_EQ(suggested, QStringLiteral("T_1.csv"));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("saved.csv"))));
 
-    DatasetTableView empty(vjson::Array{});
+    DatasetTableView empty(reports::Dataset{});
     EXPECT_TRUE(empty.isEmptyDataset());
 }
 

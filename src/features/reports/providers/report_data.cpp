@@ -185,9 +185,15 @@ QCoro::Task<ReportDefinition> fetchDefinition(qint64 reportId, QString portal)
     co_return parseDefinition(co_await sendRequest(definitionRequest(reportId, portal)));
 }
 
-QCoro::Task<QList<Dataset>> runReport(qint64 reportId, QString portal, vjson::Object params)
+bool ParamValues::contains(const QString &k) const { return m_values.contains(key(k)); }
+
+QString ParamValues::text(const QString &k) const { return valueText(m_values, k); }
+
+void ParamValues::setText(const QString &k, const QString &text) { m_values[key(k)] = fromQString(text); }
+
+QCoro::Task<QList<Dataset>> runReport(qint64 reportId, QString portal, ParamValues params)
 {
-    vjson::Value body = co_await sendRequest(runRequest(reportId, portal, params));
+    vjson::Value body = co_await sendRequest(runRequest(reportId, portal, params.json()));
     co_return takeDatasets(body);
 }
 

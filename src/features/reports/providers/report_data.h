@@ -76,9 +76,27 @@ ApiRequest runRequest(qint64 reportId, const QString &portal, const vjson::Objec
 
 QCoro::Task<QList<ReportSummary>> fetchList(QString portal);
 QCoro::Task<ReportDefinition> fetchDefinition(qint64 reportId, QString portal);
-QCoro::Task<QList<Dataset>> runReport(qint64 reportId, QString portal, vjson::Object params);
-
 // The text a parameter's current value shows as ("" when absent).
 QString valueText(const vjson::Object &params, const QString &key);
+
+// The values a run sends, under their parameter keys: first the definition's defaults, as the raw
+// JSON values it holds (a default 5 is sent as the number 5), then whatever the user typed or chose,
+// as text. The run page keeps them and sends them whole.
+class ParamValues {
+public:
+    ParamValues() = default;
+    explicit ParamValues(vjson::Object values) : m_values(std::move(values)) {}
+
+    bool contains(const QString &key) const;
+    // The value's text form ("" when absent).
+    QString text(const QString &key) const;
+    void setText(const QString &key, const QString &text);
+    const vjson::Object &json() const { return m_values; }
+
+private:
+    vjson::Object m_values;
+};
+
+QCoro::Task<QList<Dataset>> runReport(qint64 reportId, QString portal, ParamValues params);
 
 } // namespace reports

@@ -19,10 +19,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-using namespace vjson;
-
-namespace {}
-
 ReportRunScreen::ReportRunScreen(qint64 reportId, QString name, QString portal, QWidget *parent)
     : QWidget(parent),
       m_reportId(reportId),
@@ -106,7 +102,7 @@ QCoro::Task<void> ReportRunScreen::loadDefinition()
         if (!self)
             co_return;
         m_parameters = std::move(def.parameters);
-        m_params = std::move(def.params);
+        m_params = reports::ParamValues(std::move(def.params));
         buildForm();
         m_definition.finish(ticket, true);
         syncState();
@@ -150,7 +146,7 @@ QCoro::Task<void> ReportRunScreen::run()
 
 QWidget *ReportRunScreen::paramField(const reports::ReportParameter &p)
 {
-    const std::string key = p.key.toStdString();
+    const QString key = p.key;
     if (p.isChoice()) {
         auto *drop = new DropDown(p.label);
         QStringList labels;
@@ -158,7 +154,7 @@ QWidget *ReportRunScreen::paramField(const reports::ReportParameter &p)
             labels << o.label;
         drop->setItems(labels);
         // A value that matches no option leaves the field empty until the user chooses.
-        const QString current = reports::valueText(m_params, p.key);
+        const QString current = m_params.text(p.key);
         int index = -1;
         if (m_params.contains(key))
             for (qsizetype i = 0; i < p.options.size() && index < 0; ++i)
@@ -169,19 +165,18 @@ QWidget *ReportRunScreen::paramField(const reports::ReportParameter &p)
         const QList<reports::ReportOption> options = p.options;
         connect(drop, &DropDown::currentIndexChanged, this, [this, key, options](int i) {
             if (i >= 0 && i < options.size())
-                m_params[key] = fromQString(options.at(i).value);
+                m_params.setText(key, options.at(i).value);
         });
         return drop;
     }
     auto *field = new TextField(p.label);
     field->setHint(p.placeholder);
-    field->setText(reports::valueText(m_params, p.key));
+    field->setText(m_params.text(p.key));
     field->setAccessibleName(p.label);
     if (p.isNumeric())
         field->lineEdit()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     // Connected after the initial text, so that an untouched default is sent as the server gave it.
-    connect(field, &TextField::textChanged, this,
-            [this, key](const QString &text) { m_params[key] = fromQString(text); });
+    connect(field, &TextField::textChanged, this, [this, key](const QString &text) { m_params.setText(key, text); });
     connect(field, &TextField::submitted, this, [this] { startDetached(run(), this, QStringLiteral("Report run")); });
     return field;
 }
@@ -222,7 +217,7 @@ void ReportRunScreen::showDatasets()
             m_results->addWidget(title);
         }
         // The table takes the rows; the screen keeps the names only.
-        auto *table = new DatasetTableView(std::move(d.rows), d.name);
+        auto *table = new DatasetTableView({d.name, std::move(d.rows)});
         m_tables << table;
         m_results->addWidget(table);
         m_results->addSpacing(AppTheme::current().spacing.lg);

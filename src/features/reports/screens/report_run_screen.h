@@ -1,7 +1,6 @@
 #pragma once
 // One server-defined report: a form built from its definition's parameters, the run button, and
 // each dataset of the last successful run as a table. A report without parameters runs at once.
-#include "core/json/json.h"
 #include "core/state/load_state.h"
 #include "features/reports/providers/report_data.h"
 
@@ -29,7 +28,7 @@ public:
     bool isLoadingDefinition() const;
     bool isRunning() const { return m_isRunning; }
     const QList<reports::ReportParameter> &parameters() const { return m_parameters; }
-    const vjson::Object &params() const { return m_params; }
+    const reports::ParamValues &params() const { return m_params; }
     const QList<reports::Dataset> &datasets() const { return m_datasets; }
     // The last run's failure, else the definition's.
     std::optional<QString> error() const;
@@ -57,7 +56,7 @@ private:
     LoadState m_definition;
     bool m_isRunning = false;
     QList<reports::ReportParameter> m_parameters;
-    vjson::Object m_params;
+    reports::ParamValues m_params;
     QList<reports::Dataset> m_datasets;
     std::optional<QString> m_runError;
 

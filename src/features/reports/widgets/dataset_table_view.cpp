@@ -58,12 +58,12 @@ constexpr int kSampledRows = 200;
 
 void DatasetTableView::setSavePathPrompt(SavePathPrompt prompt) { savePrompt() = std::move(prompt); }
 
-DatasetTableView::DatasetTableView(vjson::Array rows, QString name, QWidget *parent)
-    : QWidget(parent), m_name(std::move(name))
+DatasetTableView::DatasetTableView(reports::Dataset dataset, QWidget *parent)
+    : QWidget(parent), m_name(std::move(dataset.name))
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    if (rows.empty()) {
+    if (dataset.rows.empty()) {
         m_empty = new StyledLabel(&TextStyles::bodyMedium);
         m_empty->setPaletteColor(&ThemePalette::mutedText);
         m_empty->setContentsMargins(12, 12, 12, 12);
@@ -98,7 +98,7 @@ DatasetTableView::DatasetTableView(vjson::Array rows, QString name, QWidget *par
     connect(m_save, &QAbstractButton::clicked, this, &DatasetTableView::saveCsv);
 
     m_model = new DatasetModel(this);
-    m_model->setRows(std::move(rows));
+    m_model->setRows(std::move(dataset.rows));
     m_table = new QTableView;
     m_table->setModel(m_model);
     m_table->setFrameShape(QFrame::NoFrame);

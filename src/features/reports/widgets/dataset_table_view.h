@@ -4,7 +4,7 @@
 // itself when too tall. Clicking a column header sorts by it; Copy puts the selected cells, or
 // the whole table, on the clipboard as tab-separated text; Save writes a CSV file chosen in the
 // system's save dialog.
-#include "core/json/json.h"
+#include "features/reports/providers/report_data.h"
 
 #include <QWidget>
 
@@ -18,7 +18,8 @@ class QAbstractButton;
 class DatasetTableView : public QWidget {
     Q_OBJECT
 public:
-    explicit DatasetTableView(vjson::Array rows, QString name = {}, QWidget *parent = nullptr);
+    // Takes the dataset's rows; its name names the saved file.
+    explicit DatasetTableView(reports::Dataset dataset, QWidget *parent = nullptr);
 
     DatasetModel *model() const { return m_model; }
     QTableView *table() const { return m_table; }
