@@ -28,12 +28,17 @@ QString textOf(const vjson::Value *value) { return value && !value->is_null() ? 
 
 QString subtitle(const vjson::Value *category, const vjson::Value *gradeLevel, const QString &gradeWord)
 {
+    const bool hasGrade = gradeLevel && !gradeLevel->is_null();
+    return subtitle(textOf(category), hasGrade ? std::optional(vjson::textForm(*gradeLevel)) : std::nullopt, gradeWord);
+}
+
+QString subtitle(const QString &category, const std::optional<QString> &gradeLevel, const QString &gradeWord)
+{
     QStringList parts;
-    const QString cat = textOf(category);
-    if (!cat.isEmpty())
-        parts << bidi::ownDirection(cat);
-    if (gradeLevel && !gradeLevel->is_null())
-        parts << gradeWord + u' ' + vjson::textForm(*gradeLevel);
+    if (!category.isEmpty())
+        parts << bidi::ownDirection(category);
+    if (gradeLevel)
+        parts << gradeWord + u' ' + *gradeLevel;
     return parts.join(QStringLiteral(" \u2022 "));
 }
 

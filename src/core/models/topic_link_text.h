@@ -20,5 +20,7 @@ QString textOf(const vjson::Value *value);
 // The parts that are present, category then "Grade" and the grade, joined by " • "; empty when
 // neither is. `gradeWord` is the localized word for grade.
 QString subtitle(const vjson::Value *category, const vjson::Value *gradeLevel, const QString &gradeWord);
+// The same from values already read: an empty category and a missing grade are left out.
+QString subtitle(const QString &category, const std::optional<QString> &gradeLevel, const QString &gradeWord);
 
 } // namespace topic_link

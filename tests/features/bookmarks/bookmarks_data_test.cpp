@@ -41,9 +41,10 @@ TEST(BookmarkAnswers, CardTexts)
         {R"({"node_title": 12})", "12", "", ""},
         {R"({"category": "Math", "notes": null})", "Topic", "Math", ""},
         {R"("not an object")", "Topic", "", ""},
+        {R"({"node_title": null, "category": 7, "grade_level": ""})", "Topic", "7 • Grade ", ""},
     };
     for (const auto &r : rows) {
-        const CardText t = cardText(vjson::parse(r.bookmark), QStringLiteral("Grade"));
+        const CardText t = cardText(readBookmark(vjson::parse(r.bookmark)), QStringLiteral("Grade"));
         EXPECT_EQ(t.title, QString::fromUtf8(r.title)) << r.bookmark;
         EXPECT_EQ(t.subtitle, QString::fromUtf8(r.subtitle)) << r.bookmark;
         EXPECT_EQ(t.notes, QString::fromUtf8(r.notes)) << r.bookmark;

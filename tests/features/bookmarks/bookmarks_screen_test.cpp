@@ -59,7 +59,7 @@ protected:
     {
         QStringList out;
         for (const auto &item : screen->items())
-            out << BookmarksScreen::cardText(item.value).title;
+            out << BookmarksScreen::cardText(item).title;
         return out;
     }
     void remove(int index)
@@ -91,7 +91,7 @@ TEST_F(BookmarksFlow, CardTexts)
     };
     ASSERT_EQ(screen->items().size(), 4);
     for (int i = 0; i < 4; ++i) {
-        const auto t = BookmarksScreen::cardText(screen->items().at(i).value);
+        const auto t = BookmarksScreen::cardText(screen->items().at(i));
         EXPECT_EQ(t.title, QString::fromUtf8(rows[i].title)) << i;
         EXPECT_EQ(t.subtitle, QString::fromUtf8(rows[i].subtitle)) << i;
         EXPECT_EQ(t.notes, QString::fromUtf8(rows[i].notes)) << i;
@@ -99,8 +99,7 @@ TEST_F(BookmarksFlow, CardTexts)
     // An untitled bookmark reads "Topic" in the interface language.
     for (const QString &code : AppLocalizations::supportedLanguages()) {
         AppLocalizations::setCurrentLanguage(code);
-        EXPECT_EQ(BookmarksScreen::cardText(screen->items().at(1).value).title,
-                  AppLocalizations::current().get(u"topic"))
+        EXPECT_EQ(BookmarksScreen::cardText(screen->items().at(1)).title, AppLocalizations::current().get(u"topic"))
             << qPrintable(code);
     }
     EXPECT_EQ(AppLocalizations(QStringLiteral("en")).get(u"topic"), QStringLiteral("Topic"));

@@ -38,15 +38,26 @@ QList<vjson::Value> readList(const vjson::Value &answer)
     return list;
 }
 
-CardText cardText(const vjson::Value &bookmark, const QString &gradeWord)
+Bookmark readBookmark(const vjson::Value &entry)
 {
-    const vjson::Object &o = asObject(bookmark);
-    CardText t;
-    const vjson::Value *title = vjson::find(o, "node_title");
-    t.title = title ? vjson::textForm(*title) : AppLocalizations::current().get(u"topic");
-    t.subtitle = topic_link::subtitle(vjson::find(o, "category"), vjson::find(o, "grade_level"), gradeWord);
-    t.notes = topic_link::textOf(vjson::find(o, "notes"));
-    return t;
+    const vjson::Object &o = asObject(entry);
+    auto optionalText = [&o](std::string_view key) {
+        const vjson::Value *v = vjson::find(o, key);
+        return v ? std::optional(vjson::textForm(*v)) : std::nullopt;
+    };
+    return {.bookmarkId = topic_link::integerFromValue(vjson::find(o, "bookmark_id")),
+            .nodeId = topic_link::integerFromValue(vjson::find(o, "node_id")),
+            .nodeTitle = optionalText("node_title"),
+            .category = topic_link::textOf(vjson::find(o, "category")),
+            .gradeLevel = optionalText("grade_level"),
+            .notes = topic_link::textOf(vjson::find(o, "notes"))};
+}
+
+CardText cardText(const Bookmark &bookmark, const QString &gradeWord)
+{
+    return {.title = bookmark.nodeTitle.value_or(AppLocalizations::current().get(u"topic")),
+            .subtitle = topic_link::subtitle(bookmark.category, bookmark.gradeLevel, gradeWord),
+            .notes = bookmark.notes};
 }
 
 } // namespace bookmark_answers
@@ -59,10 +70,9 @@ QCoro::Task<void> BookmarksData::load()
         if (!self)
             return false;
         self->m_items.clear();
-        for (vjson::Value &v : list) {
-            const vjson::Object &o = asObject(v);
-            Bookmark b{self->m_nextKey++, v, topic_link::integerFromValue(vjson::find(o, "bookmark_id")),
-                       topic_link::integerFromValue(vjson::find(o, "node_id"))};
+        for (const vjson::Value &v : list) {
+            Bookmark b = bookmark_answers::readBookmark(v);
+            b.key = self->m_nextKey++;
             self->m_items.append(std::move(b));
         }
         self->notifyListeners();

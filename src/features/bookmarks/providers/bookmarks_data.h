@@ -16,26 +16,33 @@ ApiRequest list();
 ApiRequest remove(qint64 bookmarkId);
 } // namespace bookmark_requests
 
-// One bookmark as received, with a key of this list's own (bookmarks carry no reliable one).
+// One bookmark as read from the list, with a key of this list's own (bookmarks carry no reliable
+// one). Values of any JSON type are kept in their text form; an entry that is not an object is
+// listed with every field missing.
 struct Bookmark {
     quint64 key = 0;
-    vjson::Value value;
     std::optional<qint64> bookmarkId; // bookmark_id of any JSON type read as an integer
     std::optional<qint64> nodeId; // node_id likewise; none: the card opens nothing
+    std::optional<QString> nodeTitle; // node_title, when present and not null
+    QString category; // empty when missing
+    std::optional<QString> gradeLevel; // grade_level, when present and not null
+    QString notes; // empty when none
 };
 
 namespace bookmark_answers {
 // The list answer: "data" as a list, an absent or null one as empty; throws otherwise.
 QList<vjson::Value> readList(const vjson::Value &answer);
+// One entry of that list (its `key` left 0).
+Bookmark readBookmark(const vjson::Value &entry);
 
-// What a card shows for a bookmark object.
+// What a card shows for a bookmark.
 struct CardText {
     QString title; // "node_title", else "Topic" (the same in every language)
     QString subtitle; // "category • Grade n", or empty
     QString notes; // empty when none
 };
 // `gradeWord`: the localized word for grade.
-CardText cardText(const vjson::Value &bookmark, const QString &gradeWord);
+CardText cardText(const Bookmark &bookmark, const QString &gradeWord);
 } // namespace bookmark_answers
 
 class BookmarksData : public Notifier {

@@ -32,7 +32,7 @@ constexpr int kMaxListWidth = 640;
 
 } // namespace
 
-BookmarksScreen::CardText BookmarksScreen::cardText(const vjson::Value &bookmark)
+BookmarksScreen::CardText BookmarksScreen::cardText(const Bookmark &bookmark)
 {
     return bookmark_answers::cardText(bookmark, AppLocalizations::current().grade());
 }
@@ -147,7 +147,7 @@ void BookmarksScreen::rebuildList()
     }
     const AppLocalizations &texts = AppLocalizations::current();
     for (const Item &item : m_data->items()) {
-        const CardText text = cardText(item.value);
+        const CardText text = cardText(item);
         const std::optional<qint64> nodeId = item.nodeId;
         auto *card = new Card;
         card->setObjectName(QStringLiteral("bookmark%1").arg(item.key));

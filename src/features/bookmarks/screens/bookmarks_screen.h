@@ -2,7 +2,6 @@
 // The topics the student bookmarked on the platform: each opens its lesson, and each can be
 // removed. Removal shows at once; a removal the server refuses puts the bookmark back at the end of
 // the list and says why.
-#include "core/json/json.h"
 #include "features/bookmarks/providers/bookmarks_data.h"
 
 #include <QCoroTask>
@@ -32,9 +31,9 @@ public:
     LoadState *loadState() const;
     StateView *stateView() const { return m_view; }
 
-    // What a card shows for a bookmark object, in the interface language.
+    // What a card shows for a bookmark, in the interface language.
     using CardText = bookmark_answers::CardText;
-    static CardText cardText(const vjson::Value &bookmark);
+    static CardText cardText(const Bookmark &bookmark);
 
 protected:
     void showEvent(QShowEvent *event) override;
