@@ -87,14 +87,18 @@ Reply reply(const vjson::Value &answer)
 
 namespace tutor_api {
 
-QCoro::Task<vjson::Value> fetchLesson(qint64 nodeId)
+QCoro::Task<Lesson> fetchLesson(qint64 nodeId)
 {
-    co_return tutor_answers::lessonContent(co_await sendRequest(tutor_requests::topicContent(nodeId)));
+    // Named steps, not one expression around the co_await: g++ 12 destroys the temporaries of such an
+    // expression twice when the reader throws.
+    const vjson::Value answer = co_await sendRequest(tutor_requests::topicContent(nodeId));
+    Lesson lesson{tutor_answers::lessonContent(answer)};
+    co_return lesson;
 }
 
-QCoro::Task<tutor_answers::StartedSession> start(qint64 nodeId, vjson::Value lesson)
+QCoro::Task<tutor_answers::StartedSession> start(qint64 nodeId, Lesson lesson)
 {
-    const vjson::Value answer = co_await sendRequest(tutor_requests::startSession(nodeId, lesson));
+    const vjson::Value answer = co_await sendRequest(tutor_requests::startSession(nodeId, lesson.content));
     logLine(QStringLiteral("AI Start session response: ") + vjson::textForm(answer));
     co_return tutor_answers::startedSession(answer);
 }

@@ -47,10 +47,15 @@ Reply reply(const vjson::Value &answer);
 } // namespace tutor_answers
 
 namespace tutor_api {
+// The topic's lesson content as received: the client never reads it, only hands it back to the
+// server when a session starts on it.
+struct Lesson {
+    vjson::Value content;
+};
 // The topic's lesson content (see lessonContent).
-QCoro::Task<vjson::Value> fetchLesson(qint64 nodeId);
+QCoro::Task<Lesson> fetchLesson(qint64 nodeId);
 // Starts a session on the lesson; logs the answer.
-QCoro::Task<tutor_answers::StartedSession> start(qint64 nodeId, vjson::Value lesson);
+QCoro::Task<tutor_answers::StartedSession> start(qint64 nodeId, Lesson lesson);
 // Sends one message; logs the answer.
 QCoro::Task<tutor_answers::Reply> send(std::optional<QString> sessionId, QString text);
 } // namespace tutor_api

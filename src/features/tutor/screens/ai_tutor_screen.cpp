@@ -236,7 +236,7 @@ QCoro::Task<void> AiTutorScreen::startSession()
     render();
     try {
         const qint64 nodeId = m_nodeId;
-        vjson::Value lesson = co_await tutor_api::fetchLesson(nodeId);
+        tutor_api::Lesson lesson = co_await tutor_api::fetchLesson(nodeId);
         if (!self)
             co_return;
         const tutor_answers::StartedSession started = co_await tutor_api::start(nodeId, std::move(lesson));

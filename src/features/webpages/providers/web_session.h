@@ -17,4 +17,8 @@ std::optional<Cookie> splitCookie(const std::optional<QString> &pair);
 // The API client's current session cookie, split.
 std::optional<Cookie> currentCookie();
 
+// The script that adds `css` to a loaded page as a style element. The style sheet goes in as a JSON
+// string literal, so that no quote, backslash, line break or "</script>" in it can end the string.
+QString styleInjectionScript(const QString &css);
+
 } // namespace web_session

@@ -1,7 +1,6 @@
 #include "features/webpages/screens/authed_web_page.h"
 
 #include "core/config/app_config.h"
-#include "core/json/json.h"
 #include "core/localization/app_localizations.h"
 #include "core/logging/log_categories.h"
 #include "core/router/app_router.h"
@@ -80,12 +79,7 @@ bool AuthedWebPage::isExitUrl(const std::optional<QUrl> &address)
     return path == "/dashboard"_L1 || path == "/login"_L1 || path == "/"_L1;
 }
 
-QString AuthedWebPage::injectionScript(const QString &css)
-{
-    const QString literal = QString::fromStdString(vjson::serialize(vjson::Value(vjson::fromQString(css))));
-    return u"(function() { var s = document.createElement('style'); s.textContent = "_s + literal
-        + u"; document.head.appendChild(s); })();"_s;
-}
+QString AuthedWebPage::injectionScript(const QString &css) { return web_session::styleInjectionScript(css); }
 
 void AuthedWebPage::prepareCookie()
 {
