@@ -22,6 +22,8 @@ void LoadState::fail(LatestGuard::Ticket ticket, const QString &error)
     setPhase(Phase::failed, error);
 }
 
+void LoadState::setLoaded(bool hasData) { finish(begin(), hasData); }
+
 void LoadState::reset()
 {
     m_guard.invalidate();

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <type_traits>
 #include <utility>
 
@@ -28,6 +29,13 @@ public:
 
 private:
     Ticket m_latest = 0;
+};
+
+// Given to LoadState::run: a failed load drops the data earlier loads applied, through `clear`, so
+// that nothing stays on hand that could be taken for the failed load's answer (a course page asked
+// for course 4 must not be left holding course 3). Without it, a failure keeps what was applied.
+struct ClearOnFailure {
+    std::function<void()> clear;
 };
 
 class LoadState : public Notifier {
@@ -46,12 +54,20 @@ public:
 
     // Runs `task`; when its answer is still the latest, `apply(value)` stores it and returns whether
     // there is anything to show (false: the empty state). Returns true when the answer was applied.
-    // A failure sets the error text and keeps whatever was applied before.
+    // `apply` may throw to fail the load (an answer that does not read). A failure sets the error
+    // text and keeps whatever was applied before; see the overload below for data that must go.
     template<typename T, typename Apply>
     QCoro::Task<bool> run(QCoro::Task<T> task, Apply apply)
     {
+        return run(std::move(task), std::move(apply), ClearOnFailure{});
+    }
+    // As above; a failure also calls `onFailure.clear` (when set) and hasLoaded() turns false.
+    template<typename T, typename Apply>
+    QCoro::Task<bool> run(QCoro::Task<T> task, Apply apply, ClearOnFailure onFailure)
+    {
         const LatestGuard::Ticket ticket = begin();
         QPointer<LoadState> self(this);
+        QString failure;
         try {
             if constexpr (std::is_void_v<T>) {
                 co_await std::move(task);
@@ -66,13 +82,25 @@ public:
             }
             co_return true;
         } catch (const std::exception &e) {
-            if (self && m_guard.isCurrent(ticket))
-                fail(ticket, errorText(e));
+            failure = errorText(e);
         }
+        if (!self || !m_guard.isCurrent(ticket))
+            co_return false;
+        if (onFailure.clear) {
+            onFailure.clear();
+            m_loadedOnce = false;
+        }
+        fail(ticket, failure);
         co_return false;
     }
 
-    // For loads driven by hand (a provider that keeps its own flags).
+    // Data read by other means (a test, a benchmark, a list built in place) was stored: ready, or
+    // empty without data, as after a load; a load still waiting is dropped when it answers.
+    void setLoaded(bool hasData);
+
+    // By hand, for what run() cannot express: a screen whose steps are awaited one by one with their
+    // own outcomes (a report's definition before its rows), and the views' tests that step a state
+    // through its phases. Providers use run().
     LatestGuard::Ticket begin();
     void finish(LatestGuard::Ticket ticket, bool hasData);
     void fail(LatestGuard::Ticket ticket, const QString &error);

@@ -8,6 +8,7 @@
 
 #include "support/async.h"
 #include "support/log_capture.h"
+#include "support/wait_until.h"
 
 #include <QCoroTimer>
 #include <QLabel>
@@ -90,6 +91,57 @@ TEST(LoadState, TheLatestAnswerWinsWhateverOrderTheyArriveIn)
     EXPECT_EQ(applied, (QList<int>{2, 3}));
 }
 
+// A failure after data was applied keeps that data, or, asked to, clears it; a failure that is no
+// longer the latest load clears nothing.
+TEST(LoadState, AFailureKeepsOrClearsWhatEarlierLoadsApplied)
+{
+    const struct {
+        const char *name;
+        bool clears;
+        int held;
+        bool hasLoaded;
+    } rows[] = {
+        {"keep", false, 1, true},
+        {"clear", true, -1, false},
+    };
+    for (const auto &r : rows) {
+        LoadState state;
+        int held = -1;
+        auto apply = [&](int v) {
+            held = v;
+            return true;
+        };
+        auto load = [&](QCoro::Task<int> task) {
+            return r.clears ? state.run(std::move(task), apply, ClearOnFailure{[&] { held = -1; }})
+                            : state.run(std::move(task), apply);
+        };
+        ASSERT_TRUE(await(load(answerAfter(1ms, 1)))) << r.name;
+        EXPECT_FALSE(await(load(failAfter(1ms, QStringLiteral("Course not found"))))) << r.name;
+        EXPECT_EQ(state.phase(), LoadState::Phase::failed) << r.name;
+        EXPECT_EQ(state.error(), QStringLiteral("Course not found")) << r.name;
+        EXPECT_EQ(held, r.held) << r.name;
+        EXPECT_EQ(state.hasLoaded(), r.hasLoaded) << r.name;
+
+        ASSERT_TRUE(await(load(answerAfter(1ms, 2)))) << r.name;
+        QCoro::Task<bool> stale = load(failAfter(30ms, QStringLiteral("late")));
+        EXPECT_TRUE(await(load(answerAfter(1ms, 3)))) << r.name;
+        EXPECT_FALSE(await(std::move(stale))) << r.name;
+        EXPECT_EQ(held, 3) << r.name;
+        EXPECT_EQ(state.phase(), LoadState::Phase::ready) << r.name;
+    }
+}
+
+// An answer that does not read fails the load like a refused request.
+TEST(LoadState, AnApplyThatThrowsFailsTheLoad)
+{
+    LoadState state;
+    const bool applied = await(
+        state.run(answerAfter(1ms, 1), [](int) -> bool { throw std::runtime_error("courses[0]: missing course_id"); }));
+    EXPECT_FALSE(applied);
+    EXPECT_EQ(state.phase(), LoadState::Phase::failed);
+    EXPECT_EQ(state.error(), QStringLiteral("courses[0]: missing course_id"));
+}
+
 TEST(LoadState, AStateDestroyedWhileWaitingIsLeftAlone)
 {
     auto *state = new LoadState;
@@ -152,9 +204,9 @@ TEST(StartDetached, LogsTheExceptionInsteadOfLosingIt)
     LogCapture log(lcApp());
     QObject context;
     startDetached(throwing(), &context, QStringLiteral("Reloading the planner"));
-    QTest::qWait(30);
-    EXPECT_TRUE(log.lines().contains(QStringLiteral("Reloading the planner failed: Session expired")))
-        << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(waitUntil([&] {
+        return log.lines().contains(QStringLiteral("Reloading the planner failed: Session expired"));
+    })) << log.lines().join(u'\n').toStdString();
 }
 
 } // namespace
