@@ -61,15 +61,58 @@ TEST_F(CoursesProviderTest, DetailsTakeTheBareCourseThenItsNodes)
     EXPECT_EQ(p.courseNodes().size(), 2);
     EXPECT_FALSE(p.isLoading() || p.isLoadingNodes() || p.error());
 
-    // A body that is not an object keeps the course; a failure of the nodes is the page's error.
+    // A body that is not an object keeps the course: the page for course 4 has nothing to show.
+    server.clear();
+    answer(200, R"([1])");
+    answer(200, R"({"nodes": [{"node_id": 41}]})");
+    await(p.loadCourseDetails(4));
+    EXPECT_EQ(p.currentCourse()->courseId, 3);
+    EXPECT_EQ(p.detailsState().phase(), LoadState::Phase::empty);
+    EXPECT_FALSE(p.error());
+
+    // A failure of the nodes is the page's error, and the course and nodes held go with it: nothing
+    // of course 3 is left to be taken for course 4.
     server.clear();
     answer(200, R"([1])");
     answer(500, R"({"message": "Nodes unavailable"})");
     await(p.loadCourseDetails(4));
-    EXPECT_EQ(p.currentCourse()->courseId, 3);
+    EXPECT_FALSE(p.currentCourse());
     EXPECT_EQ(p.error().value_or(QString()), "Nodes unavailable");
-    EXPECT_EQ(p.courseNodes().size(), 2);
+    EXPECT_EQ(p.detailsState().phase(), LoadState::Phase::failed);
+    EXPECT_TRUE(p.courseNodes().isEmpty());
     EXPECT_FALSE(p.isLoading() || p.isLoadingNodes());
+
+    // Loaded again, the course is back.
+    server.clear();
+    answer(200, R"({"course_id": 4, "course_name": "Logic"})");
+    answer(200, R"({"nodes": [{"node_id": 41}]})");
+    await(p.loadCourseDetails(4));
+    ASSERT_TRUE(p.currentCourse());
+    EXPECT_EQ(p.currentCourse()->courseId, 4);
+    EXPECT_EQ(p.detailsState().phase(), LoadState::Phase::ready);
+}
+
+// Two course pages asked for one after the other: the first answer to arrive is the older page's,
+// and it neither shows nor fetches the nodes of its course.
+TEST_F(CoursesProviderTest, OnlyTheCourseAskedForLastLoadsItsNodes)
+{
+    signIn();
+    CoursesProvider p(*auth);
+    ScriptedResponse slow = FakeServer::json(200, R"({"course_id": 3, "course_name": "Geometry"})");
+    slow.delayMs = 150;
+    server.on("GET", "/api/courses/3", slow);
+    answerGet("/api/courses/4", 200, R"({"course_id": 4, "course_name": "Logic"})");
+    answerGet("/api/courses/4/nodes", 200, R"({"nodes": [{"node_id": 41}]})");
+    answerGet("/api/courses/3/nodes", 200, R"({"nodes": [{"node_id": 31}, {"node_id": 32}]})");
+    QCoro::Task<void> first = p.loadCourseDetails(3);
+    await(p.loadCourseDetails(4));
+    await(std::move(first));
+    ASSERT_TRUE(p.currentCourse());
+    EXPECT_EQ(p.currentCourse()->courseId, 4);
+    ASSERT_EQ(p.courseNodes().size(), 1);
+    EXPECT_EQ(p.courseNodes()[0].nodeId, 41);
+    EXPECT_TRUE(server.requestsTo("GET", "/api/courses/3/nodes").isEmpty());
+    EXPECT_EQ(p.detailsState().phase(), LoadState::Phase::ready);
 }
 
 // An answer with a success status that says "success": false is the server refusing, not an empty

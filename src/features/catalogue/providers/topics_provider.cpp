@@ -2,7 +2,6 @@
 
 #include "core/config/app_config.h"
 #include "core/services/api_refusal.h"
-#include "core/services/api_service.h"
 #include "core/session/auth_provider.h"
 #include "core/state/session_scope.h"
 
@@ -12,7 +11,15 @@
 
 using namespace vjson;
 
-TopicsProvider::TopicsProvider(AuthProvider &auth, QObject *parent) : Notifier(parent), m_auth(&auth) {}
+namespace topic_requests {
+ApiRequest byGrade(qint64 userId) { return ApiRequest::get(AppConfig::topicsByGradeUrl(userId)); }
+} // namespace topic_requests
+
+TopicsProvider::TopicsProvider(AuthProvider &auth, QObject *parent) : Notifier(parent), m_auth(&auth)
+{
+    // Screens follow the provider: every step of the load is a change of it.
+    connect(&m_load, &Notifier::changed, this, [this] { notifyListeners(); });
+}
 
 QList<Topic> TopicsProvider::extractCatalogue(const Value &answer)
 {
@@ -54,30 +61,14 @@ QCoro::Task<void> TopicsProvider::loadAllTopics()
 {
     if (!m_auth || !m_auth->user())
         co_return;
-    const qint64 userId = m_auth->user()->id;
-    const LatestGuard::Ticket ticket = m_guard.next();
-    const LatestGuard::Ticket viewTicket = m_load.begin();
-    notifyListeners();
-
-    QPointer<TopicsProvider> self(this);
-    std::optional<QList<Topic>> topics;
-    std::optional<QString> failure;
-    try {
-        const Value answer = co_await apiService().get(AppConfig::topicsByGradeUrl(userId));
+    auto apply = [this](Value answer) {
         api_refusal::throwIfRefused(answer); // a refusal is not "no results"
-        topics = extractCatalogue(answer);
-    } catch (const std::exception &e) {
-        failure = errorText(e);
-    }
-    if (!self || !m_guard.isCurrent(ticket))
-        co_return;
-    if (topics)
-        setTopics(std::move(*topics));
-    if (failure)
-        m_load.fail(viewTicket, *failure);
-    else
-        m_load.finish(viewTicket, true); // "no results" is the screen's call: it depends on the filter
-    notifyListeners();
+        setTopics(extractCatalogue(answer));
+        return true; // "no results" is the screen's call: it depends on the filter
+    };
+    // Named, not a temporary of the awaited expression: g++ 12 destroys such temporaries twice.
+    QCoro::Task<bool> loading = m_load.run(sendRequest(topic_requests::byGrade(m_auth->user()->id)), std::move(apply));
+    co_await std::move(loading);
 }
 
 void TopicsProvider::setTopics(QList<Topic> topics)
@@ -98,8 +89,7 @@ void TopicsProvider::setTopics(QList<Topic> topics)
 void TopicsProvider::replaceTopics(QList<Topic> topics)
 {
     setTopics(std::move(topics));
-    m_load.finish(m_load.begin(), true);
-    notifyListeners();
+    m_load.setLoaded(true);
 }
 
 void TopicsProvider::invalidate() { m_filtered.reset(); }

@@ -7,6 +7,7 @@
 // forms of titles and categories are made once per load and the result is kept until the query,
 // a filter or the topics change.
 #include "core/models/dashboard_model.h"
+#include "core/services/api_request.h"
 #include "core/state/load_state.h"
 
 #include <QCoroTask>
@@ -15,6 +16,11 @@
 #include <optional>
 
 class AuthProvider;
+
+namespace topic_requests {
+// The topics the server offers the user, by grade.
+ApiRequest byGrade(qint64 userId);
+} // namespace topic_requests
 
 struct TopicFilters {
     std::optional<qint64> difficulty;
@@ -90,6 +96,5 @@ private:
     QString m_searchQuery;
     TopicFilters m_filters;
     LoadState m_load;
-    LatestGuard m_guard;
     mutable std::optional<QList<int>> m_filtered;
 };

@@ -3,6 +3,7 @@
 // ordered topics. One object for the whole run, made with the session state; it reads the user on
 // every load. With nobody signed in, every load returns at once without a flag or a notification.
 #include "core/models/course_model.h"
+#include "core/services/api_request.h"
 #include "core/state/load_state.h"
 
 #include <QCoroTask>
@@ -11,6 +12,13 @@
 #include <optional>
 
 class AuthProvider;
+
+// Every request asks in the user's language ("language" in the query).
+namespace course_requests {
+ApiRequest list(const QString &language);
+ApiRequest course(qint64 courseId, const QString &language);
+ApiRequest nodes(qint64 courseId, const QString &language);
+} // namespace course_requests
 
 class CoursesProvider : public Notifier {
     Q_OBJECT
@@ -21,8 +29,8 @@ public:
     static constexpr bool kPerUser = true;
 
     const QList<Course> &courses() const { return m_courses; }
-    // The course last loaded by loadCourseDetails; never cleared, so the previous one shows until
-    // the next has arrived.
+    // The course last loaded by loadCourseDetails. It stays while the next one loads, and goes, with
+    // its nodes, when a load of the course page fails: a page must never take it for its own.
     const std::optional<Course> &currentCourse() const { return m_currentCourse; }
     const QList<CourseNode> &courseNodes() const { return m_courseNodes; }
     // Reads of the three load states: loadCourses or loadCourseDetails runs; loadCourseNodes runs;
@@ -39,7 +47,8 @@ public:
     // loadCourseDetails with the nodes it loads after the course, for the course page: ready when
     // the course asked for is held (a failure of its nodes fails it too), else empty.
     LoadState &detailsState() { return m_detailsState; }
-    // loadCourseNodes alone, for the list of topics inside the course page (empty: no topics).
+    // loadCourseNodes alone, for the list of topics inside the course page (empty: no topics); a
+    // failure drops the nodes held.
     LoadState &nodesState() { return m_nodesState; }
 
     QCoro::Task<void> loadCourses();
@@ -47,6 +56,10 @@ public:
     QCoro::Task<void> loadCourseNodes(qint64 courseId);
 
 private:
+    // The course's answer, then its nodes (while it is still the course asked for last).
+    QCoro::Task<std::optional<Course>> fetchCourseAndNodes(qint64 courseId, QString language);
+    void clearCourse();
+
     QPointer<AuthProvider> m_auth;
     QList<Course> m_courses;
     std::optional<Course> m_currentCourse;
@@ -56,8 +69,5 @@ private:
     LoadState m_coursesState;
     LoadState m_detailsState;
     LoadState m_nodesState;
-    // Overlapping loads of one kind: the one started last decides.
-    LatestGuard m_coursesGuard;
-    LatestGuard m_detailsGuard;
-    LatestGuard m_nodesGuard;
+    std::optional<qint64> m_courseAsked; // by the latest loadCourseDetails
 };

@@ -2,7 +2,6 @@
 
 #include "core/config/app_config.h"
 #include "core/services/api_refusal.h"
-#include "core/services/api_service.h"
 #include "core/session/auth_provider.h"
 #include "core/state/detached.h"
 #include "core/state/session_scope.h"
@@ -20,7 +19,25 @@ const Object &objectAnswer(const Value &answer, const char *what)
 
 } // namespace
 
-DashboardProvider::DashboardProvider(AuthProvider &auth, QObject *parent) : Notifier(parent), m_auth(&auth) {}
+namespace dashboard_requests {
+ApiRequest summary(qint64 userId) { return ApiRequest::get(AppConfig::dashboardSummaryUrl(userId)); }
+ApiRequest progressAnalysis(qint64 userId, bool forceRefresh)
+{
+    QueryParams query;
+    if (forceRefresh)
+        query.append({QStringLiteral("force_refresh"), QStringLiteral("true")});
+    return ApiRequest::get(AppConfig::progressAnalysisUrl(userId), std::move(query));
+}
+} // namespace dashboard_requests
+
+DashboardProvider::DashboardProvider(AuthProvider &auth, QObject *parent) : Notifier(parent), m_auth(&auth)
+{
+    // Screens follow the provider: every step of both loads is a change of it.
+    for (LoadState *state : {&m_load, &m_analysisLoad})
+        connect(state, &Notifier::changed, this, [this] { notifyListeners(); });
+}
+
+AuthProvider *DashboardProvider::auth() const { return m_auth; }
 
 std::optional<QString> DashboardProvider::error() const
 {
@@ -31,33 +48,18 @@ QCoro::Task<void> DashboardProvider::loadDashboard()
 {
     if (!m_auth || !m_auth->user())
         co_return;
-    const qint64 userId = m_auth->user()->id;
-    const LatestGuard::Ticket ticket = m_summaryGuard.next();
-    const LatestGuard::Ticket viewTicket = m_load.begin();
-    notifyListeners();
-
-    QPointer<DashboardProvider> self(this);
-    std::optional<DashboardSummary> summary;
-    std::optional<QString> failure;
-    try {
-        const Value answer = co_await apiService().get(AppConfig::dashboardSummaryUrl(userId));
+    auto apply = [this](Value answer) {
         api_refusal::throwIfRefused(answer); // a refusal is not an empty home
-        summary = DashboardSummary::fromJson(objectAnswer(answer, "dashboard summary"));
-    } catch (const std::exception &e) {
-        failure = errorText(e);
-    }
-    if (!self || !m_summaryGuard.isCurrent(ticket))
-        co_return;
-    if (summary) {
-        m_summary = std::move(summary);
+        m_summary = DashboardSummary::fromJson(objectAnswer(answer, "dashboard summary"));
         ++m_summaryRevision;
-    }
-    if (failure)
-        m_load.fail(viewTicket, *failure);
-    else
-        m_load.finish(viewTicket, true);
-    notifyListeners();
-    if (!failure)
+        return true; // an empty home is the cards' own empty states
+    };
+    QPointer<DashboardProvider> self(this);
+    // Named, not a temporary of the awaited expression: g++ 12 destroys such temporaries twice.
+    QCoro::Task<bool> loading
+        = m_load.run(sendRequest(dashboard_requests::summary(m_auth->user()->id)), std::move(apply));
+    const bool applied = co_await std::move(loading);
+    if (applied && self)
         startDetached(loadProgressAnalysis(), this, QStringLiteral("Progress analysis"));
 }
 
@@ -65,32 +67,15 @@ QCoro::Task<void> DashboardProvider::loadProgressAnalysis(bool forceRefresh)
 {
     if (!m_auth || !m_auth->user())
         co_return;
-    const qint64 userId = m_auth->user()->id;
-    const LatestGuard::Ticket ticket = m_analysisGuard.next();
-    const LatestGuard::Ticket viewTicket = m_analysisLoad.begin();
-    notifyListeners();
-
-    QPointer<DashboardProvider> self(this);
-    std::optional<ProgressAnalysis> analysis;
-    try {
-        QueryParams query;
-        if (forceRefresh)
-            query.append({QStringLiteral("force_refresh"), QStringLiteral("true")});
-        const Value answer = co_await apiService().get(AppConfig::progressAnalysisUrl(userId), query);
+    auto apply = [this](Value answer) {
         api_refusal::throwIfRefused(answer);
-        analysis = ProgressAnalysis::fromJson(objectAnswer(answer, "progress analysis"));
-    } catch (const std::exception &) {
-        // The card keeps the previous analysis; nothing is reported, so the text is not kept.
-    }
-    if (!self || !m_analysisGuard.isCurrent(ticket))
-        co_return;
-    if (analysis) {
-        m_analysis = std::move(analysis);
-        m_analysisLoad.finish(viewTicket, true);
-    } else {
-        m_analysisLoad.fail(viewTicket, QString());
-    }
-    notifyListeners();
+        m_analysis = ProgressAnalysis::fromJson(objectAnswer(answer, "progress analysis"));
+        return true;
+    };
+    // A failure keeps the previous analysis on the card and is not reported.
+    QCoro::Task<bool> loading = m_analysisLoad.run(
+        sendRequest(dashboard_requests::progressAnalysis(m_auth->user()->id, forceRefresh)), std::move(apply));
+    co_await std::move(loading);
 }
 
 QCoro::Task<void> DashboardProvider::refresh() { co_await loadDashboard(); }
@@ -99,6 +84,5 @@ void DashboardProvider::setSummary(DashboardSummary summary)
 {
     m_summary = std::move(summary);
     ++m_summaryRevision;
-    m_load.finish(m_load.begin(), true);
-    notifyListeners();
+    m_load.setLoaded(true);
 }

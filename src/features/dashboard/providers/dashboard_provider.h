@@ -3,6 +3,7 @@
 // whole run, made with the session state; it keeps its last summary and analysis across failed
 // loads and across sign-out. With nobody signed in, every load returns at once and says nothing.
 #include "core/models/dashboard_model.h"
+#include "core/services/api_request.h"
 #include "core/state/load_state.h"
 
 #include <QCoroTask>
@@ -12,6 +13,12 @@
 
 class AuthProvider;
 
+namespace dashboard_requests {
+ApiRequest summary(qint64 userId);
+// `forceRefresh`: the server makes a new analysis instead of answering from its cache.
+ApiRequest progressAnalysis(qint64 userId, bool forceRefresh);
+} // namespace dashboard_requests
+
 class DashboardProvider : public Notifier {
     Q_OBJECT
 public:
@@ -20,7 +27,7 @@ public:
     // Belongs to the signed-in user: lives in the session scope (provider<T>()).
     static constexpr bool kPerUser = true;
 
-    AuthProvider *auth() const { return m_auth; }
+    AuthProvider *auth() const;
     const std::optional<DashboardSummary> &summary() const { return m_summary; }
     const std::optional<ProgressAnalysis> &progressAnalysis() const { return m_analysis; }
     // Reads of the two loads' states: the summary load runs, or failed with this text; the
@@ -55,7 +62,4 @@ private:
     LoadState m_load;
     // Its failures are not shown: the card keeps the previous analysis.
     LoadState m_analysisLoad;
-    // Overlapping loads: the answer of the load started last decides, an older one is dropped.
-    LatestGuard m_summaryGuard;
-    LatestGuard m_analysisGuard;
 };

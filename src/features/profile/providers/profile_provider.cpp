@@ -2,7 +2,7 @@
 
 #include "core/config/app_config.h"
 #include "core/localization/app_localizations.h"
-#include "core/services/api_service.h"
+#include "core/services/api_exception.h"
 #include "core/session/auth_provider.h"
 #include "core/state/detached.h"
 #include "core/state/provider_registry.h"
@@ -37,10 +37,23 @@ QList<Language> parseLanguages(const Value &body)
     return out;
 }
 
+namespace profile_requests {
+ApiRequest languages() { return ApiRequest::get(AppConfig::languagesUrl()); }
+ApiRequest update(const QString &firstName, const QString &lastName, qint64 gradeLevel, const QString &languageCode)
+{
+    Object body;
+    body["first_name"] = fromQString(firstName);
+    body["last_name"] = fromQString(lastName);
+    body["grade_level"] = gradeLevel;
+    body["language_code"] = fromQString(languageCode);
+    return ApiRequest::put(AppConfig::updateProfileUrl(), std::move(body));
+}
+} // namespace profile_requests
+
 QCoro::Task<void> LanguageCatalog::load()
 {
     QPointer<LanguageCatalog> self(this);
-    const Value body = co_await apiService().get(AppConfig::languagesUrl());
+    const Value body = co_await sendRequest(profile_requests::languages());
     QList<Language> parsed = parseLanguages(body);
     if (!self)
         co_return;
@@ -52,6 +65,9 @@ ProfileProvider::ProfileProvider(AuthProvider &auth, QObject *parent) : Notifier
 {
     if (LanguageCatalog *catalog = provider<LanguageCatalog>())
         connect(catalog, &Notifier::changed, this, &ProfileProvider::notifyListeners);
+    // Screens follow the provider: every step of both loads is a change of it.
+    for (LoadState *state : {&m_updateState, &m_languagesState})
+        connect(state, &Notifier::changed, this, [this] { notifyListeners(); });
 }
 
 const QList<Language> &ProfileProvider::languages() const
@@ -61,21 +77,22 @@ const QList<Language> &ProfileProvider::languages() const
     return catalog ? catalog->languages() : none;
 }
 
+std::optional<QString> ProfileProvider::error() const
+{
+    for (const LoadState *state : {&m_updateState, &m_languagesState})
+        if (state->phase() == LoadState::Phase::failed)
+            return state->error();
+    return std::nullopt;
+}
+
 QCoro::Task<void> ProfileProvider::loadLanguages()
 {
     LanguageCatalog *catalog = provider<LanguageCatalog>();
     if (!catalog)
         co_return;
-    QPointer<ProfileProvider> self(this);
-    try {
-        QCoro::Task<void> loading = catalog->load();
-        co_await std::move(loading);
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        m_error = errorText(e);
-        notifyListeners();
-    }
+    // The list is the catalog's; this state only says how its load went.
+    QCoro::Task<bool> loading = m_languagesState.run(catalog->load(), [] { return true; });
+    co_await std::move(loading);
 }
 
 QCoro::Task<bool> ProfileProvider::updateProfile(QString firstName, QString lastName, std::optional<qint64> gradeLevel,
@@ -83,38 +100,23 @@ QCoro::Task<bool> ProfileProvider::updateProfile(QString firstName, QString last
 {
     if (!m_auth.user())
         co_return false;
-    QPointer<ProfileProvider> self(this);
-    m_isLoading = true;
-    m_error.reset();
-    notifyListeners();
-
     const User &user = *m_auth.user();
-    Object body;
-    body["first_name"] = fromQString(firstName);
-    body["last_name"] = fromQString(lastName);
-    body["grade_level"] = gradeLevel.value_or(user.gradeLevel);
-    body["language_code"] = fromQString(languageCode.value_or(user.languageCode));
-    try {
-        const Value answer = co_await apiService().put(AppConfig::updateProfileUrl(), std::move(body));
-        if (!self)
-            co_return false;
+    const ApiRequest request = profile_requests::update(firstName, lastName, gradeLevel.value_or(user.gradeLevel),
+                                                        languageCode.value_or(user.languageCode));
+    auto apply = [this](Value answer) {
+        // Saved only when the answer says so in as many words; anything else is a refusal.
         const Object *o = answer.is_object() ? &answer.get_object() : nullptr;
-        if (o && isTrue(*o, "success")) {
-            if (const Value *u = o->if_contains("user"); u && u->is_object())
-                m_auth.updateUserFromResponse(u->get_object());
-            m_isLoading = false;
-            notifyListeners();
-            co_return true;
+        if (!o || !isTrue(*o, "success")) {
+            const Value *message = o ? o->if_contains("message") : nullptr;
+            throw ApiException(message && message->is_string()
+                                   ? toQString(message->get_string())
+                                   : AppLocalizations::current().get(u"failed_update_profile"));
         }
-        const Value *message = o ? o->if_contains("message") : nullptr;
-        m_error = message && message->is_string() ? toQString(message->get_string())
-                                                  : AppLocalizations::current().get(u"failed_update_profile");
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return false;
-        m_error = errorText(e);
-    }
-    m_isLoading = false;
-    notifyListeners();
-    co_return false;
+        if (const Value *u = o->if_contains("user"); u && u->is_object())
+            m_auth.updateUserFromResponse(u->get_object());
+        return true;
+    };
+    // Named, not a temporary of the awaited expression: g++ 12 destroys such temporaries twice.
+    QCoro::Task<bool> saving = m_updateState.run(sendRequest(request), std::move(apply));
+    co_return co_await std::move(saving);
 }

@@ -2,7 +2,8 @@
 // The languages the server offers for the preferred-language choice (the platform's, kept for the
 // whole run), and the student's profile update (the signed-in user's).
 #include "core/json/json.h"
-#include "core/state/notifier.h"
+#include "core/services/api_request.h"
+#include "core/state/load_state.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -11,6 +12,12 @@
 #include <optional>
 
 class AuthProvider;
+
+namespace profile_requests {
+ApiRequest languages();
+// The whole form, keys in this order: first_name, last_name, grade_level, language_code.
+ApiRequest update(const QString &firstName, const QString &lastName, qint64 gradeLevel, const QString &languageCode);
+} // namespace profile_requests
 
 struct Language {
     QString shortCode;
@@ -50,8 +57,12 @@ public:
 
     // The platform's languages (LanguageCatalog); a failed load sets error().
     const QList<Language> &languages() const;
-    bool isLoading() const { return m_isLoading; }
-    const std::optional<QString> &error() const { return m_error; }
+    // Reads of the two load states: the update runs; the text of the failed update, else of the
+    // failed language list.
+    bool isLoading() const { return m_updateState.isLoading(); }
+    std::optional<QString> error() const;
+    LoadState &updateState() { return m_updateState; }
+    LoadState &languagesState() { return m_languagesState; }
 
     QCoro::Task<void> loadLanguages();
     // Absent grade or language: the user's current one is sent. False at once without a user.
@@ -63,6 +74,6 @@ public:
 
 private:
     AuthProvider &m_auth;
-    bool m_isLoading = false;
-    std::optional<QString> m_error;
+    LoadState m_updateState;
+    LoadState m_languagesState;
 };

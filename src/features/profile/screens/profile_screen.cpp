@@ -233,7 +233,7 @@ void ProfileScreen::syncUser()
     auto *auth = provider<AuthProvider>();
     const bool signedIn = auth && auth->user();
     if (signedIn && m_user.phase() != LoadState::Phase::ready)
-        m_user.finish(m_user.begin(), true);
+        m_user.setLoaded(true); // the record is the session's, already read
     else if (!signedIn && m_user.phase() != LoadState::Phase::idle)
         m_user.reset();
     m_edit->setEnabled(signedIn);
