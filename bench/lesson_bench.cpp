@@ -320,6 +320,10 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    // Whole lines: the figures share the terminal (and bench/light_until_lesson.sh's file) with the
+    // engine's and the program's log lines on stderr, and a block of them cut at a buffer boundary
+    // could put a log line inside a figure.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication app(argc, argv);
     const QByteArrayView mode = argc > 1 ? QByteArrayView(argv[1]) : QByteArrayView();
     const bool screen = mode == "--screen";

@@ -37,10 +37,17 @@ run() { # name, command...: output into $work/name.txt, shown as it comes
   echo "== $name: $*" >&2
   "$@" 2>&1 | tee "$work/$name.txt" >&2
 }
-# The first number after a pattern in a bench's output, or n/a.
+# The first number after a pattern in a bench's output, or n/a. The pattern may match anywhere in
+# a line; one that starts with its group must anchor itself (pickline), or the greedy text before it
+# would leave the group only the last digit of a number.
 pick() { # file, extended regex with one group
   local v
   v=$(sed -nE "s#.*$2.*#\1#p" "$work/$1.txt" 2>/dev/null | head -n1)
+  echo "${v:-n/a}"
+}
+pickline() { # file, extended regex with one group, matched from the start of a line
+  local v
+  v=$(sed -nE "s#^$2.*#\1#p" "$work/$1.txt" 2>/dev/null | head -n1)
   echo "${v:-n/a}"
 }
 num='([0-9]+(\.[0-9]+)?)'
@@ -91,8 +98,9 @@ lesson_pss=n/a closed_pss=n/a closed_after=n/a
 if [ "$quick" = 0 ]; then
   run lesson inhome "$BUILD_DIR/bench/lesson_bench" "$lesson_runs"
   lesson_pss=$(pick lesson "lesson [0-9]+ open \(budget 250 MiB\) +$num MiB PSS")
-  closed_after=$(pick lesson "([0-9]+) s after the last lesson closed +[0-9.]+ MiB PSS")
-  closed_pss=$(pick lesson "[0-9]+ s after the last lesson closed +$num MiB PSS")
+  # The bench's memory table: "  60 s after the last lesson closed   57.3 MiB PSS in 3 processes".
+  closed_after=$(pickline lesson " +([0-9]+) s after the last lesson closed +[0-9.]+ MiB PSS")
+  closed_pss=$(pickline lesson " +[0-9]+ s after the last lesson closed +$num MiB PSS")
 fi
 
 x() { [ "$1" = n/a ] && echo n/a || echo "${1}x"; }
