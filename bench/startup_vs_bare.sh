@@ -15,6 +15,14 @@ fi
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config"
+# A desktop session always has a runtime folder of the user's own (0700). Where this runs without
+# one (a container, a CI job), both programs would pay for what a desktop never does: Qt warns and
+# makes /tmp/runtime-<user>, and the program's single-instance check falls back to a folder of its
+# own in the cache. STARTUP_WITHOUT_RUNTIME_DIR=1 keeps the environment as it is, to weigh that.
+if [ -z "${XDG_RUNTIME_DIR:-}" ] && [ "${STARTUP_WITHOUT_RUNTIME_DIR:-0}" != 1 ]; then
+  mkdir -m 700 "$home/runtime"
+  export XDG_RUNTIME_DIR="$home/runtime"
+fi
 
 # Peak memory (KiB) of one run.
 peak() { /usr/bin/time -f "%M" "$@" 2>&1 >/dev/null | tail -n1; }
