@@ -69,6 +69,28 @@ TEST_F(TestsScreenFlow, AFailedLoadOffersRetryARefusedOneDoesNot)
     EXPECT_FALSE(retry->isVisible());
 }
 
+// The verdict belongs to the option that was sent: while it is on its way another option cannot
+// be chosen, so the verdict never marks an option that was not judged.
+TEST_F(TestsScreenFlow, TheChoiceIsLockedWhileItsAnswerIsChecked)
+{
+    server.enqueue(FakeServer::json(200, kThreeQuestions));
+    ScriptedResponse slow = FakeServer::json(
+        200, R"({"success": true, "data": {"is_correct": false, "correct_answer": "$\\frac{1}{2}$"}})");
+    slow.delayMs = 300;
+    server.enqueue(slow);
+    TestsScreen *s = open();
+    s->selectAnswer(1);
+    click(s->mainButton());
+    ASSERT_TRUE(s->isSubmitting());
+    s->selectAnswer(2);
+    EXPECT_EQ(s->selectedAnswerIndex(), 1);
+    answer(s, 1);
+    ASSERT_TRUE(s->isAnswered());
+    EXPECT_TRUE(s->optionWidget(1)->isMarkedWrong());
+    EXPECT_FALSE(s->optionWidget(2)->isMarkedWrong());
+    EXPECT_EQ(body(1).at("selected_answer_id"), vjson::Value(12));
+}
+
 TEST_F(TestsScreenFlow, ARefusedAnswerStaysInPlaceAndTheVerdictMarksOptionsByExactText)
 {
     server.enqueue(FakeServer::json(200, kThreeQuestions));
