@@ -9,11 +9,7 @@ void logLine(const QString &line) { qCDebug(lcLearning, "%s", qUtf8Printable(lin
 
 namespace practice_requests {
 
-ApiRequest questions(qint64 nodeId, int limit)
-{
-    return ApiRequest::get(AppConfig::apiBaseUrl()
-                           + QStringLiteral("/nodes/%1/questions?limit=%2").arg(nodeId).arg(limit));
-}
+ApiRequest questions(qint64 nodeId, int limit) { return ApiRequest::get(AppConfig::nodeQuestionsUrl(nodeId, limit)); }
 
 ApiRequest answer(const practice::Question &question, const practice::AnswerOption *chosen, const QString &typed,
                   const std::optional<QString> &sessionUuid, qint64 responseSeconds)
