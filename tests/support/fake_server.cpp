@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 QByteArray RecordedRequest::header(const QByteArray &name) const
 {
     for (const auto &[n, v] : headers)
@@ -49,6 +51,36 @@ QString FakeServer::origin() const { return QStringLiteral("http://127.0.0.1:%1"
 
 void FakeServer::enqueue(ScriptedResponse response) { m_script.append(std::move(response)); }
 
+void FakeServer::on(const QByteArray &method, const QByteArray &path, ScriptedResponse response)
+{
+    for (Route &route : m_routes)
+        if (route.method == method && route.path == path) {
+            route.answers.append(std::move(response));
+            return;
+        }
+    m_routes.append({method, path, {std::move(response)}});
+}
+
+bool FakeServer::matches(const Route &route, const RecordedRequest &request)
+{
+    if (request.method != route.method)
+        return false;
+    if (route.path.contains('?'))
+        return request.target == route.path;
+    const qsizetype query = request.target.indexOf('?');
+    return (query < 0 ? request.target : request.target.left(query)) == route.path;
+}
+
+QList<RecordedRequest> FakeServer::requestsTo(const QByteArray &method, const QByteArray &path) const
+{
+    const Route route{method, path, {}};
+    QList<RecordedRequest> out;
+    for (const RecordedRequest &r : m_requests)
+        if (matches(route, r))
+            out.append(r);
+    return out;
+}
+
 ScriptedResponse FakeServer::json(int status, QByteArray body, QByteArray contentType)
 {
     ScriptedResponse r;
@@ -61,6 +93,7 @@ ScriptedResponse FakeServer::json(int status, QByteArray body, QByteArray conten
 
 void FakeServer::clear()
 {
+    m_routes.clear();
     m_script.clear();
     m_requests.clear();
 }
@@ -131,16 +164,22 @@ void FakeServer::onReadable(QTcpSocket *socket)
         }
         buffer.remove(0, consumed);
         m_requests.append(req);
-        answer(socket);
+        answer(socket, req);
     }
     socket->setProperty("buffer", buffer);
 }
 
-void FakeServer::answer(QTcpSocket *socket)
+void FakeServer::answer(QTcpSocket *socket, const RecordedRequest &request)
 {
+    auto next
+        = [](QList<ScriptedResponse> &answers) { return answers.size() > 1 ? answers.takeFirst() : answers.first(); };
     ScriptedResponse r;
-    if (!m_script.isEmpty())
-        r = m_script.size() > 1 ? m_script.takeFirst() : m_script.first();
+    const auto route = std::find_if(m_routes.begin(), m_routes.end(),
+                                    [&](const Route &candidate) { return matches(candidate, request); });
+    if (route != m_routes.end())
+        r = next(route->answers);
+    else if (!m_script.isEmpty())
+        r = next(m_script);
     if (r.hang)
         return;
     QByteArray out = "HTTP/1.1 " + QByteArray::number(r.status) + " Scripted\r\n";

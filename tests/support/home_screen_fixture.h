@@ -57,6 +57,13 @@ protected:
         r.delayMs = delayMs;
         server.enqueue(r);
     }
+    // Answers every GET of `path` (without its query), whatever order requests come in.
+    void answerGet(const QByteArray &path, int status, const QByteArray &body, int delayMs = 0)
+    {
+        ScriptedResponse r = FakeServer::json(status, body);
+        r.delayMs = delayMs;
+        server.on("GET", path, r);
+    }
 
     FakeServer server;
     QTemporaryDir dir;

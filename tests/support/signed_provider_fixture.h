@@ -1,16 +1,17 @@
 #pragma once
 // A fixture for the state objects' tests: a session against a fake server, signed in on demand as
-// user 5 (language "ky"), with helpers to script answers and read back what was asked.
+// user 5 (language "ky"), with helpers to script answers and read back what was asked. Tests wait
+// for loads they do not await with waitUntil (support/wait_until.h).
 #include "core/config/app_config.h"
 #include "core/services/api_service.h"
 #include "core/services/storage_service.h"
 #include "core/session/auth_provider.h"
 #include "support/async.h"
 #include "support/fake_server.h"
+#include "support/wait_until.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -38,6 +39,11 @@ protected:
         server.clear();
     }
     void answer(int status, const QByteArray &body) { server.enqueue(FakeServer::json(status, body)); }
+    // Answers every GET of `path` (without its query) with `body`, whatever order requests come in.
+    void answerGet(const QByteArray &path, int status, const QByteArray &body)
+    {
+        server.on("GET", path, FakeServer::json(status, body));
+    }
     QList<QByteArray> targets() const
     {
         QList<QByteArray> out;
@@ -45,14 +51,6 @@ protected:
             out.append(r.target);
         return out;
     }
-    // Lets a load started without being awaited finish.
-    void settle(int expectedRequests)
-    {
-        for (int i = 0; i < 200 && server.requests().size() < expectedRequests; ++i)
-            QTest::qWait(5);
-        QTest::qWait(30);
-    }
-
     FakeServer server;
     QTemporaryDir dir;
     std::unique_ptr<StorageService> storage;

@@ -3,6 +3,7 @@
 #include "features/dashboard/providers/dashboard_provider.h"
 #include "support/async.h"
 #include "support/signed_provider_fixture.h"
+#include "support/wait_until.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -10,6 +11,9 @@
 namespace {
 
 using DashboardProviderTest = Signed;
+
+constexpr const char *kSummary = "/api/users/5/dashboard-summary";
+constexpr const char *kAnalysis = "/api/users/5/ai-progress-analysis";
 
 TEST_F(DashboardProviderTest, NobodySignedInChangesNothing)
 {
@@ -26,14 +30,15 @@ TEST_F(DashboardProviderTest, SummaryThenThePlainAnalysis)
 {
     signIn();
     DashboardProvider p(*auth);
-    answer(200, R"({"success": true, "data": {"currentTopics": [{"node_id": 11}], "testSessions": []}})");
-    answer(200, R"({"success": true, "data": {"analysis_text": "Steady", "is_cached": true}})");
+    answerGet(kSummary, 200, R"({"success": true, "data": {"currentTopics": [{"node_id": 11}], "testSessions": []}})");
+    answerGet(kAnalysis, 200, R"({"success": true, "data": {"analysis_text": "Steady", "is_cached": true}})");
     QSignalSpy changed(&p, &Notifier::changed);
     await(p.loadDashboard());
     ASSERT_TRUE(p.summary());
     EXPECT_EQ(p.currentTopics().value(0).nodeId, 11);
     EXPECT_FALSE(p.error());
-    settle(2);
+    EXPECT_TRUE(p.isLoadingAnalysis()); // started as the summary arrived, not awaited
+    ASSERT_TRUE(waitUntil([&] { return !p.isLoadingAnalysis(); }));
     EXPECT_EQ(targets(), (QList<QByteArray>{"/api/users/5/dashboard-summary", "/api/users/5/ai-progress-analysis"}));
     ASSERT_TRUE(p.progressAnalysis());
     EXPECT_EQ(p.progressAnalysis()->analysisText, "Steady");
@@ -45,10 +50,11 @@ TEST_F(DashboardProviderTest, FailuresKeepTheOldSummaryAndAskForNoAnalysis)
 {
     signIn();
     DashboardProvider p(*auth);
-    answer(200, R"({"currentTopics": [{"node_id": 1}]})");
-    answer(200, R"({"analysis_text": "First"})");
+    answerGet(kSummary, 200, R"({"currentTopics": [{"node_id": 1}]})");
+    answerGet(kAnalysis, 200, R"({"analysis_text": "First"})");
     await(p.loadDashboard());
-    settle(2);
+    ASSERT_TRUE(p.isLoadingAnalysis()); // a summary that arrives starts the analysis at once
+    ASSERT_TRUE(waitUntil([&] { return !p.isLoadingAnalysis(); }));
     server.clear();
 
     struct Row {
@@ -62,10 +68,11 @@ TEST_F(DashboardProviderTest, FailuresKeepTheOldSummaryAndAskForNoAnalysis)
           Row{200, R"([1, 2])", "dashboard summary"},
           // A success status with "success": false is the server refusing, with its reason.
           Row{200, R"({"success": false, "message": "Home is being rebuilt"})", "Home is being rebuilt"}}) {
-        answer(r.status, r.body);
+        answerGet(kSummary, r.status, r.body);
         await(p.loadDashboard());
-        settle(1);
-        EXPECT_EQ(server.requests().size(), 1) << r.body; // no analysis after a failure
+        // No analysis after a failure: one would have started with the summary's answer, as above.
+        EXPECT_FALSE(p.isLoadingAnalysis()) << r.body;
+        EXPECT_EQ(server.requests().size(), 1) << r.body;
         ASSERT_TRUE(p.error());
         EXPECT_TRUE(p.error()->contains(QString::fromLatin1(r.error))) << p.error()->toStdString();
         EXPECT_FALSE(p.isLoading());

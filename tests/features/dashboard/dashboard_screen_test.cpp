@@ -15,6 +15,9 @@
 
 namespace {
 
+constexpr const char *kSummary = "/api/users/5/dashboard-summary";
+constexpr const char *kAnalysis = "/api/users/5/ai-progress-analysis";
+
 QByteArray sessionsJson(int count)
 {
     QByteArray out = "[";
@@ -25,10 +28,10 @@ QByteArray sessionsJson(int count)
 
 TEST_F(Screens, DashboardShowsAtMostSixOrThreeTilesAndSixSessions)
 {
-    answer(200,
-           R"({"data": {"currentTopics": )" + topicsJson(10, 100) + R"(, "readyTopics": )" + topicsJson(2, 200)
-               + R"(, "reviewTopics": null, "testSessions": )" + sessionsJson(7) + "}}");
-    answer(200, R"({"analysis_text": "Keep going", "is_cached": false})");
+    answerGet(kSummary, 200,
+              R"({"data": {"currentTopics": )" + topicsJson(10, 100) + R"(, "readyTopics": )" + topicsJson(2, 200)
+                  + R"(, "reviewTopics": null, "testSessions": )" + sessionsJson(7) + "}}");
+    answerGet(kAnalysis, 200, R"({"analysis_text": "Keep going", "is_cached": false})");
     DashboardScreen screen;
     screen.resize(700, 800);
     screen.show();
@@ -50,7 +53,7 @@ TEST_F(Screens, DashboardShowsAtMostSixOrThreeTilesAndSixSessions)
 
 TEST_F(Screens, DashboardErrorShowsTheTextAndRetryLoadsAgain)
 {
-    answer(200, R"({"data": {"currentTopics": [{"node_id": 1, "title": 7}]}})");
+    answerGet(kSummary, 200, R"({"data": {"currentTopics": [{"node_id": 1, "title": 7}]}})");
     DashboardScreen screen;
     screen.resize(900, 800);
     screen.show();
@@ -58,11 +61,13 @@ TEST_F(Screens, DashboardErrorShowsTheTextAndRetryLoadsAgain)
     ASSERT_TRUE(waitUntil([&] { return p->error().has_value(); }));
     EXPECT_EQ(screen.shownBody(), DashboardScreen::Body::error);
     EXPECT_TRUE(screen.errorView()->message().contains(QStringLiteral("title")));
-    EXPECT_EQ(server.requests().size(), 1); // no analysis after a failed summary
+    // No analysis after a failed summary: it would have started with the summary's answer.
+    EXPECT_FALSE(p->isLoadingAnalysis());
+    EXPECT_EQ(server.requests().size(), 1);
 
     server.clear();
-    answer(200, R"({"data": {}})");
-    answer(200, R"({"data": {"analysis_text": ""}})");
+    answerGet(kSummary, 200, R"({"data": {}})");
+    answerGet(kAnalysis, 200, R"({"data": {"analysis_text": ""}})");
     screen.errorView()->retryButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !p->error() && !p->isLoading(); }));
     EXPECT_EQ(screen.shownBody(), DashboardScreen::Body::cards);
@@ -71,8 +76,8 @@ TEST_F(Screens, DashboardErrorShowsTheTextAndRetryLoadsAgain)
 
 TEST_F(Screens, AnalysisRefreshCannotBePressedTwiceWhileLoading)
 {
-    answer(200, R"({"data": {}})");
-    answer(200, R"({"data": {"analysis_text": "Old", "is_cached": true}})");
+    answerGet(kSummary, 200, R"({"data": {}})");
+    answerGet(kAnalysis, 200, R"({"data": {"analysis_text": "Old", "is_cached": true}})");
     DashboardScreen screen;
     screen.resize(900, 800);
     screen.show();
@@ -81,7 +86,7 @@ TEST_F(Screens, AnalysisRefreshCannotBePressedTwiceWhileLoading)
     EXPECT_EQ(screen.analysisCard()->badgeText(), "Cached");
 
     server.clear();
-    answer(200, R"({"data": {"analysis_text": "New", "is_cached": false}})", 300);
+    answerGet(kAnalysis, 200, R"({"data": {"analysis_text": "New", "is_cached": false}})", 300);
     IconButton *refresh = screen.analysisCard()->refreshButton();
     refresh->click();
     EXPECT_FALSE(refresh->isEnabled());
