@@ -41,6 +41,7 @@ public:
     {}
 
     int requests = 0;
+    int answered = 0; // page requests whose answer (or failure) has come, stale ones included
     QString failWith;
 
     using PagedListModel::setHasMorePages;
@@ -73,6 +74,7 @@ protected:
         const int to = above ? edge : std::min(m_total, edge + m_pageSize);
         const QString fail = failWith;
         co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        ++answered;
         if (!fail.isEmpty())
             throw ApiException(fail);
         co_return Page{testMessages(from, to), above ? from > 0 : to < m_total};

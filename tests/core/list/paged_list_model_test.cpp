@@ -81,8 +81,8 @@ TEST(PagedListModel, ReloadDropsThePageRequestedBeforeIt)
     EXPECT_FALSE(model.isFetching()); // the stale request no longer blocks paging
     model.fetchMore({});
     EXPECT_EQ(model.requests, 2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isFetching(); }));
-    QTest::qWait(20); // let the stale request finish too
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isFetching() && model.answered == 2; }));
+    // The stale request has answered too: its page had every chance to land.
     // Only the new request's page (after 502) is there; the stale first page was dropped.
     EXPECT_EQ(ids(model).mid(0, 4), (QList<int>{500, 501, 502, 503}));
     EXPECT_EQ(model.rowCount(), 23);

@@ -2,6 +2,7 @@
 // the top only when the reader gets there, right-to-left painting and hit testing, screen-reader
 // rows, keyboard movement, and layouts computed once per row and width.
 #include "list_support.h"
+#include "support/wait_until.h"
 
 #include "core/text/math_unicode.h"
 #include "core/theme/app_theme.h"
@@ -24,6 +25,10 @@ struct Fixture {
     explicit Fixture(PageDirection direction, int total = 1000, int pageSize = 50) : model(direction, total, pageSize)
     {
         view.resize(400, 300);
+        // Rows arriving make the view look at its paging edge once the event loop runs.
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            QObject::connect(&model, signal, &view, [this] { checksAtRows = view.fetchChecks(); });
+        QObject::connect(&model, &QAbstractItemModel::modelReset, &view, [this] { checksAtRows = view.fetchChecks(); });
     }
     void show()
     {
@@ -37,7 +42,15 @@ struct Fixture {
 
     TestMessageModel model;
     PaintedListView view;
+    int checksAtRows = 0; // the view's looks at its paging edge when rows last arrived
 };
+
+// Waits until the view has looked at its paging edge after `checks` looks: from then on, a page
+// it did not ask for is one it decided not to ask for.
+bool lookedAgain(const Fixture &f, int checks)
+{
+    return waitUntil([&] { return f.view.fetchChecks() > checks; });
+}
 
 } // namespace
 
@@ -62,10 +75,11 @@ TEST(PaintedListView, AnchoredListOpensAtTheEndAndFollowsRowsOnlyWhileTheReaderI
     EXPECT_FALSE(f.view.isAtEnd());
     EXPECT_EQ(f.view.visualRect(f.index(50)).top(), 0);
 
+    const int checks = f.view.fetchChecks();
     f.view.scrollToEnd();
     EXPECT_TRUE(f.view.isAtEnd());
     EXPECT_EQ(f.view.visualRect(f.index(102)).bottom() + 1, f.viewHeight());
-    QTest::qWait(30);
+    ASSERT_TRUE(lookedAgain(f, checks));
     EXPECT_EQ(f.model.requests, 0); // the reader never came near the top
 }
 
@@ -77,7 +91,7 @@ TEST(PaintedListView, OlderPageArrivesAboveWithoutMovingWhatTheReaderSees)
     f.show();
     // The empty view asks for the newest page and shows its end.
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.model.rowCount() == 50; }));
-    QTest::qWait(30);
+    ASSERT_TRUE(lookedAgain(f, f.checksAtRows)); // with the first page on screen
     EXPECT_EQ(f.model.requests, 1); // sitting at the end does not load the history
     EXPECT_TRUE(f.view.isAtEnd());
 
@@ -90,7 +104,7 @@ TEST(PaintedListView, OlderPageArrivesAboveWithoutMovingWhatTheReaderSees)
     const QModelIndex moved = f.index(f.model.indexOfKey(key));
     EXPECT_EQ(moved.row(), topRow.row() + 50);
     EXPECT_EQ(f.view.visualRect(moved).top(), y);
-    QTest::qWait(30);
+    ASSERT_TRUE(lookedAgain(f, f.checksAtRows)); // with the older page above
     EXPECT_EQ(f.model.requests, 2);
 }
 
@@ -100,7 +114,7 @@ TEST(PaintedListView, LoadMoreListAsksForTheNextPageAtTheBottomOnly)
     f.view.setModel(&f.model);
     f.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.model.rowCount() == 30; }));
-    QTest::qWait(30);
+    ASSERT_TRUE(lookedAgain(f, f.checksAtRows)); // with the first page on screen
     EXPECT_EQ(f.model.requests, 1); // the first page fills the view; the top is not an edge here
     EXPECT_EQ(f.view.visualRect(f.index(0)).top(), 0);
 

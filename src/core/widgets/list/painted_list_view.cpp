@@ -297,6 +297,7 @@ void PaintedListView::queueFetch()
 
 void PaintedListView::maybeFetch()
 {
+    ++m_fetchChecks;
     QAbstractItemModel *m = model();
     if (!m || !isVisible() || !m->canFetchMore(rootIndex()))
         return;

@@ -44,6 +44,9 @@ public:
     // Pixels from the paging edge at which the next page is requested (default 40).
     void setFetchMargin(int pixels) { m_fetchMargin = pixels; }
     int fetchMargin() const { return m_fetchMargin; }
+    // How many times the view has looked at its paging edge: it does after every scroll, layout
+    // and show, once the event loop runs. No page asked for means something only after a look.
+    int fetchChecks() const { return m_fetchChecks; }
 
     // Top of a row in content coordinates and the total content height (estimates included).
     int rowTop(int row) const;
@@ -125,6 +128,7 @@ private:
     bool m_inRelayout = false;
     bool m_fetchQueued = false;
     int m_fetchMargin = 40;
+    int m_fetchChecks = 0;
     QList<QMetaObject::Connection> m_modelConnections;
     QMetaObject::Connection m_delegateGone;
 };
