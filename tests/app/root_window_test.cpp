@@ -1,7 +1,9 @@
 #include "app/root_window.h"
 #include "core/widgets/app_title_bar.h"
+#include "support/wait_until.h"
 
 #include <QLabel>
+#include <QPointer>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -139,8 +141,9 @@ TEST(RootWindow, CrossFadeCoversTheWindowThenGoes)
     ASSERT_NE(snapshot, labels.end());
     EXPECT_EQ((*snapshot)->geometry(), w.rect());
     EXPECT_TRUE((*snapshot)->testAttribute(Qt::WA_TransparentForMouseEvents)); // never blocks a click
-    QTest::qWait(200);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The snapshot goes when its fade ends.
+    QPointer<QLabel> cover(*snapshot);
+    ASSERT_TRUE(waitUntil([&] { return cover.isNull(); }));
     labels = w.findChildren<QLabel *>();
     EXPECT_EQ(std::find_if(labels.begin(), labels.end(), isSnapshot), labels.end());
 }

@@ -92,7 +92,8 @@ TEST(ResponsiveTileGrid, ColumnsAndTileWidths)
     for (const auto &r : rows) {
         const int cols = tile_grid::columns(r.width, r.minTile);
         EXPECT_EQ(cols, r.columns) << r.width;
-        EXPECT_DOUBLE_EQ(cols == 1 ? r.width : tile_grid::tileWidth(r.width, cols), r.tileWidth) << r.width;
+        // One column too goes through tileWidth: a lone tile takes the whole width, no spacing.
+        EXPECT_DOUBLE_EQ(tile_grid::tileWidth(r.width, cols), r.tileWidth) << r.width;
     }
 
     ResponsiveTileGrid grid(320);
