@@ -10,26 +10,15 @@
 #include "core/state/session_scope.h"
 #include "support/async.h"
 #include "support/dev_server_suite.h"
+#include "support/wait_until.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
-
-bool eventually(const std::function<bool()> &done, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 class SessionRefusedAgainstDevServer : public DevServerSuite {
 protected:
@@ -61,13 +50,13 @@ protected:
     // Signed out for good: nothing of the user is kept, and the sign-in screen has a message to show.
     void expectSignedOutCleanly(const QPointer<SessionScope> &scope)
     {
-        ASSERT_TRUE(eventually([&] { return !auth->isSignedIn(); })) << "still signed in";
+        ASSERT_TRUE(waitUntil([&] { return !auth->isSignedIn(); })) << "still signed in";
         EXPECT_EQ(auth->status(), AuthStatus::unauthenticated);
         EXPECT_FALSE(auth->user().has_value());
         EXPECT_EQ(auth->error().value_or(QString()), QStringLiteral("Your session has ended. Please sign in again."));
         EXPECT_TRUE(!scope || scope->hasEnded());
         EXPECT_EQ(auth->session(), nullptr);
-        ASSERT_TRUE(eventually([&] { return !apiService().token() && !apiService().cookie(); }));
+        ASSERT_TRUE(waitUntil([&] { return !apiService().token() && !apiService().cookie(); }));
         EXPECT_FALSE(await(storage->getAuthToken()).has_value());
         EXPECT_FALSE(await(storage->getSessionCookie()).has_value());
         EXPECT_FALSE(storage->getUserData().has_value());
@@ -103,14 +92,14 @@ TEST_F(SessionRefusedAgainstDevServer, ARefusedHandshakeOpensAgainWithRenewedCre
     // The server refuses the first handshake although the session is good (a cookie it lost).
     ASSERT_EQ(server->admin(QStringLiteral("socket/refuse"), R"({"count": 1})"), 200);
     channel.connect();
-    EXPECT_TRUE(eventually([&] { return channel.isConnected(); })) << "the refused channel never opened again";
+    EXPECT_TRUE(waitUntil([&] { return channel.isConnected(); })) << "the refused channel never opened again";
     EXPECT_TRUE(auth->isSignedIn());
 }
 
 TEST_F(SessionRefusedAgainstDevServer, AHandshakeRefusedAfterARestartEndsTheSession)
 {
     channel.connect();
-    ASSERT_TRUE(eventually([&] { return channel.isConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return channel.isConnected(); }));
     const QPointer<SessionScope> scope = auth->session();
     // The server restarts and has forgotten every session: the channel reconnects by itself and
     // its handshake is refused.
