@@ -1,6 +1,7 @@
 // Chat notices through the desktop's notification service: a stand-in service on this test's private
 // session bus records the calls and answers the way a notification daemon does.
 #include "core/widgets/freedesktop_notifier.h"
+#include "support/wait_until.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -71,7 +72,7 @@ protected:
     }
     bool waitForCalls(int n)
     {
-        return QTest::qWaitFor([&] { return daemon.calls.size() >= n; }, 3000);
+        return waitUntil([&] { return daemon.calls.size() >= n; });
     }
 
     FakeNotificationService daemon;
@@ -85,7 +86,8 @@ TEST_F(DesktopNotifierTest, OneNoticePerConversationReplacedInPlaceAndActivation
     ASSERT_TRUE(notifier.notify({QStringLiteral("conversation:3"), QStringLiteral("New message from Bekzat"),
                                  QStringLiteral("Are you coming?")}));
     ASSERT_TRUE(waitForCalls(1));
-    QTest::qWait(50); // the reply with the notice's id
+    ASSERT_TRUE(
+        waitUntil([&] { return notifier.isShowing(QStringLiteral("conversation:3")); })); // the reply with its id
     ASSERT_TRUE(notifier.notify(
         {QStringLiteral("conversation:3"), QStringLiteral("New message from Bekzat"), QStringLiteral("Second line")}));
     ASSERT_TRUE(notifier.notify(
@@ -101,19 +103,20 @@ TEST_F(DesktopNotifierTest, OneNoticePerConversationReplacedInPlaceAndActivation
     EXPECT_EQ(c[0].hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("app.velmora.Velmora"));
     EXPECT_TRUE(c[0].actions.contains(QStringLiteral("default")));
 
-    QTest::qWait(50);
+    ASSERT_TRUE(waitUntil([&] { return notifier.isShowing(QStringLiteral("conversation:5")); }));
     QSignalSpy activated(&notifier, &DesktopNotifier::activated);
     emitSignal("ActionInvoked", {101u, QStringLiteral("reply")}); // not ours to act on
     emitSignal("ActionInvoked", {999u, QStringLiteral("default")}); // another program's notice
     emitSignal("ActionInvoked", {101u, QStringLiteral("default")});
+    // One bus connection delivers its signals in order: once the last has acted, the two before it
+    // have been handled too.
     ASSERT_TRUE(activated.wait(2000));
-    QTest::qWait(50);
     ASSERT_EQ(activated.count(), 1);
     EXPECT_EQ(activated.at(0).at(0).toString(), QStringLiteral("conversation:5"));
 
     // Once the user closed it, the conversation's next notice is a new one.
     emitSignal("NotificationClosed", {100u, 2u});
-    QTest::qWait(100);
+    ASSERT_TRUE(waitUntil([&] { return !notifier.isShowing(QStringLiteral("conversation:3")); }));
     ASSERT_TRUE(notifier.notify({QStringLiteral("conversation:3"), QStringLiteral("t"), QStringLiteral("b")}));
     ASSERT_TRUE(waitForCalls(4));
     EXPECT_EQ(c[3].replacesId, 0u);
@@ -173,11 +176,12 @@ TEST(DesktopNotifierOnADaemon, DISABLED_ShowsGroupedNotices)
     FreedesktopNotifier notifier(QDBusConnection::sessionBus());
     ASSERT_TRUE(notifier.notify({QStringLiteral("conversation:3"), QStringLiteral("New message from Bekzat Omurov"),
                                  QStringLiteral("Are you coming to class?")}));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntil([&] { return notifier.isShowing(QStringLiteral("conversation:3")); }));
     ASSERT_TRUE(notifier.notify({QStringLiteral("conversation:3"), QStringLiteral("New message from Bekzat Omurov"),
                                  QStringLiteral("I saved you a seat in the second row")}));
     ASSERT_TRUE(notifier.notify({QStringLiteral("conversation:1"), QStringLiteral("New message from Ms. Karimova"),
                                  QStringLiteral("Homework for Friday: exercises 4 to 9")}));
+    // Held on screen for the screenshot, not waiting for anything.
     QTest::qWait(qEnvironmentVariableIntValue("VELMORA_NOTIFICATION_SHOT") * 1000);
 }
 

@@ -14,6 +14,7 @@
 #include "features/messages/providers/chat_provider.h"
 #include "support/async.h"
 #include "support/dev_server.h"
+#include "support/wait_until.h"
 
 #include <QDirIterator>
 #include <QLoggingCategory>
@@ -21,6 +22,8 @@
 #include <QTest>
 #include <QUuid>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -83,15 +86,20 @@ TEST(LogHygiene, NoCredentialOrMessageTextInAnyFileTheClientWrote)
         {
             ChatProvider chat;
             chat.ensureSocket();
-            ASSERT_TRUE(QTest::qWaitFor([] { return chatSocketService().isConnected(); }, 10000));
+            ASSERT_TRUE(waitUntil([] { return chatSocketService().isConnected(); }));
+            // Kept alive by the listener, which the process-wide channel keeps to its end.
+            auto echoes = std::make_shared<int>(0);
+            chatSocketService().on(QStringLiteral("chat:message"), [echoes](const vjson::Value &) { ++*echoes; });
             await(chat.openConversation(kBekzatChat));
             ASSERT_TRUE(await(chat.sendMessage(text)));
-            QTest::qWait(300); // the channel's echo of the message
+            ASSERT_TRUE(waitUntil([&] { return *echoes >= 1; })); // the channel's echo of the message
         }
         // A careless line anywhere would be caught by the file's filter.
         qCDebug(lcApi).noquote() << "Authorization: Bearer" << QString::fromUtf8(token);
         qCDebug(lcApi).noquote() << "Cookie: corvane_session=" + QString::fromUtf8(cookie);
-        QTest::qWait(200); // the secret store's writes are not awaited by the session
+        // The session does not await the secret store's write of the cookie: wait until it is there.
+        const std::optional<QString> sessionCookie = apiService().cookie();
+        ASSERT_TRUE(waitUntil([&] { return await(storage.getSessionCookie()) == sessionCookie; }));
         chatSocketService().disconnect();
         ProviderRegistry::setGlobal(nullptr);
     }

@@ -29,6 +29,9 @@ public:
 
     // Whether the service is there (running, or startable by the bus); asked once.
     bool serviceAvailable();
+    // Whether the server has given `key`'s notice its id and not said it closed: a next notice
+    // for the key replaces it in place.
+    bool isShowing(const QString &key) const { return m_idByKey.contains(key); }
 
 private slots:
     void onActionInvoked(uint id, const QString &action);
