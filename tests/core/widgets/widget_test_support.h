@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include "support/wait_until.h"
+
 #include <functional>
 
 // A 480 × 640 top-level window, shown and (as far as the platform allows) active.
@@ -27,10 +29,4 @@ inline void pressKey(QWidget *window, Qt::Key key, Qt::KeyboardModifiers modifie
 {
     QWidget *target = window->focusWidget() ? window->focusWidget() : window;
     QTest::keyClick(target, key, modifiers);
-}
-
-// Waits (event loop running) until `condition` holds or the timeout passes.
-inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 3000)
-{
-    return QTest::qWaitFor(condition, timeoutMs);
 }

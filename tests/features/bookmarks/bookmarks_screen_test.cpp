@@ -10,7 +10,9 @@
 #include "core/widgets/card.h"
 #include "core/widgets/snackbar.h"
 #include "features/bookmarks/screens/bookmarks_screen.h"
+#include "support/async.h"
 #include "support/fake_server.h"
+#include "support/wait_until.h"
 
 #include <QAbstractButton>
 #include <QTest>
@@ -122,11 +124,11 @@ TEST_F(BookmarksFlow, ARefusedRemovalMovesTheBookmarkToTheEnd)
     server.enqueue(refused);
     server.enqueue(FakeServer::json(200, R"({"success": true})"));
     loaded();
-    // Without a bookmark id nothing is sent and nothing changes.
+    // Without a bookmark id nothing is sent and nothing changes. A removal takes the card away
+    // at once, before its request leaves: a card still there is a removal that never started.
     remove(2);
-    QTest::qWait(50);
-    EXPECT_EQ(server.requests().size(), 1);
     EXPECT_EQ(screen->items().size(), 4);
+    EXPECT_EQ(server.requests().size(), 1);
 
     remove(0);
     // Gone at once, before the server answers.
@@ -139,12 +141,13 @@ TEST_F(BookmarksFlow, ARefusedRemovalMovesTheBookmarkToTheEnd)
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->text(), QStringLiteral("Could not remove bookmark: Not yours"));
 
-    // An accepted removal is final: nothing is loaded again.
-    remove(0); // "2" as text still reads as an id
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 3; }));
+    // An accepted removal is final: nothing is loaded again. Awaited to its end, answer included:
+    // a reload would have started by then.
+    await(screen->remove(screen->items().at(0).key)); // "2" as text still reads as an id
+    ASSERT_EQ(server.requests().size(), 3);
     EXPECT_EQ(server.requests().at(2).target, QByteArray("/api/bookmarks/2"));
-    QTest::qWait(50);
     EXPECT_EQ(titles(), (QStringList{"No id", "Last", "Quadratics"}));
+    EXPECT_FALSE(screen->loadState()->isLoading());
     EXPECT_EQ(server.requests().size(), 3);
 }
 
@@ -160,7 +163,7 @@ TEST_F(BookmarksFlow, ARefusalWhileTheListIsOutOfViewStillPutsTheBookmarkBack)
     remove(0);
     screen->hide();
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 2; }));
-    QTest::qWait(400); // the refusal has come
+    ASSERT_TRUE(waitUntil([&] { return screen->items().size() == 4; })); // the refusal has come
     EXPECT_EQ(titles(), (QStringList{"Topic", "No id", "Last", "Quadratics"}));
     EXPECT_EQ(Snackbar::current(&window), nullptr);
     screen->show();
