@@ -5,6 +5,7 @@
 #include "app/simple_pages.h"
 #include "app/velmora_app.h"
 #include "core/config/app_config.h"
+#include "core/localization/app_localizations.h"
 #include "core/router/router.h"
 #include "core/services/api_service.h"
 #include "core/services/storage_service.h"
@@ -34,6 +35,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -186,11 +188,17 @@ TEST_F(AppFlow, CancellingSignOutKeepsTheSession)
     start();
     signInThroughTheForm(QStringLiteral("student"), QStringLiteral("student123"));
     ASSERT_TRUE(waitUntil([&] { return location() == QLatin1String("/dashboard"); }));
-    find<AdaptiveScaffold>()->confirmLogout();
+    auto *shell = find<AdaptiveScaffold>();
+    QSignalSpy signOut(shell, &AdaptiveScaffold::signOutRequested);
+    shell->confirmLogout();
     Dialog *dialog = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (dialog = find<Dialog>()) != nullptr; }));
+    QPointer<Dialog> open(dialog);
     QTest::keyClick(dialog, Qt::Key_Escape);
-    QTest::qWait(400);
+    // The answer is given when the dialog goes: from then on a sign-out would have been asked for.
+    ASSERT_TRUE(waitUntil([&] { return !open || !open->isVisible(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(signOut.count(), 0);
     EXPECT_EQ(location(), QStringLiteral("/dashboard"));
     EXPECT_TRUE(app->auth()->isSignedIn());
 }
@@ -252,13 +260,17 @@ TEST_F(AppFlow, LanguageChangeAppliesToTheOpenWindowAtOnce)
     ASSERT_TRUE(waitUntil([&] { return find<LoginScreen>() != nullptr; }));
     auto *login = find<LoginScreen>();
     login->usernameField()->setText(QStringLiteral("typed"));
+    EXPECT_EQ(login->submitButton()->text(), QStringLiteral("Login"));
     await(app->settings()->setLanguage(QStringLiteral("fa")));
     EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(find<LoginScreen>(), login); // the same page: nothing typed is lost
     EXPECT_EQ(login->usernameField()->text(), QStringLiteral("typed"));
-    EXPECT_NE(login->submitButton()->text(), QStringLiteral("Login"));
+    const QString persian = AppLocalizations(QStringLiteral("fa")).get(u"login");
+    ASSERT_NE(persian, QStringLiteral("Login")); // the key has a Persian text of its own
+    EXPECT_EQ(login->submitButton()->text(), persian);
     await(app->settings()->setLanguage(QStringLiteral("en")));
     EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(login->submitButton()->text(), QStringLiteral("Login"));
 }
 
 } // namespace
