@@ -29,8 +29,11 @@ TEST(ProfileProvider, UpdateSendsTheFormWithTheUsersValuesForAbsentOnes)
     ASSERT_TRUE(s.signIn(kStudentJson));
     ProfileProvider profile(*s.auth);
 
+    // Each row sends a name of its own: the record takes the name of the server's answer, and
+    // keeps the one it had when the answer has no user or refuses.
     struct Row {
         const char *name;
+        const char *sent;
         QByteArray answer;
         int status;
         bool saved;
@@ -38,18 +41,20 @@ TEST(ProfileProvider, UpdateSendsTheFormWithTheUsersValuesForAbsentOnes)
         const char *firstNameAfter;
     };
     const Row rows[] = {
-        {"success with user", R"({"success":true,"user":{"user_id":1,"first_name":"Ana","grade_level":9}})", 200, true,
-         "", "Ana"},
-        {"success without user", R"({"success":true})", 200, true, "", "Ana"},
-        {"refused with message", R"({"success":false,"message":"Nope"})", 200, false, "Nope", "Ana"},
-        {"refused without message", R"({"success":"true"})", 200, false, "Failed to update profile", "Ana"},
-        {"server failure", R"({"success":false,"message":"Grade out of range"})", 422, false, "Grade out of range",
-         "Ana"},
+        {"success with user", "Ana", R"({"success":true,"user":{"user_id":1,"first_name":"Anara","grade_level":9}})",
+         200, true, "", "Anara"},
+        {"success without user", "Bota", R"({"success":true})", 200, true, "", "Anara"},
+        {"refused with message", "Chyngyz", R"({"success":false,"message":"Nope"})", 200, false, "Nope", "Anara"},
+        {"refused without message", "Dana", R"({"success":"true"})", 200, false, "Failed to update profile", "Anara"},
+        {"server failure", "Emir", R"({"success":false,"message":"Grade out of range"})", 422, false,
+         "Grade out of range", "Anara"},
     };
+    ASSERT_EQ(s.auth->user()->firstName, QStringLiteral("Aigerim"));
     for (const Row &r : rows) {
         s.server->clear();
         s.answer(r.answer, r.status);
-        const bool saved = await(profile.updateProfile(QStringLiteral("Ana"), QString(), std::nullopt, std::nullopt));
+        const bool saved
+            = await(profile.updateProfile(QString::fromUtf8(r.sent), QString(), std::nullopt, std::nullopt));
         EXPECT_EQ(saved, r.saved) << r.name;
         EXPECT_EQ(profile.error().value_or(QString()), QString::fromUtf8(r.error)) << r.name;
         EXPECT_FALSE(profile.isLoading());
@@ -60,6 +65,7 @@ TEST(ProfileProvider, UpdateSendsTheFormWithTheUsersValuesForAbsentOnes)
         EXPECT_EQ(req.target, "/api/auth/update-profile");
         const vjson::Object body = bodyOf(req);
         EXPECT_EQ(keysOf(body), (QStringList{"first_name", "last_name", "grade_level", "language_code"}));
+        EXPECT_EQ(vjson::textForm(body.at("first_name")), QString::fromUtf8(r.sent)) << r.name;
         EXPECT_TRUE(body.at("grade_level").is_int64()); // the user's grade, as an integer
         EXPECT_EQ(vjson::textForm(body.at("language_code")), QStringLiteral("en"));
     }
