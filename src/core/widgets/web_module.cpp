@@ -15,7 +15,6 @@ namespace {
 
 struct Loaded {
     bool tried = false;
-    QLibrary *library = nullptr; // mapped for the rest of the run, by preloadLibrary() or module()
     Module *module = nullptr;
     QString error;
     QString pretendedError; // tests: the module is missing
@@ -46,33 +45,17 @@ QStringList searchDirs()
     return dirs;
 }
 
-// Maps the first library of the search folders that loads and keeps it in `l`.
-bool mapLibrary(Loaded &l)
-{
-    for (const QString &dir : searchDirs()) {
-        auto *lib = new QLibrary(QDir(dir).filePath(QStringLiteral("velmora_web")));
-        if (lib->load()) {
-            l.library = lib;
-            return true;
-        }
-        delete lib;
-    }
-    return false;
-}
-
 void load(Loaded &l)
 {
     QStringList tried;
     for (const QString &dir : searchDirs()) {
-        // The library stays mapped for the rest of the run: views it made may outlive any owner. A
-        // library preloaded from this folder is the same one (QLibrary shares it by file name).
+        // The library stays mapped for the rest of the run: views it made may outlive any owner.
         auto *lib = new QLibrary(QDir(dir).filePath(QStringLiteral("velmora_web")));
         if (!lib->load()) {
             tried << lib->errorString();
             delete lib;
             continue;
         }
-        l.library = lib;
         auto factory = reinterpret_cast<VelmoraWebModuleFactory>(lib->resolve("velmoraWebModule"));
         if (!factory) {
             tried << QStringLiteral("%1: no entry point").arg(lib->fileName());
@@ -117,16 +100,6 @@ Module *module(QString *error)
 }
 
 bool isModuleLoaded() { return slot().module != nullptr; }
-
-bool preloadLibrary()
-{
-    Loaded &l = slot();
-    if (!l.pretendedError.isEmpty())
-        return false;
-    return l.library || mapLibrary(l);
-}
-
-bool isLibraryLoaded() { return slot().library != nullptr; }
 
 void pretendMissingForTesting(const QString &error) { slot().pretendedError = error; }
 

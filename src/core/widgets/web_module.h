@@ -101,14 +101,6 @@ public:
 Module *module(QString *error = nullptr);
 // Whether the module has been loaded in this process (start-up checks rely on it staying false).
 bool isModuleLoaded();
-// Maps the module's library and the engine's libraries it needs into the process, and nothing
-// more: no engine, no profile, no process of its own. module() then starts from there. For a quiet
-// moment before a lesson is likely (see lesson_warmup.h): loading and relocating those libraries is
-// part of what would otherwise follow a sign of intent. False when the library cannot be loaded
-// (module() will say why).
-bool preloadLibrary();
-// Whether preloadLibrary() or module() mapped the library in this process.
-bool isLibraryLoaded();
 // Tests: module() answers as if the module could not be loaded, with `error`, until this is called
 // again with an empty text.
 void pretendMissingForTesting(const QString &error);

@@ -29,10 +29,6 @@ inline constexpr int kRestMs = 150;
 // interface's thread, and a user still typing would feel the pause.
 inline constexpr int kQuietMs = 300;
 
-// How long a page showing a lesson link must be left alone (no key, click, wheel or pointer move)
-// before the web module's library is mapped, ahead of any sign of intent: the libraries alone (no
-// engine, no process) cost the native screens a few MiB and save the warm-up their loading.
-inline constexpr int kPreloadIdleMs = 2000;
 enum class Reason {
     PointerRest, // the pointer rested on a lesson link
     KeyboardFocus, // keyboard focus reached a lesson link

@@ -9,7 +9,6 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QEvent>
 #include <QFocusEvent>
@@ -123,69 +122,6 @@ private:
     QPointer<QWidget> m_from;
 };
 
-// Maps the web module's library once a page with a lesson link has been left alone for
-// kPreloadIdleMs: loading and relocating the engine's libraries is the part of a warm-up that a
-// pointer's rest would otherwise wait for, and it starts nothing (no engine, no process). Any input
-// starts the wait over, so the interface never stalls under the user's hand; a link that is gone
-// or hidden by then preloads nothing (the next one shown arms it again).
-class LibraryPreload : public QObject {
-public:
-    static LibraryPreload &instance()
-    {
-        static auto *preload = new LibraryPreload(qApp);
-        return *preload;
-    }
-
-    void arm(QWidget *link)
-    {
-        if (!s_enabled || m_done || web::isLibraryLoaded())
-            return;
-        m_link = link;
-        if (!m_idle.isActive())
-            qApp->installEventFilter(this);
-        m_idle.start();
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::InputMethod:
-            m_idle.start();
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    explicit LibraryPreload(QObject *parent) : QObject(parent)
-    {
-        m_idle.setSingleShot(true);
-        m_idle.setInterval(kPreloadIdleMs);
-        connect(&m_idle, &QTimer::timeout, this, [this] {
-            qApp->removeEventFilter(this);
-            if (!s_enabled || !m_link || !m_link->isVisible())
-                return;
-            m_done = true;
-            QElapsedTimer took;
-            took.start();
-            const bool mapped = web::preloadLibrary();
-            qCInfo(lcWeb) << "The lesson view's library" << (mapped ? "mapped in" : "could not be mapped after")
-                          << took.elapsed() << "ms";
-        });
-    }
-
-    QTimer m_idle;
-    QPointer<QWidget> m_link;
-    bool m_done = false;
-};
-
 // One lesson link, or a widget of painted links, watched for the pointer resting on a link and for
 // keyboard focus reaching it. Lives as the link's child.
 class IntentWatch : public QObject {
@@ -206,8 +142,6 @@ public:
             if (m_link->isVisible() && m_link->isEnabled())
                 start(Reason::PointerRest);
         });
-        if (m_link->isVisible())
-            LibraryPreload::instance().arm(m_link);
     }
 
 protected:
@@ -226,10 +160,6 @@ protected:
         case QEvent::MouseMove:
             if (watched == m_area)
                 moved(static_cast<QMouseEvent *>(event)->position().toPoint());
-            break;
-        case QEvent::Show:
-            if (watched == m_link || (watched == m_area && m_link->isVisible()))
-                LibraryPreload::instance().arm(m_link);
             break;
         case QEvent::Leave:
         case QEvent::HoverLeave:

@@ -24,8 +24,6 @@
 #include "support/dev_server_suite.h"
 #include "support/home_app.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
@@ -49,25 +47,6 @@ bool processRuns(qint64 pid)
     const QByteArray text = stat.readAll();
     const qsizetype close = text.lastIndexOf(')');
     return close > 0 && text.size() > close + 2 && text.at(close + 2) != 'Z' && text.at(close + 2) != 'X';
-}
-
-// The engine's processes this process started (its render and helper processes), running.
-int engineProcesses()
-{
-    int count = 0;
-    const QString self = QString::number(QCoreApplication::applicationPid());
-    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly) || !cmdline.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> after = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (after.size() > 1 && after.at(1) == self.toLatin1() && cmdline.readAll().contains("QtWebEngineProcess")
-            && processRuns(pid.toLongLong()))
-            ++count;
-    }
-    return count;
 }
 
 // Long enough for any sign of intent to have started the warm-up, pointer or keyboard.
@@ -170,33 +149,6 @@ bool typeSearch(HomeApp &h, const QString &text)
 }
 
 } // namespace
-
-// First of the tests that sign in: it needs a process where the web module was never loaded.
-TEST_F(LessonWarmup, ADashboardLeftAloneMapsTheLibraryButStartsNoEngine)
-{
-    if (web::isLibraryLoaded())
-        GTEST_SKIP() << "the web module's library was mapped by a test before this one";
-    record();
-    std::unique_ptr<HomeApp> h = signedIn();
-    ASSERT_TRUE(h);
-    QWidget *card = firstTopicCard(*h);
-    ASSERT_NE(card, nullptr);
-
-    // A user moving the pointer about the dashboard (never resting on a card) is not left alone.
-    const QPoint away(5, 5);
-    for (int elapsed = 0; elapsed < 2 * lesson_warmup::kPreloadIdleMs; elapsed += 100) {
-        QTest::mouseMove(h->app->window(), away + QPoint(elapsed / 100 % 2 * 10, 0));
-        QTest::qWait(100);
-    }
-    EXPECT_FALSE(web::isLibraryLoaded()) << "the library was mapped while the user moved the pointer";
-
-    // Left alone: the library is mapped, and that is all. No engine, no process, no sign of intent.
-    EXPECT_TRUE(waitUntil([] { return web::isLibraryLoaded(); }, lesson_warmup::kPreloadIdleMs + 10000));
-    pump(1000);
-    EXPECT_FALSE(web::isModuleLoaded());
-    EXPECT_EQ(engineProcesses(), 0);
-    EXPECT_TRUE(started.empty());
-}
 
 TEST_F(LessonWarmup, NothingButASignOfIntentStartsIt)
 {
