@@ -23,6 +23,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/list/painted_list_view.h"
 #include "features/messages/providers/chat_provider.h"
+#include "features/messages/providers/chat_requests.h"
 #include "features/messages/providers/message_list_model.h"
 #include "features/messages/screens/conversation_screen.h"
 #include "features/messages/widgets/attachment_images.h"
@@ -109,14 +110,15 @@ std::string conversationAnswer(int count)
 
 bool staticFigures()
 {
-    const vjson::Array others = vjson::parse(R"([{"kind":"student","id":101}])").as_array();
+    const QList<chat::Participant> others
+        = chat_answers::detail(vjson::parse(R"({"conversation":{"others":[{"kind":"student","id":101}]}})")).others;
     // Decoded before the clock starts: the figure is the client's work after the answer arrived.
     vjson::Value answer = vjson::parse(conversationAnswer(10000));
 
     MessageListModel model;
     AttachmentImages images; // pictures stay placeholders: no server here
     MessageBubbleDelegate delegate(nullptr, &images);
-    delegate.setOthersSource([&others] { return &others; });
+    delegate.setOthersSource([&others] { return others; });
     bench::ConversationScreen screen(&delegate, &model);
     PaintedListView *view = screen.view;
     const double emptyMiB = residentMiB();
@@ -124,12 +126,8 @@ bool staticFigures()
     QElapsedTimer clock;
     clock.start();
     const double cpuStart = cpuMs();
-    QList<vjson::Object> rows;
-    vjson::Array &list = answer.as_object()["messages"].as_array();
-    rows.reserve(qsizetype(list.size()));
-    for (vjson::Value &v : list)
-        if (v.is_object())
-            rows.append(std::move(v.get_object()));
+    // Read into records, as the chat state does with an answer.
+    QList<chat::ChatMessage> rows = chat_answers::messages(answer);
     const double movedMs = double(clock.nsecsElapsed()) / 1e6;
     model.replace(std::move(rows));
     const double filledMs = double(clock.nsecsElapsed()) / 1e6;

@@ -2,6 +2,7 @@
 // of messages or the contacts is read without a crash: every rule of the messaging screens runs on
 // it, and pages go through the message list's merge rules.
 #include "core/json/json.h"
+#include "features/messages/providers/chat_requests.h"
 #include "features/messages/providers/chat_rules.h"
 #include "features/messages/providers/message_list_model.h"
 
@@ -48,6 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     (void)chat::contactList(value);
+    // The answers' readers either read records or throw JsonError, never anything else.
+    try {
+        (void)chat_answers::conversations(value);
+    } catch (const vjson::JsonError &) {}
+    try {
+        (void)chat_answers::messages(value);
+    } catch (const vjson::JsonError &) {}
+    try {
+        (void)chat_answers::detail(value);
+    } catch (const vjson::JsonError &) {}
+    (void)chat_answers::contacts(value);
+    (void)chat_answers::sentMessage(value);
+    (void)chat_answers::createdConversation(value);
     if (value.is_object()) {
         const vjson::Object &o = value.get_object();
         const auto others = o.find("others");
@@ -58,20 +72,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 readObject(kv.value().get_object(), &o, nullptr);
     }
     if (value.is_array()) {
-        QList<vjson::Object> page;
+        QList<chat::ChatMessage> page;
         const vjson::Object *previous = nullptr;
         for (const vjson::Value &v : value.get_array()) {
             if (!v.is_object())
                 continue;
             readObject(v.get_object(), previous, nullptr);
             previous = &v.get_object();
-            page.append(v.get_object());
+            page.append(chat::ChatMessage::fromJson(v.get_object()));
         }
         MessageListModel model;
         model.replace(page.mid(0, page.size() / 2));
         model.merge(page);
         model.prepend(page);
-        for (const vjson::Object &m : page)
+        for (const chat::ChatMessage &m : page)
             model.append(m);
         for (int row = 0; row < model.rowCount(); ++row)
             (void)model.data(model.index(row), Qt::AccessibleTextRole);

@@ -18,5 +18,7 @@ inline std::string requestLine(const ApiRequest &r)
         line += (i ? '&' : '?') + r.query[i].first.toStdString() + '=' + r.query[i].second.toStdString();
     if (r.body)
         line += ' ' + vjson::serialize(*r.body);
+    for (const QString &file : r.files)
+        line += " <" + file.toStdString() + '>';
     return line;
 }

@@ -117,6 +117,12 @@ public:
     // and signal dataChanged only if they differ; the middle is removed and inserted as one range
     // each. Starts a new paging generation: a page requested before is dropped; `hasMore` as given.
     void replaceRows(QList<Row> rows, bool hasMore);
+    // Makes the rows equal to `rows` by key, row by row: rows whose key is gone are removed, new keys
+    // are inserted where they belong, rows that changed place move (beginMoveRows) and rows that
+    // changed content signal dataChanged. Never a reset, so selections and the current row follow
+    // their rows. Keys in `rows` must be unique (a later duplicate is dropped). For lists reloaded
+    // whole whose order changes (conversations sorted by their last message).
+    void syncRows(QList<Row> rows);
     // Replaces the row with the same key; false when there is none.
     bool updateRow(Row row);
     bool removeRowByKey(const QString &key);
@@ -283,6 +289,61 @@ void PagedListModel<Row>::replaceRows(QList<Row> rows, bool hasMore)
             m_rows[i] = std::move(rows[i]);
         keysChanged();
         endInsertRows();
+    }
+}
+
+template<typename Row>
+void PagedListModel<Row>::syncRows(QList<Row> rows)
+{
+    QHash<QString, int> wanted; // key -> place in the new list
+    QList<Row> target;
+    target.reserve(rows.size());
+    for (Row &row : rows) {
+        QString key = keyOf(row);
+        if (wanted.contains(key))
+            continue;
+        wanted.insert(std::move(key), int(target.size()));
+        target.append(std::move(row));
+    }
+    // Gone rows first, one range per run, from the bottom so the rows above keep their places.
+    for (int i = int(m_rows.size()) - 1; i >= 0; --i) {
+        if (wanted.contains(keyOf(m_rows.at(i))))
+            continue;
+        int first = i;
+        while (first > 0 && !wanted.contains(keyOf(m_rows.at(first - 1))))
+            --first;
+        beginRemoveRows({}, first, i);
+        m_rows.remove(first, i - first + 1);
+        keysChanged();
+        endRemoveRows();
+        i = first;
+    }
+    // Then every place top to bottom: the row that belongs there stays, moves up or is new. Rows
+    // below `i` are all wanted, so the list ends as `target`.
+    for (int i = 0; i < target.size(); ++i) {
+        const QString key = keyOf(target.at(i));
+        if (i < m_rows.size() && keyOf(m_rows.at(i)) == key) {
+            setRow(i, std::move(target[i]));
+            continue;
+        }
+        int from = -1;
+        for (int j = i + 1; j < m_rows.size(); ++j)
+            if (keyOf(m_rows.at(j)) == key) {
+                from = j;
+                break;
+            }
+        if (from >= 0) {
+            beginMoveRows({}, from, from, {}, i);
+            m_rows.move(from, i);
+            keysChanged();
+            endMoveRows();
+            setRow(i, std::move(target[i]));
+        } else {
+            beginInsertRows({}, i, i);
+            m_rows.insert(i, std::move(target[i]));
+            keysChanged();
+            endInsertRows();
+        }
     }
 }
 

@@ -7,6 +7,8 @@ QCoro::Task<vjson::Value> sendRequest(ApiRequest request)
     case ApiRequest::Method::get:
         co_return co_await api.get(std::move(request.address), std::move(request.query));
     case ApiRequest::Method::post:
+        if (!request.files.isEmpty())
+            co_return co_await api.postMultipart(std::move(request.address), {}, std::move(request.files));
         co_return co_await api.post(std::move(request.address), std::move(request.body));
     case ApiRequest::Method::put: {
         // Named, not a temporary of the awaited expression: g++ 12 destroys such temporaries twice.

@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -17,6 +18,9 @@ struct ApiRequest {
     QString address;
     QueryParams query;
     std::optional<vjson::Value> body;
+    // Files of a multipart POST (one part named "files" each, in order); a request with files has
+    // no JSON body.
+    QStringList files;
 
     static ApiRequest get(QString address, QueryParams query = {})
     {
@@ -31,6 +35,10 @@ struct ApiRequest {
         return {Method::put, std::move(address), {}, vjson::Value(std::move(body))};
     }
     static ApiRequest del(QString address) { return {Method::del, std::move(address), {}, std::nullopt}; }
+    static ApiRequest upload(QString address, QStringList files)
+    {
+        return {Method::post, std::move(address), {}, std::nullopt, std::move(files)};
+    }
 };
 
 // Sends `request` through apiService() and returns the decoded answer.

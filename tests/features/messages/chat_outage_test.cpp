@@ -8,6 +8,7 @@
 #include "features/messages/providers/chat_provider.h"
 #include "features/messages/providers/chat_rules.h"
 #include "support/async.h"
+#include "support/wait_until.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -47,9 +48,8 @@ protected:
     int shownWithBody(const QString &text) const
     {
         int n = 0;
-        for (const vjson::Object &m : provider->messages())
-            if (const vjson::Value *b = m.if_contains("body");
-                b && b->is_string() && vjson::toQString(b->get_string()) == text)
+        for (const chat::ChatMessage &m : provider->messages())
+            if (m.body == text)
                 ++n;
         return n;
     }
@@ -73,8 +73,10 @@ TEST_F(ChatOutage, EveryMessageArrivesOnceAndInOrderAcrossAnOutage)
     const QList<QPair<QString, QString>> rows = serverMessages();
     ASSERT_EQ(rows.size(), before + 3);
     EXPECT_EQ(rows.mid(before), (QList<QPair<QString, QString>>{{"one", "text"}, {"two", "text"}, {"three", "text"}}));
-    // Shown once each, after the echoes of the channel and the catch-up on reconnecting.
-    QTest::qWait(300);
+    // Shown once each, after the echoes of the channel and the catch-up on reconnecting. The channel
+    // delivers in order: once a later message is shown, every echo before it has arrived.
+    server->admin(QStringLiteral("chat/post"), R"({"conversationId":3,"from":"student:101","body":"marker"})");
+    ASSERT_TRUE(waitUntil([&] { return shownWithBody(QStringLiteral("marker")) == 1; }, 5000));
     for (const char *text : {"one", "two", "three"})
         EXPECT_EQ(shownWithBody(QString::fromLatin1(text)), 1) << text;
 }

@@ -8,6 +8,7 @@
 #include "features/messages/providers/message_list_model.h"
 #include "support/async.h"
 #include "support/fake_server.h"
+#include "support/wait_until.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -33,8 +34,8 @@ protected:
     int countOf(qint64 messageId) const
     {
         int n = 0;
-        for (const vjson::Object &m : provider->messages())
-            if (const vjson::Value *id = m.if_contains("message_id"); chat::strictInteger(id) == messageId)
+        for (const chat::ChatMessage &m : provider->messages())
+            if (chat::strictInteger(&m.id) == messageId)
                 ++n;
         return n;
     }
@@ -43,13 +44,13 @@ protected:
     {
         if (provider->messages().isEmpty())
             return std::nullopt;
-        return chat::strictInteger(provider->messages().back().if_contains("message_id"));
+        return chat::strictInteger(&provider->messages().back().id);
     }
 
-    const vjson::Object *summaryOf(qint64 id) const
+    const chat::Conversation *summaryOf(qint64 id) const
     {
-        for (const vjson::Object &c : provider->conversations())
-            if (chat::strictInteger(&c.at("conversation_id")) == id)
+        for (const chat::Conversation &c : provider->conversations())
+            if (c.id == id)
                 return &c;
         return nullptr;
     }
@@ -61,7 +62,7 @@ TEST_F(ChatAgainstDevServer, OpensAConversationOldestFirstAndMarksItRead)
     ASSERT_FALSE(provider->error()) << provider->error()->toStdString();
     ASSERT_GE(provider->conversations().size(), 5);
     ASSERT_TRUE(summaryOf(kTeacherChat));
-    EXPECT_EQ(chat::unreadCount(*summaryOf(kTeacherChat)), 2);
+    EXPECT_EQ(summaryOf(kTeacherChat)->unread, 2);
     const int unreadBefore = provider->totalUnread();
 
     connectChannel();
@@ -70,13 +71,13 @@ TEST_F(ChatAgainstDevServer, OpensAConversationOldestFirstAndMarksItRead)
     EXPECT_FALSE(provider->isLoadingMessages());
     EXPECT_GE(changed.count(), 2);
     ASSERT_EQ(provider->messages().size(), 5);
-    EXPECT_LT(*chat::strictInteger(&provider->messages().front().at("message_id")), *newestId());
+    EXPECT_LT(*chat::strictInteger(&provider->messages().front().id), *newestId());
     ASSERT_TRUE(provider->conversation());
-    EXPECT_EQ(chat::conversationTitle(*provider->conversation()), QStringLiteral("Farida Karimova"));
+    EXPECT_EQ(provider->conversation()->displayTitle(), QStringLiteral("Farida Karimova"));
     // The read mark reached the server: a fresh list says 0 for this conversation.
     provider->closeConversation();
     await(provider->loadConversations());
-    EXPECT_EQ(chat::unreadCount(*summaryOf(kTeacherChat)), 0);
+    EXPECT_EQ(summaryOf(kTeacherChat)->unread, 0);
     EXPECT_EQ(provider->totalUnread(), unreadBefore - 2);
 }
 
@@ -95,16 +96,19 @@ TEST_F(ChatAgainstDevServer, ScriptedClassmateTypesAndAnswersOnce)
     ASSERT_TRUE(await(provider->sendMessage(QStringLiteral("  Are you coming to class?  "))));
     ASSERT_EQ(int(provider->messages().size()), before + 1);
     const qint64 mine = *newestId();
-    EXPECT_EQ(vjson::toQString(provider->messages().back().at("body").as_string()),
-              QStringLiteral("Are you coming to class?"));
+    EXPECT_EQ(provider->messages().back().body, QStringLiteral("Are you coming to class?"));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return int(provider->messages().size()) == before + 2; }, 5000));
+    const qint64 answer = *newestId();
     EXPECT_TRUE(sawTyping);
     EXPECT_TRUE(QTest::qWaitFor([&] { return provider->typingNames().isEmpty(); }, 2000));
-    QTest::qWait(300); // any late duplicate of either message would have arrived by now
+    // The channel delivers in order: once a later message is here, any late duplicate of either
+    // message would have come before it.
+    server->admin(QStringLiteral("chat/post"), R"({"conversationId":3,"from":"student:101","body":"marker"})");
+    ASSERT_TRUE(waitUntil([&] { return provider->messages().back().body == QStringLiteral("marker"); }, 5000));
     EXPECT_EQ(countOf(mine), 1);
-    EXPECT_EQ(countOf(*newestId()), 1);
-    EXPECT_EQ(int(provider->messages().size()), before + 2);
+    EXPECT_EQ(countOf(answer), 1);
+    EXPECT_EQ(int(provider->messages().size()), before + 3);
 }
 
 TEST_F(ChatAgainstDevServer, MessagesWrittenDuringAnOutageAppearAfterReconnecting)
@@ -130,8 +134,8 @@ TEST_F(ChatAgainstDevServer, MessagesWrittenDuringAnOutageAppearAfterReconnectin
     server->admin(QStringLiteral("chat/post"), R"({"conversationId":3,"from":"student:101","body":"back"})");
     ASSERT_TRUE(QTest::qWaitFor([&] { return int(provider->messages().size()) == before + 4; }, 5000));
     QSet<QString> keys;
-    for (const vjson::Object &m : provider->messages())
-        keys.insert(chat::messageKey(m));
+    for (const chat::ChatMessage &m : provider->messages())
+        keys.insert(m.key);
     EXPECT_EQ(keys.size(), provider->messages().size());
     const QByteArray sockets = server->getJson(QStringLiteral("/__admin/socket/sockets"));
     EXPECT_TRUE(sockets.contains("conversation:3")) << sockets.toStdString();
@@ -143,11 +147,13 @@ TEST_F(ChatAgainstDevServer, AMessageArrivingWhileTheConversationLoadsIsKept)
     // The answers of the conversation take a while; a message comes on the channel meanwhile.
     server->admin(QStringLiteral("faults"), R"({"latencyMs":600,"path":"/api/chat/conversations/3"})");
     QCoro::Task<void> opening = provider->openConversation(kBekzatChat);
-    QTest::qWait(100);
+    ASSERT_TRUE(provider->isLoadingMessages());
     emitToStudent(
         "chat:message",
         R"({"conversationId":3,"message":{"message_id":9000,"conversation_id":3,"body":"live","sender":{"kind":"student","id":101}}})");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return countOf(9000) == 1; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return countOf(9000) == 1; }, 3000));
+    // It came while the answers were still on their way.
+    EXPECT_TRUE(provider->isLoadingMessages());
     await(std::move(opening));
     server->admin(QStringLiteral("reset"));
     EXPECT_EQ(countOf(9000), 1);
@@ -160,9 +166,9 @@ TEST_F(ChatAgainstDevServer, OlderPagesLoadOnceEach)
     server->admin(QStringLiteral("chat/big"), R"({"userId":1,"count":230})");
     await(provider->loadConversations());
     std::optional<qint64> big;
-    for (const vjson::Object &c : provider->conversations())
-        if (chat::conversationTitle(c) == QStringLiteral("Long history"))
-            big = chat::strictInteger(&c.at("conversation_id"));
+    for (const chat::Conversation &c : provider->conversations())
+        if (c.displayTitle() == QStringLiteral("Long history"))
+            big = c.id;
     ASSERT_TRUE(big);
     await(provider->openConversation(*big));
     ASSERT_EQ(provider->messages().size(), 50);
@@ -177,9 +183,9 @@ TEST_F(ChatAgainstDevServer, OlderPagesLoadOnceEach)
     EXPECT_EQ(provider->messages().size(), 230);
     QSet<QString> keys;
     qint64 previous = 0;
-    for (const vjson::Object &m : provider->messages()) {
-        keys.insert(chat::messageKey(m));
-        const qint64 id = *chat::strictInteger(&m.at("message_id"));
+    for (const chat::ChatMessage &m : provider->messages()) {
+        keys.insert(m.key);
+        const qint64 id = *chat::strictInteger(&m.id);
         EXPECT_GT(id, previous);
         previous = id;
     }
@@ -223,7 +229,7 @@ TEST_F(ChatAgainstDevServer, ChannelEventsOfAnyShape)
     emitToStudent("chat:typing", R"({"conversationId":3,"user":{"name":"B"},"isTyping":true})");
     emitToStudent("chat:typing", R"({"conversationId":3,"user":{"name":"A"},"isTyping":"yes"})");
     ASSERT_TRUE(QTest::qWaitFor([&] { return int(provider->messages().size()) == before + 3; }, 5000));
-    EXPECT_EQ(provider->messages().back().at("body").as_string().size(), 5u * 1024 * 1024);
+    EXPECT_EQ(provider->messages().back().body.size(), qsizetype(5) * 1024 * 1024);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return provider->typingNames() == QStringList{QStringLiteral("Someone"), QStringLiteral("B")};
@@ -243,8 +249,9 @@ TEST_F(ChatAgainstDevServer, ListReloadsAreCoalesced)
     const int requests = provider->conversationListRequests();
     server->admin(QStringLiteral("faults"), R"({"latencyMs":300,"path":"/api/chat/conversations"})");
     // A thousand messages of a conversation that is not open, in one burst.
+    QSignalSpy arrived(provider.get(), &ChatProvider::messageArrived);
     server->admin(QStringLiteral("socket/burst"), R"({"userId":1,"count":1000})");
-    QTest::qWait(1000);
+    ASSERT_TRUE(waitUntil([&] { return arrived.count() >= 1000; }, 10000)) << arrived.count();
     server->admin(QStringLiteral("reset"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !provider->isLoading(); }, 3000));
     // One request under way and one more for everything that came after it started.
@@ -254,12 +261,12 @@ TEST_F(ChatAgainstDevServer, ListReloadsAreCoalesced)
 
 TEST_F(ChatAgainstDevServer, ContactsDirectConversationsAndTickets)
 {
-    const QList<vjson::Object> contacts = await(provider->loadContacts());
+    const QList<chat::Contact> contacts = await(provider->loadContacts());
     ASSERT_EQ(contacts.size(), 4);
-    EXPECT_EQ(chat::contactRole(contacts[0]), QStringLiteral("classmate"));
-    EXPECT_EQ(chat::contactTitle(contacts[2]), QStringLiteral("timur.k"));
-    EXPECT_EQ(chat::contactInitial(contacts[2]), QStringLiteral("?"));
-    EXPECT_EQ(chat::contactRole(contacts[3]), QStringLiteral("teacher"));
+    EXPECT_EQ(contacts[0].role, QStringLiteral("classmate"));
+    EXPECT_EQ(contacts[2].title, QStringLiteral("timur.k"));
+    EXPECT_EQ(contacts[2].initial, QStringLiteral("?"));
+    EXPECT_EQ(contacts[3].role, QStringLiteral("teacher"));
 
     // An existing direct conversation is found again; a new one is created.
     EXPECT_EQ(await(provider->startDirect(QStringLiteral("student"), 101)), kBekzatChat);
@@ -273,11 +280,11 @@ TEST_F(ChatAgainstDevServer, ContactsDirectConversationsAndTickets)
         = await(provider->createSupportTicket(QStringLiteral("Lost my password"), QString()));
     ASSERT_TRUE(ticket);
     ASSERT_TRUE(summaryOf(*ticket));
-    EXPECT_EQ(chat::ticketStatus(*summaryOf(*ticket)), QStringLiteral("open"));
+    EXPECT_EQ(summaryOf(*ticket)->ticketStatus, QStringLiteral("open"));
     await(provider->openConversation(*ticket));
     ASSERT_EQ(provider->messages().size(), 1); // only the notice: no empty message was sent
-    EXPECT_TRUE(chat::isSystemNotice(provider->messages().front()));
-    EXPECT_EQ(chat::ticketLine(*provider->conversation()), QStringLiteral("Ticket 1043 \u00B7 open"));
+    EXPECT_TRUE(provider->messages().front().notice);
+    EXPECT_EQ(provider->conversation()->ticketLine(), QStringLiteral("Ticket 1043 \u00B7 open"));
 }
 
 TEST_F(ChatAgainstDevServer, SendsAndRefusesMessagesAndFiles)
@@ -304,7 +311,7 @@ TEST_F(ChatAgainstDevServer, SendsAndRefusesMessagesAndFiles)
     }
     ASSERT_TRUE(await(provider->sendAttachments({image, text})));
     ASSERT_EQ(int(provider->messages().size()), before + 1);
-    const QList<chat::Attachment> attachments = chat::attachmentsOf(provider->messages().back());
+    const QList<chat::Attachment> attachments = provider->messages().back().attachments;
     ASSERT_EQ(attachments.size(), 2);
     EXPECT_TRUE(attachments[0].isImage);
     EXPECT_FALSE(attachments[1].isImage);
@@ -339,8 +346,9 @@ TEST(ChatListAnswers, AnAnswerWithoutAListKeepsTheListShown)
     await(chat.loadConversations());
     ASSERT_EQ(chat.conversations().size(), 2);
     ASSERT_FALSE(chat.error());
-    for (const char *body : {R"({"success":true,"conversations":{"conversation_id":3}})",
-                             R"({"success":true,"conversations":"none"})", R"([1,2])"}) {
+    for (const char *body :
+         {R"({"success":true,"conversations":{"conversation_id":3}})", R"({"success":true,"conversations":"none"})",
+          R"([1,2])", R"({"success":true,"conversations":[{"conversation_id":3},"broken"]})"}) {
         fake.clear();
         fake.enqueue(FakeServer::json(200, body));
         await(chat.loadConversations());

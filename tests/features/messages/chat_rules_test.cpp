@@ -219,13 +219,13 @@ TEST(ChatRules, MessageIdentity)
 
 // ---- the list of messages ----
 
-QList<vjson::Object> messages(std::initializer_list<int> ids)
+QList<chat::ChatMessage> messages(std::initializer_list<int> ids)
 {
-    QList<vjson::Object> out;
+    QList<chat::ChatMessage> out;
     for (int id : ids) {
         vjson::Object m;
         m["message_id"] = id;
-        out.append(m);
+        out.append(chat::ChatMessage::fromJson(m));
     }
     return out;
 }
@@ -233,8 +233,8 @@ QList<vjson::Object> messages(std::initializer_list<int> ids)
 QList<int> idsOf(const MessageListModel &model)
 {
     QList<int> out;
-    for (const vjson::Object &m : model.rows())
-        out.append(int(m.at("message_id").as_int64()));
+    for (const chat::ChatMessage &m : model.rows())
+        out.append(int(m.id.as_int64()));
     return out;
 }
 
@@ -245,10 +245,10 @@ TEST(MessageList, MergeKeepsOneCopyInEitherOrder)
         SCOPED_TRACE(restFirst ? "reply first" : "event first");
         MessageListModel model;
         model.replace(messages({1, 2}));
-        vjson::Object rest = messages({3})[0];
-        rest["body"] = "from the reply";
-        vjson::Object event = messages({3})[0];
-        event["body"] = "from the channel";
+        chat::ChatMessage rest = messages({3})[0];
+        rest.body = QStringLiteral("from the reply");
+        chat::ChatMessage event = messages({3})[0];
+        event.body = QStringLiteral("from the channel");
         EXPECT_TRUE(model.append(restFirst ? rest : event));
         EXPECT_FALSE(model.append(restFirst ? event : rest));
         EXPECT_EQ(idsOf(model), (QList<int>{1, 2, 3}));

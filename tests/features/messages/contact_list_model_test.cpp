@@ -6,14 +6,7 @@
 
 namespace {
 
-QList<vjson::Object> contacts(std::string_view json)
-{
-    const vjson::Value parsed = vjson::parse(json);
-    QList<vjson::Object> out;
-    for (const vjson::Value &v : parsed.as_array())
-        out.append(v.as_object());
-    return out;
-}
+QList<chat::Contact> contacts(std::string_view json) { return chat::Contact::listFromJson(vjson::parse(json)); }
 
 QStringList column(const ContactListModel &model, int role)
 {

@@ -11,6 +11,7 @@
 #include "core/session/auth_provider.h"
 #include "core/state/detached.h"
 #include "core/state/session_scope.h"
+#include "core/theme/app_theme.h"
 #include "core/widgets/adaptive_scaffold.h"
 #include "core/widgets/bottom_sheet.h"
 #include "core/widgets/dialog.h"
@@ -24,6 +25,7 @@
 #include "core/widgets/text_field.h"
 #include "features/messages/providers/chat_provider.h"
 #include "features/messages/providers/chat_rules.h"
+#include "features/messages/providers/conversation_list_model.h"
 #include "features/messages/providers/message_list_model.h"
 #include "features/messages/providers/typing_signal.h"
 #include "features/messages/screens/conversation_screen.h"
@@ -31,10 +33,13 @@
 #include "features/messages/widgets/composer.h"
 #include "features/messages/widgets/contact_list.h"
 #include "features/messages/widgets/conversation_header.h"
+#include "features/messages/widgets/floating_button.h"
+#include "features/messages/widgets/message_colors.h"
 #include "features/messages/widgets/unread_follower.h"
 #include "features/splash/screens/splash_screen.h"
 #include "support/async.h"
 #include "support/dev_server.h"
+#include "support/wait_until.h"
 
 #include "core/widgets/list/painted_list_view.h"
 #include <QAbstractButton>
@@ -83,8 +88,9 @@ public:
     void signIn(const char *user = "student", const char *password = "student123")
     {
         EXPECT_TRUE(await(app->auth()->login(QString::fromLatin1(user), QString::fromLatin1(password))));
-        app->router()->go(app->auth()->roleHome());
-        pump(200);
+        const QString home = app->auth()->roleHome();
+        app->router()->go(home);
+        EXPECT_TRUE(waitUntil([&] { return app->router()->location() == home; }, 8000));
     }
 
     void save(const char *name)
@@ -109,9 +115,13 @@ public:
     MessagesScreen *messages()
     {
         app->router()->go(QStringLiteral("/messages"));
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return find<MessagesScreen>() && chat() && !chat()->conversations().isEmpty(); }, 8000));
-        pump(100);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                auto *screen = find<MessagesScreen>();
+                return screen && screen->isVisible() && chat() && !chat()->conversations().isEmpty()
+                    && screen->listView()->model()->rowCount() > 0;
+            },
+            8000));
         return find<MessagesScreen>();
     }
 
@@ -131,7 +141,6 @@ public:
                     && screen->isVisible();
             },
             8000));
-        pump(300); // pictures arrive
         return find<ConversationScreen>();
     }
 
@@ -187,6 +196,9 @@ TEST_F(MessagesScreens, ListShowsUnreadPresenceAndTickets)
     const int requests = s.chat()->conversationListRequests();
     ConversationScreen *conversation = s.conversation(1, screen);
     ASSERT_TRUE(conversation);
+    // The server has the read mark once the list's count for it drops.
+    ConversationListModel *model = s.chat()->conversationModel();
+    ASSERT_TRUE(waitUntil([&] { return model->rowOf(1) >= 0 && model->at(model->rowOf(1)).unread == 0; }, 5000));
     s.app->router()->back();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return s.chat()->conversationListRequests() > requests && !s.chat()->isLoading(); }, 5000));
@@ -288,7 +300,7 @@ TEST_F(MessagesScreens, ConversationBubblesTypingAndSending)
     }
     await(screen->attachFiles(paths));
     ASSERT_EQ(int(s.chat()->messages().size()), before + 2);
-    EXPECT_EQ(chat::attachmentsOf(s.chat()->messages().back()).size(), 6);
+    EXPECT_EQ(s.chat()->messages().back().attachments.size(), 6);
 
     s.app->window()->resize(380, 760);
     s.save("messages_conversation_narrow");
@@ -358,8 +370,9 @@ TEST_F(MessagesScreens, PastedPictureFileGoesAfterItsUpload)
         EXPECT_EQ(QFileInfo(cache.filePath(pasted().first())).permissions() & QFile::Permissions(0x7077),
                   QFile::ReadOwner | QFile::WriteOwner)
             << c.name << ": the user's picture is the user's alone";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return pasted().isEmpty(); }, 5000)) << c.name;
-        pump(200);
+        // The file goes once the upload has finished, sent or refused: a refused one added nothing.
+        EXPECT_TRUE(waitUntil([&] { return pasted().isEmpty(); }, 5000)) << c.name;
+        EXPECT_TRUE(waitUntil([&] { return int(s.chat()->messages().size()) == before + c.added; }, 5000)) << c.name;
         EXPECT_EQ(int(s.chat()->messages().size()), before + c.added) << c.name;
         server->admin(QStringLiteral("reset"));
     }
@@ -396,13 +409,13 @@ TEST_F(MessagesScreens, OpenConversationStaysUnreadWhileTheWindowIsAway)
         window->showNormal();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << c.name;
-        pump(300);
+        ASSERT_TRUE(waitUntil([&] { return s.chat()->isConversationSeen(); }, 3000)) << c.name;
         c.leave();
-        pump(100);
+        ASSERT_TRUE(waitUntil([&] { return !s.chat()->isConversationSeen(); }, 3000)) << c.name;
         ASSERT_FALSE(window->isActiveWindow() && !window->isMinimized()) << c.name;
         std::optional<bool> announcedAsSeen;
         const QMetaObject::Connection watch = QObject::connect(s.chat(), &ChatProvider::messageArrived, screen,
-                                                               [&](qint64 id, const vjson::Object &, bool active) {
+                                                               [&](qint64 id, const chat::ChatMessage &, bool active) {
                                                                    if (id == kBekzatChat)
                                                                        announcedAsSeen = active;
                                                                });
@@ -414,7 +427,9 @@ TEST_F(MessagesScreens, OpenConversationStaysUnreadWhileTheWindowIsAway)
         ASSERT_TRUE(QTest::qWaitFor([&] { return announcedAsSeen.has_value(); }, 5000)) << c.name;
         QObject::disconnect(watch);
         EXPECT_FALSE(*announcedAsSeen) << c.name; // announced, not taken as read
-        pump(500);
+        // The message has joined the open conversation: a read mark would have left with it.
+        EXPECT_TRUE(waitUntil([&] { return s.chat()->messages().back().idText() == QString::number(messageId); }))
+            << c.name;
         EXPECT_EQ(s.chat()->readMarkRequests(), marks) << c.name;
         EXPECT_GE(s.chat()->totalUnread(), 1) << c.name;
 
@@ -435,7 +450,6 @@ TEST_F(MessagesScreens, TicketLineWinsOverTyping)
     ASSERT_TRUE(screen);
     emitToStudent("chat:typing", R"({"conversationId":4,"user":{"name":"Velmora Support"},"isTyping":true})");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !s.chat()->typingNames().isEmpty(); }, 3000));
-    pump(50);
     EXPECT_EQ(screen->header()->subtitle(), QStringLiteral("Ticket 1042 \u00B7 open"));
     s.save("messages_ticket_dark");
 }
@@ -450,7 +464,7 @@ TEST_F(MessagesScreens, ContactsSheetAndTicketDialog)
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.find<BottomSheet>() != nullptr; }, 5000));
     s.save("messages_contacts_sheet");
     s.find<BottomSheet>()->done(-1);
-    pump(100);
+    ASSERT_TRUE(waitUntil([&] { return s.find<BottomSheet>() == nullptr; }, 5000));
 
     // The ticket dialog from the address; a subject of blanks creates nothing.
     const int conversations = int(s.chat()->conversations().size());
@@ -463,7 +477,8 @@ TEST_F(MessagesScreens, ContactsSheetAndTicketDialog)
     s.save("messages_ticket_dialog");
     subject->setText(QStringLiteral("   "));
     dialog->actionButton(1)->click();
-    pump(300);
+    // The dialog closed without a ticket: a fresh list holds as many conversations as before.
+    ASSERT_TRUE(waitUntil([&] { return s.find<Dialog>() == nullptr; }, 5000));
     await(s.chat()->loadConversations());
     EXPECT_EQ(int(s.chat()->conversations().size()), conversations);
 }
@@ -476,8 +491,14 @@ TEST_F(MessagesScreens, ContactsSheetPicksByKeyAndByClick)
     ASSERT_TRUE(screen);
     const auto openSheet = [&]() -> ContactListView * {
         startDetached(screen->newDirectMessage(), screen, QStringLiteral("direct"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return s.find<BottomSheet>() != nullptr; }, 5000));
-        pump(350); // the sheet slides in
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                BottomSheet *sheet = s.find<BottomSheet>();
+                auto *list = sheet ? sheet->findChild<ContactListView *>() : nullptr;
+                return list && list->isVisible() && list->model()->rowCount() > 1
+                    && list->visualRect(list->model()->index(1, 0)).isValid();
+            },
+            5000));
         BottomSheet *sheet = s.find<BottomSheet>();
         return sheet ? sheet->findChild<ContactListView *>() : nullptr;
     };
@@ -508,7 +529,7 @@ TEST_F(MessagesScreens, ContactsSheetPicksByKeyAndByClick)
     // A click on the second row starts a conversation with Aliya.
     screen = s.messages();
     ASSERT_TRUE(screen);
-    pump(300);
+    ASSERT_TRUE(waitUntil([&] { return s.find<ConversationScreen>() == nullptr; }, 5000));
     list = openSheet();
     ASSERT_TRUE(list);
     const QRect second = list->visualRect(list->model()->index(1, 0));
@@ -527,20 +548,71 @@ TEST_F(MessagesScreens, ReconnectingBarWhileTheChannelIsDown)
     ConversationScreen *screen = s.conversation(kBekzatChat);
     ASSERT_TRUE(screen);
     ASSERT_TRUE(QTest::qWaitFor([] { return chatSocketService().isConnected(); }, 5000));
+    auto *bar = screen->findChild<ReconnectingBar *>();
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->isVisible());
     server->admin(QStringLiteral("socket/restart"), R"({"downMs":4000})");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return s.chat()->isChannelDown(); }, 5000));
-    pump(50);
+    ASSERT_TRUE(waitUntil([&] { return bar->isVisible(); }, 5000));
+    EXPECT_TRUE(s.chat()->isChannelDown());
+    EXPECT_EQ(bar->text(), QStringLiteral("Reconnecting\u2026"));
+    EXPECT_GT(bar->height(), 0);
     s.save("messages_reconnecting");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.chat()->isChannelDown(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return !s.chat()->isChannelDown(); }, 15000));
+    EXPECT_FALSE(bar->isVisible());
+}
+
+// The share of a row's left and right thirds painted in `colour` (a bubble's fill).
+std::pair<double, double> fillAtSides(PaintedListView *list, int row, const QColor &colour)
+{
+    const QRect r = list->visualRect(list->model()->index(row, 0));
+    const QImage shot = list->viewport()->grab(r).toImage();
+    const int third = shot.width() / 3;
+    int left = 0;
+    int right = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < third; ++x) {
+            left += shot.pixelColor(x, y).rgb() == colour.rgb();
+            right += shot.pixelColor(shot.width() - 1 - x, y).rgb() == colour.rgb();
+        }
+    const double area = std::max(1, third * shot.height());
+    return {left / area, right / area};
 }
 
 TEST_F(MessagesScreens, PersianLayout)
 {
     Scene s("fa", "light", QSize(1280, 820));
     s.signIn();
-    s.messages();
+    MessagesScreen *list = s.messages();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(list->listView()->layoutDirection(), Qt::RightToLeft);
     s.save("messages_list_fa");
-    ASSERT_TRUE(s.conversation(kBekzatChat));
+    ConversationScreen *screen = s.conversation(kBekzatChat);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->messageList()->layoutDirection(), Qt::RightToLeft);
+    // The user's own bubble sits at the trailing edge, which is the left one in Persian; the
+    // classmate's at the right.
+    screen->composer()->setTextQuietly(QStringLiteral("\u0633\u0644\u0627\u0645"));
+    await(screen->send());
+    PaintedListView *messages = screen->messageList();
+    ASSERT_TRUE(waitUntil([&] { return messages->isAtEnd(); }, 3000));
+    const int mine = messages->model()->rowCount() - 1;
+    int theirs = -1;
+    for (int row = mine - 1; row >= 0 && theirs < 0; --row)
+        if (s.chat()->messages().at(row).senderId == QStringLiteral("101")
+            && messages->visualRect(messages->model()->index(row, 0)).intersects(messages->viewport()->rect()))
+            theirs = row;
+    const QColor primary = AppTheme::current().palette.primary;
+    const auto [mineLeft, mineRight] = fillAtSides(messages, mine, primary);
+    EXPECT_GT(mineLeft, 0.05);
+    EXPECT_LT(mineRight, mineLeft / 5);
+    if (theirs >= 0) {
+        const auto [theirLeft, theirRight] = fillAtSides(messages, theirs, MessageColors::otherBubble());
+        EXPECT_GT(theirRight, 0.05);
+        EXPECT_LT(theirLeft, theirRight / 5);
+    } else {
+        ADD_FAILURE() << "no message of the classmate on screen";
+    }
     s.save("messages_conversation_fa");
 }
 
@@ -599,7 +671,7 @@ TEST_F(MessagesScreens, RefusedUploadKeepsTheTextAndOffersRetry)
     server->admin(QStringLiteral("reset"));
     QTest::mouseClick(retry, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return int(s.chat()->messages().size()) == before + 1; }, 10000));
-    EXPECT_EQ(chat::attachmentsOf(s.chat()->messages().back()).size(), 1);
+    EXPECT_EQ(s.chat()->messages().back().attachments.size(), 1);
     EXPECT_TRUE(screen->failedUpload().isEmpty());
     EXPECT_FALSE(retry->isVisible());
     EXPECT_EQ(screen->composer()->text(), QStringLiteral("Here is my homework"));

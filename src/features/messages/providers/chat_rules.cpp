@@ -222,7 +222,12 @@ QDateTime messageTime(const vjson::Object &message)
     const vjson::Value *created = at(message, "created_at");
     if (!created || !created->is_string())
         return {};
-    QString text = vjson::toQString(created->get_string()).trimmed();
+    return messageTimeOf(vjson::toQString(created->get_string()));
+}
+
+QDateTime messageTimeOf(QString text)
+{
+    text = text.trimmed();
     if (text.size() > 10 && text.at(10) == QLatin1Char(' '))
         text[10] = QLatin1Char('T'); // "2026-01-05 10:00:00" is ISO 8601 with a space
     // More than three digits of fractions (microseconds) are cut to milliseconds.

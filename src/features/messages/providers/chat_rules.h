@@ -69,6 +69,8 @@ QString senderName(const vjson::Object &message);
 // `created_at` read as an ISO 8601 date-time (without a zone: local time) in local time; invalid
 // when missing or unparsable.
 QDateTime messageTime(const vjson::Object &message);
+// The same reading of a `created_at` text.
+QDateTime messageTimeOf(QString text);
 // The local time as "HH:mm"; empty when missing or unparsable.
 QString messageTimeText(const vjson::Object &message);
 // The conversation identifier of a message event: the message's `conversation_id`, else the
@@ -79,6 +81,7 @@ struct Attachment {
     bool isImage = false;
     QString url; // the server-relative path as sent
     QString originalName; // "file" when missing
+    bool operator==(const Attachment &) const = default;
 };
 QList<Attachment> attachmentsOf(const vjson::Object &message);
 // The address of an attachment's picture: the server origin followed by the attachment's path.

@@ -1,7 +1,5 @@
 #include "features/messages/providers/message_list_model.h"
 
-#include "features/messages/providers/chat_rules.h"
-
 MessageListModel::MessageListModel(QObject *parent) : PagedListModelBase(PageDirection::Prepend, parent) {}
 
 int MessageListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
@@ -10,22 +8,19 @@ QVariant MessageListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    const vjson::Object &m = m_rows.at(index.row());
+    const chat::ChatMessage &m = m_rows.at(index.row());
     switch (role) {
     case KeyRole:
-        return m_keys.at(index.row());
-    case Qt::DisplayRole: {
-        const auto it = m.find("body");
-        return it == m.end() ? QString() : chat::textOf(&it->value());
-    }
+        return m.key;
+    case Qt::DisplayRole:
+        return m.body;
     case Qt::AccessibleTextRole: {
-        const auto it = m.find("body");
-        QString body = it == m.end() ? QString() : chat::textOf(&it->value());
+        QString body = m.body;
         if (body.size() > 2000) // a screen reader reads the start; the rest is on screen
             body = body.left(2000) + QChar(0x2026);
-        const QString time = chat::messageTimeText(m);
-        QString text = chat::isSystemNotice(m) ? body : chat::senderName(m) + QStringLiteral(": ") + body;
-        for (const chat::Attachment &a : chat::attachmentsOf(m))
+        const QString time = m.timeText();
+        QString text = m.notice ? body : m.senderName + QStringLiteral(": ") + body;
+        for (const chat::Attachment &a : m.attachments)
             text += QStringLiteral(", ") + a.originalName;
         if (!time.isEmpty())
             text += QStringLiteral(", ") + time;
@@ -36,7 +31,7 @@ QVariant MessageListModel::data(const QModelIndex &index, int role) const
     }
 }
 
-int MessageListModel::insertAt(int row, QList<vjson::Object> &messages, QList<QString> &keys)
+int MessageListModel::insertAt(int row, QList<chat::ChatMessage> &messages)
 {
     const int n = int(messages.size());
     if (n == 0)
@@ -44,19 +39,13 @@ int MessageListModel::insertAt(int row, QList<vjson::Object> &messages, QList<QS
     beginInsertRows({}, row, row + n - 1);
     if (row == m_rows.size()) {
         m_rows.append(std::move(messages));
-        m_keys.append(std::move(keys));
     } else if (row == 0 && !m_rows.isEmpty()) {
         messages.append(std::move(m_rows));
-        keys.append(std::move(m_keys));
         m_rows = std::move(messages);
-        m_keys = std::move(keys);
     } else {
-        m_rows.insert(row, n, vjson::Object());
-        m_keys.insert(row, n, QString());
-        for (int i = 0; i < n; ++i) {
+        m_rows.insert(row, n, chat::ChatMessage());
+        for (int i = 0; i < n; ++i)
             m_rows[row + i] = std::move(messages[i]);
-            m_keys[row + i] = std::move(keys[i]);
-        }
     }
     endInsertRows();
     // The message below the new ones has a new previous message: whether it shows its sender's
@@ -67,65 +56,61 @@ int MessageListModel::insertAt(int row, QList<vjson::Object> &messages, QList<QS
     return n;
 }
 
-bool MessageListModel::append(vjson::Object message)
+bool MessageListModel::append(chat::ChatMessage message)
 {
-    QString key = chat::messageKey(message);
-    if (m_keySet.contains(key))
+    if (m_keySet.contains(message.key))
         return false;
-    m_keySet.insert(key);
-    QList<vjson::Object> one;
+    m_keySet.insert(message.key);
+    QList<chat::ChatMessage> one;
     one.append(std::move(message));
-    QList<QString> keys{std::move(key)};
-    insertAt(int(m_rows.size()), one, keys);
+    insertAt(int(m_rows.size()), one);
     return true;
 }
 
-int MessageListModel::prepend(QList<vjson::Object> older)
+int MessageListModel::prepend(QList<chat::ChatMessage> older)
 {
-    QList<vjson::Object> fresh;
-    QList<QString> keys;
+    QList<chat::ChatMessage> fresh;
     fresh.reserve(older.size());
-    keys.reserve(older.size());
-    for (vjson::Object &m : older) {
-        QString key = chat::messageKey(m);
-        if (m_keySet.contains(key))
+    for (chat::ChatMessage &m : older) {
+        if (m_keySet.contains(m.key))
             continue;
-        m_keySet.insert(key);
-        keys.append(std::move(key));
+        m_keySet.insert(m.key);
         fresh.append(std::move(m));
     }
-    return insertAt(0, fresh, keys);
+    return insertAt(0, fresh);
 }
 
-int MessageListModel::merge(QList<vjson::Object> page)
+int MessageListModel::merge(QList<chat::ChatMessage> page)
 {
     // Walk the page from its newest end: each run of unknown messages is inserted just above the
     // known message that followed it (searched from the end, where a catch-up page lands).
     int added = 0;
     int anchor = int(m_rows.size()); // where the current run goes
-    QList<vjson::Object> run;
-    QList<QString> runKeys;
+    QList<chat::ChatMessage> run;
+    QSet<QString> runKeys;
     const auto flush = [&] {
         if (run.isEmpty())
             return;
         std::reverse(run.begin(), run.end());
-        std::reverse(runKeys.begin(), runKeys.end());
-        added += insertAt(anchor, run, runKeys);
+        added += insertAt(anchor, run);
         run.clear();
         runKeys.clear();
     };
     for (qsizetype i = page.size() - 1; i >= 0; --i) {
-        QString key = chat::messageKey(page[i]);
+        const QString key = page[i].key;
         if (m_keySet.contains(key)) {
             if (runKeys.contains(key))
                 continue; // twice in one page
             flush();
-            const qsizetype row = m_keys.lastIndexOf(key);
-            anchor = int(row);
+            for (qsizetype row = m_rows.size() - 1; row >= 0; --row)
+                if (m_rows.at(row).key == key) {
+                    anchor = int(row);
+                    break;
+                }
             continue;
         }
         m_keySet.insert(key);
-        runKeys.append(std::move(key));
+        runKeys.insert(key);
         run.append(std::move(page[i]));
     }
     // Messages older than every known one in the page go above the oldest known one met.
@@ -133,20 +118,16 @@ int MessageListModel::merge(QList<vjson::Object> page)
     return added;
 }
 
-void MessageListModel::replace(QList<vjson::Object> rows)
+void MessageListModel::replace(QList<chat::ChatMessage> rows)
 {
     beginResetModel();
     m_rows.clear();
-    m_keys.clear();
     m_keySet.clear();
     m_rows.reserve(rows.size());
-    m_keys.reserve(rows.size());
-    for (vjson::Object &m : rows) {
-        QString key = chat::messageKey(m);
-        if (m_keySet.contains(key))
+    for (chat::ChatMessage &m : rows) {
+        if (m_keySet.contains(m.key))
             continue;
-        m_keySet.insert(key);
-        m_keys.append(std::move(key));
+        m_keySet.insert(m.key);
         m_rows.append(std::move(m));
     }
     endResetModel();
@@ -171,8 +152,8 @@ void MessageListModel::fetchMore(const QModelIndex &parent)
 
 void MessageListModel::refreshRows(const QSet<QString> &keys)
 {
-    for (int row = 0; row < m_keys.size(); ++row)
-        if (keys.contains(m_keys.at(row)))
+    for (int row = 0; row < m_rows.size(); ++row)
+        if (keys.contains(m_rows.at(row).key))
             Q_EMIT dataChanged(index(row), index(row));
 }
 

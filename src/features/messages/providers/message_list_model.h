@@ -1,10 +1,10 @@
 #pragma once
 // The messages of the open conversation, oldest first, as a list model: the chat state changes it
 // and every change goes out as a row range, so a view re-lays out only the rows that changed.
-// Messages are the server's objects, held once, here. The merge rule lives here as well: a message
-// whose key (chat::messageKey) is present is never added a second time.
-#include "core/json/json.h"
+// Messages are records read once from the server's objects, held once, here. The merge rule lives
+// here as well: a message whose key (chat::messageKey) is present is never added a second time.
 #include "core/list/paged_list_model.h"
+#include "features/messages/providers/chat_records.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -27,22 +27,22 @@ public:
     // DisplayRole: the body; AccessibleTextRole: sender, body and time; KeyRole.
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
-    const QList<vjson::Object> &rows() const { return m_rows; }
-    const vjson::Object &at(int row) const { return m_rows.at(row); }
-    const QString &keyAt(int row) const { return m_keys.at(row); }
+    const QList<chat::ChatMessage> &rows() const { return m_rows; }
+    const chat::ChatMessage &at(int row) const { return m_rows.at(row); }
+    const QString &keyAt(int row) const { return m_rows.at(row).key; }
     bool isEmpty() const { return m_rows.isEmpty(); }
     int size() const { return int(m_rows.size()); }
     bool contains(const QString &key) const { return m_keySet.contains(key); }
 
     // Adds the message at the end unless one with the same key is present; true when added.
-    bool append(vjson::Object message);
+    bool append(chat::ChatMessage message);
     // Adds older messages above the first one, in their order, skipping known ones; the count added.
-    int prepend(QList<vjson::Object> older);
+    int prepend(QList<chat::ChatMessage> older);
     // Puts the unknown messages of a page (oldest first) among the known ones: each run of unknown
     // messages goes just before the known message that follows it in the page, or at the end.
-    int merge(QList<vjson::Object> page);
+    int merge(QList<chat::ChatMessage> page);
     // Makes the rows `rows` (duplicates dropped, first one kept).
-    void replace(QList<vjson::Object> rows);
+    void replace(QList<chat::ChatMessage> rows);
     void clear() { replace({}); }
 
     // The view asks for older messages through these; the chat state decides.
@@ -57,10 +57,9 @@ protected:
     QCoro::Task<void> runFetch() override;
 
 private:
-    int insertAt(int row, QList<vjson::Object> &messages, QList<QString> &keys);
+    int insertAt(int row, QList<chat::ChatMessage> &messages);
 
-    QList<vjson::Object> m_rows;
-    QList<QString> m_keys;
+    QList<chat::ChatMessage> m_rows;
     QSet<QString> m_keySet;
     std::function<bool()> m_canFetchOlder;
     std::function<void()> m_fetchOlder;

@@ -253,7 +253,12 @@ ConversationScreen::ConversationScreen(qint64 conversationId, QWidget *parent)
     });
     if (m_chat) {
         m_view->bind(&m_chat->messagesState());
-        connect(m_chat, &Notifier::changed, this, &ConversationScreen::scheduleSync);
+        // The header follows the open conversation's details and who is typing in it.
+        OpenConversation &current = m_chat->current();
+        connect(&current, &OpenConversation::opened, this, &ConversationScreen::sync);
+        connect(&current, &OpenConversation::detailChanged, this, &ConversationScreen::sync);
+        connect(&current, &OpenConversation::typingChanged, this, &ConversationScreen::sync);
+        connect(&m_chat->channel(), &ChatChannelState::stateChanged, m_reconnecting, &QWidget::setVisible);
         connect(m_chat->messageModel(), &QAbstractItemModel::rowsInserted, this,
                 [this](const QModelIndex &, int first, int last) { onRowsInserted(first, last); });
         m_composer->setTextQuietly(m_chat->draft(m_id));
@@ -360,29 +365,17 @@ void ConversationScreen::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-void ConversationScreen::scheduleSync()
-{
-    if (m_syncQueued)
-        return;
-    m_syncQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_syncQueued = false;
-        sync();
-    });
-}
-
 void ConversationScreen::sync()
 {
     if (!m_chat)
         return;
     const bool ours = m_chat->activeConversationId() == m_id;
-    const std::optional<vjson::Object> &detail = m_chat->conversation();
-    const QString title
-        = ours && detail ? chat::conversationTitle(*detail) : AppLocalizations::current().get(u"conversation");
+    const std::optional<chat::ConversationDetail> &detail = m_chat->conversation();
+    const QString title = ours && detail ? detail->displayTitle() : AppLocalizations::current().get(u"conversation");
     m_header->setTitle(title);
     m_list->setAccessibleName(title);
     // A ticket's line wins over the typing line.
-    if (const std::optional<QString> ticket = ours && detail ? chat::ticketLine(*detail) : std::nullopt)
+    if (const std::optional<QString> ticket = ours && detail ? detail->ticketLine() : std::nullopt)
         m_header->setSubtitle(*ticket, false);
     else if (ours && !m_chat->typingNames().isEmpty())
         m_header->setSubtitle(chat::typingLine(m_chat->typingNames()), true);

@@ -59,7 +59,7 @@ protected:
 
 private:
     void retranslate();
-    void scheduleSync();
+    // The header (title, ticket or typing line), the reconnecting bar and the send button.
     void sync();
     void pickFiles();
     void sendPastedImage(const QImage &image);
@@ -75,7 +75,6 @@ private:
     QPointer<ChatProvider> m_chat;
     bool m_appeared = false;
     QPointer<QWidget> m_watchedWindow;
-    bool m_syncQueued = false;
     bool m_isSending = false;
     int m_uploads = 0;
     int m_newBelow = 0; // messages that arrived below while the reader was scrolled up

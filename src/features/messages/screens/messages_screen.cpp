@@ -13,7 +13,7 @@
 #include "core/widgets/page_background.h"
 #include "core/widgets/state_view.h"
 #include "features/messages/providers/chat_provider.h"
-#include "features/messages/providers/chat_rules.h"
+#include "features/messages/providers/conversation_list_model.h"
 #include "features/messages/screens/new_conversation_flows.h"
 #include "features/messages/widgets/conversation_list.h"
 #include "features/messages/widgets/floating_button.h"
@@ -30,7 +30,6 @@ MessagesScreen::MessagesScreen(bool openSupportTicket, QWidget *parent)
       m_reconnecting(new ReconnectingBar),
       m_view(new StateView),
       m_list(new PaintedListView),
-      m_model(new ConversationListModel(this)),
       m_pencil(new FloatingButton(QStringLiteral("edit"), QString(), this))
 {
     auto *outer = new QVBoxLayout(this);
@@ -46,7 +45,6 @@ MessagesScreen::MessagesScreen(bool openSupportTicket, QWidget *parent)
     outer->addWidget(body, 1);
 
     m_list->setRowDelegate(new ConversationRowDelegate(m_list));
-    m_list->setModel(m_model);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setMouseTracking(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -71,8 +69,10 @@ MessagesScreen::MessagesScreen(bool openSupportTicket, QWidget *parent)
     setTabOrder(m_list, m_pencil);
 
     if (m_chat) {
+        m_list->setModel(m_chat->conversationModel());
         m_view->bind(&m_chat->listState());
-        connect(m_chat, &Notifier::changed, this, &MessagesScreen::scheduleSync);
+        m_reconnecting->setVisible(m_chat->isChannelDown());
+        connect(&m_chat->channel(), &ChatChannelState::stateChanged, m_reconnecting, &QWidget::setVisible);
     } else {
         m_view->setContentEmpty(true);
     }
@@ -80,7 +80,6 @@ MessagesScreen::MessagesScreen(bool openSupportTicket, QWidget *parent)
         connect(settings, &SettingsProvider::languageChanged, this, &MessagesScreen::retranslate);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, m_list->viewport(), qOverload<>(&QWidget::update));
     retranslate();
-    sync();
 }
 
 MessagesScreen::~MessagesScreen() = default;
@@ -137,45 +136,14 @@ void MessagesScreen::placePencil()
     m_pencil->raise();
 }
 
-void MessagesScreen::scheduleSync()
-{
-    // Bursts of channel events notify many times in a row: one update per turn of the loop.
-    if (m_syncQueued)
-        return;
-    m_syncQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_syncQueued = false;
-        sync();
-    });
-}
-
-void MessagesScreen::sync()
-{
-    if (!m_chat)
-        return;
-    if (m_chat->conversationsRevision() != m_shownRevision) {
-        m_shownRevision = m_chat->conversationsRevision();
-        // Rows are updated by conversation id: the current row stays on its conversation wherever
-        // that moved, and the rows on screen stay still.
-        const QModelIndex current = m_list->currentIndex();
-        const QString currentKey
-            = current.isValid() ? ConversationListModel::conversationKey(m_model->at(current.row())) : QString();
-        m_model->setConversations(m_chat->conversations());
-        const int row = currentKey.isEmpty() ? -1 : m_model->indexOfKey(currentKey);
-        if (row >= 0 && m_list->currentIndex().row() != row)
-            m_list->selectionModel()->setCurrentIndex(m_model->index(row, 0), QItemSelectionModel::ClearAndSelect);
-    }
-    m_reconnecting->setVisible(m_chat->isChannelDown());
-}
-
 void MessagesScreen::openRow(const QModelIndex &index)
 {
     if (!index.isValid())
         return;
-    const vjson::Object &summary = m_model->at(index.row());
-    const auto it = summary.find("conversation_id");
+    if (!m_chat || index.row() >= m_chat->conversationModel()->rowCount())
+        return;
     // Only a JSON integer identifies a conversation that can be opened.
-    const std::optional<qint64> id = it == summary.end() ? std::nullopt : chat::strictInteger(&it->value());
+    const std::optional<qint64> id = m_chat->conversationModel()->at(index.row()).id;
     if (!id)
         return;
     startDetached(openConversation(*id), this, QStringLiteral("Opening a conversation"));

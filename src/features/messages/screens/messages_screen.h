@@ -7,7 +7,6 @@
 #include <QWidget>
 
 class ChatProvider;
-class ConversationListModel;
 class FloatingButton;
 class AppBar;
 class QAbstractButton;
@@ -36,8 +35,6 @@ protected:
 
 private:
     void retranslate();
-    void scheduleSync();
-    void sync();
     void placePencil();
     void openRow(const QModelIndex &index);
     void reload();
@@ -45,14 +42,13 @@ private:
     QPointer<ChatProvider> m_chat;
     bool m_openSupportTicket;
     bool m_appeared = false;
-    bool m_syncQueued = false;
-    quint64 m_shownRevision = ~quint64(0);
     AppBar *m_header;
     QAbstractButton *m_supportButton;
     ReconnectingBar *m_reconnecting;
     // The list, its empty state and the ring while nothing is loaded; a reload leaves the list be.
     StateView *m_view;
+    // Shows the chat state's conversation model itself: rows change by key, and the current row
+    // follows its conversation wherever a reload moves it.
     PaintedListView *m_list;
-    ConversationListModel *m_model;
     FloatingButton *m_pencil;
 };

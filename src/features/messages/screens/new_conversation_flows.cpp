@@ -50,7 +50,7 @@ QCoro::Task<std::optional<qint64>> directMessage(QWidget *screen, ChatProvider *
     QPointer<QWidget> guard(screen);
     QPointer<ChatProvider> chat(chatState);
     const AppLocalizations &texts = AppLocalizations::current();
-    QList<vjson::Object> contacts;
+    QList<chat::Contact> contacts;
     try {
         contacts = co_await chat->loadContacts();
     } catch (const std::exception &e) {
@@ -89,7 +89,7 @@ QCoro::Task<std::optional<qint64>> directMessage(QWidget *screen, ChatProvider *
         list->selectionModel()->setCurrentIndex(model->index(0), QItemSelectionModel::NoUpdate);
     column->addWidget(list, 1);
     // The contact is read when it is picked: the sheet and its model are gone once it has closed.
-    std::optional<vjson::Object> chosen;
+    std::optional<chat::Contact> chosen;
     QObject::connect(list, &PaintedListView::rowChosen, sheet, [sheet, model, &chosen](const QModelIndex &index) {
         if (sheet->isFinished() || index.row() < 0 || index.row() >= model->rowCount())
             return;
@@ -103,11 +103,10 @@ QCoro::Task<std::optional<qint64>> directMessage(QWidget *screen, ChatProvider *
     if (!guard || !chat || picked < 0 || !chosen)
         co_return std::nullopt;
 
-    const vjson::Object contact = *chosen;
-    const std::optional<qint64> targetId = chat::contactId(contact);
-    if (!targetId)
+    const chat::Contact contact = *chosen;
+    if (!contact.id)
         co_return std::nullopt; // a contact without a usable identifier: nothing to start
-    const std::optional<qint64> id = co_await chat->startDirect(chat::contactKind(contact), *targetId);
+    const std::optional<qint64> id = co_await chat->startDirect(contact.kind, *contact.id);
     if (!guard)
         co_return std::nullopt;
     co_return id;

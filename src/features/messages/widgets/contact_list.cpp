@@ -3,7 +3,6 @@
 #include "core/localization/app_localizations.h"
 #include "core/localization/bidi.h"
 #include "core/theme/app_theme.h"
-#include "features/messages/providers/chat_rules.h"
 #include "features/messages/widgets/message_colors.h"
 
 #include <QPainter>
@@ -14,28 +13,24 @@ ContactListModel::ContactListModel(QObject *parent) : PagedListModel(PageDirecti
     setHasMorePages(false);
 }
 
-QString ContactListModel::contactKey(const vjson::Object &contact)
-{
-    const std::optional<qint64> id = chat::contactId(contact);
-    return chat::contactKind(contact) + QLatin1Char(':') + (id ? QString::number(*id) : QString());
-}
+QString ContactListModel::contactKey(const chat::Contact &contact) { return contact.key(); }
 
-QString ContactListModel::accessibleText(const vjson::Object &contact)
+QString ContactListModel::accessibleText(const chat::Contact &contact)
 {
-    QString text = chat::contactTitle(contact);
-    const QString role = chat::contactRole(contact);
+    QString text = contact.title;
+    const QString role = contact.role;
     if (!role.isEmpty())
         text += QStringLiteral(", ") + role;
-    if (chat::isContactOnline(contact))
+    if (contact.online)
         text += QStringLiteral(", ") + AppLocalizations::current().get(u"online");
     return text;
 }
 
-QVariant ContactListModel::rowData(const vjson::Object &contact, int role) const
+QVariant ContactListModel::rowData(const chat::Contact &contact, int role) const
 {
     switch (role) {
     case Qt::DisplayRole:
-        return chat::contactTitle(contact);
+        return contact.title;
     case Qt::AccessibleTextRole:
         return accessibleText(contact);
     default:
@@ -43,7 +38,7 @@ QVariant ContactListModel::rowData(const vjson::Object &contact, int role) const
     }
 }
 
-void ContactListModel::setContacts(const QList<vjson::Object> &contacts)
+void ContactListModel::setContacts(const QList<chat::Contact> &contacts)
 {
     m_all = contacts;
     applyFilter();
@@ -64,10 +59,10 @@ void ContactListModel::applyFilter()
         replaceRows(m_all, false);
         return;
     }
-    QList<vjson::Object> shown;
-    for (const vjson::Object &contact : m_all)
-        if (chat::contactTitle(contact).contains(m_filter, Qt::CaseInsensitive)
-            || chat::contactRole(contact).contains(m_filter, Qt::CaseInsensitive))
+    QList<chat::Contact> shown;
+    for (const chat::Contact &contact : m_all)
+        if (contact.title.contains(m_filter, Qt::CaseInsensitive)
+            || contact.role.contains(m_filter, Qt::CaseInsensitive))
             shown.append(contact);
     replaceRows(shown, false);
 }
@@ -78,7 +73,7 @@ void ContactRowDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &optio
     const auto *model = dynamic_cast<const ContactListModel *>(index.model());
     if (!model)
         return;
-    const vjson::Object &contact = model->at(index.row());
+    const chat::Contact &contact = model->at(index.row());
     const ThemeTokens &t = AppTheme::current();
     const QRect r = option.rect;
     // Every rectangle is worked out left to right and mirrored for right-to-left layouts.
@@ -99,10 +94,10 @@ void ContactRowDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &optio
     p->drawEllipse(avatarRect);
     p->setFont(TextStyle{t.colors.onBrand, 16, 600}.font());
     p->setPen(t.colors.onBrand);
-    p->drawText(avatarRect, Qt::AlignCenter, chat::contactInitial(contact));
+    p->drawText(avatarRect, Qt::AlignCenter, contact.initial);
 
     int textRight = r.right() + 1 - 16;
-    if (chat::isContactOnline(contact)) {
+    if (contact.online) {
         const int dot = 12;
         const QRect dotRect = place(QRect(textRight - dot, r.top() + (r.height() - dot) / 2, dot, dot));
         p->setPen(Qt::NoPen);
@@ -113,8 +108,8 @@ void ContactRowDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &optio
 
     const int textLeft = r.left() + 16 + avatar + 16;
     const int width = std::max(0, textRight - textLeft);
-    const QString title = chat::contactTitle(contact);
-    const QString role = chat::contactRole(contact);
+    const QString title = contact.title;
+    const QString role = contact.role;
     const QFont titleFont = t.text.bodyLarge.font();
     const QFontMetrics tm(titleFont);
     const QFont roleFont = t.text.bodySmall.font();

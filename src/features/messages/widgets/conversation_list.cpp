@@ -4,7 +4,7 @@
 #include "core/localization/bidi.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icon.h"
-#include "features/messages/providers/chat_rules.h"
+#include "features/messages/providers/conversation_list_model.h"
 #include "features/messages/widgets/message_colors.h"
 
 #include <QApplication>
@@ -12,50 +12,13 @@
 #include <QPainterPath>
 #include <QStyle>
 
-ConversationListModel::ConversationListModel(QObject *parent) : PagedListModel(PageDirection::Append, parent) {}
-
-QString ConversationListModel::conversationKey(const vjson::Object &summary)
-{
-    const auto it = summary.find("conversation_id");
-    const std::optional<qint64> id = it == summary.end() ? std::nullopt : chat::strictInteger(&it->value());
-    return id ? QString::number(*id) : QString();
-}
-
-QVariant ConversationListModel::rowData(const vjson::Object &c, int role) const
-{
-    switch (role) {
-    case Qt::DisplayRole:
-        return chat::conversationTitle(c);
-    case Qt::AccessibleTextRole: {
-        QString text = chat::conversationTitle(c);
-        if (const std::optional<QString> status = chat::ticketStatus(c))
-            text += QStringLiteral(", ") + *status;
-        if (chat::isOtherOnline(c))
-            text += QStringLiteral(", ") + AppLocalizations::current().get(u"online");
-        if (const int unread = chat::unreadCount(c); unread > 0)
-            text += QStringLiteral(", ") + AppLocalizations::current().plural(u"unread_count", unread);
-        const QString subtitle = chat::conversationSubtitle(c);
-        if (!subtitle.isEmpty())
-            text += QStringLiteral(", ") + subtitle.left(300);
-        return text;
-    }
-    default:
-        return {};
-    }
-}
-
-void ConversationListModel::setConversations(const QList<vjson::Object> &conversations)
-{
-    replaceRows(conversations, false);
-}
-
 void ConversationRowDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index,
                                        const RowLayout &) const
 {
     const auto *model = dynamic_cast<const ConversationListModel *>(index.model());
     if (!model)
         return;
-    const vjson::Object &c = model->at(index.row());
+    const chat::Conversation &c = model->at(index.row());
     const ThemeTokens &t = AppTheme::current();
     const QRect r = option.rect;
     const Qt::LayoutDirection dir = option.direction;
@@ -75,7 +38,7 @@ void ConversationRowDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &
     const QRect avatarRect = place(QRect(r.left() + 16, r.top() + (r.height() - avatar) / 2, avatar, avatar));
     QString icon = QStringLiteral("person");
     QColor avatarColor = t.palette.primary;
-    switch (chat::conversationKind(c)) {
+    switch (c.kind) {
     case chat::ConversationKind::support:
         icon = QStringLiteral("support_agent");
         avatarColor = MessageColors::supportAvatar();
@@ -90,7 +53,7 @@ void ConversationRowDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &
     p->setBrush(avatarColor);
     p->drawEllipse(avatarRect);
     MaterialIcon::paint(*p, avatarRect, icon, MaterialIcon::Style::Filled, 20, t.colors.onBrand);
-    if (chat::isOtherOnline(c)) {
+    if (c.otherOnline) {
         const int dot = 12;
         const QRect dotRect = place(QRect(r.left() + 16 + avatar - dot + 1, avatarRect.bottom() - dot + 2, dot, dot));
         p->setBrush(t.palette.surface);
@@ -100,7 +63,7 @@ void ConversationRowDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &
     }
 
     // Trailing badge.
-    const int unread = chat::unreadCount(c);
+    const int unread = c.unread;
     int textRight = r.right() - 16;
     if (unread >= 1) {
         const QString count = QString::number(unread);
@@ -128,12 +91,12 @@ void ConversationRowDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &
     const int blockHeight = titleMetrics.height() + 4 + subtitleMetrics.height();
     const int top = r.top() + (r.height() - blockHeight) / 2;
 
-    const std::optional<QString> status = chat::ticketStatus(c);
+    const std::optional<QString> &status = c.ticketStatus;
     QFont chipFont = TextStyle{t.palette.onSurface, 10, 500}.font();
     const QFontMetrics chipMetrics(chipFont);
     const int chipWidth = status ? chipMetrics.horizontalAdvance(*status) + 14 : 0;
     const int titleRoom = std::max(0, textWidth - (status ? chipWidth + 8 : 0));
-    const QString title = titleMetrics.elidedText(chat::conversationTitle(c), Qt::ElideRight, titleRoom);
+    const QString title = titleMetrics.elidedText(c.displayTitle(), Qt::ElideRight, titleRoom);
     const int titleWidth = std::min(titleRoom, titleMetrics.horizontalAdvance(title));
     p->setFont(titleFont);
     p->setPen(titleStyle.color);
@@ -150,7 +113,7 @@ void ConversationRowDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &
         p->setPen(t.palette.onSurface);
         p->drawText(chip, Qt::AlignCenter, *status);
     }
-    QString subtitle = chat::conversationSubtitle(c);
+    QString subtitle = c.subtitle;
     if (subtitle.size() > 500)
         subtitle.truncate(500); // one line shows a few dozen characters of a long body
     subtitle.replace(QLatin1Char('\n'), QLatin1Char(' '));

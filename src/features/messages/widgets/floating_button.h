@@ -26,6 +26,7 @@ class ReconnectingBar : public QWidget {
 public:
     explicit ReconnectingBar(QWidget *parent = nullptr);
     void setText(const QString &text);
+    QString text() const { return m_text; }
     QSize sizeHint() const override;
 
 protected:

@@ -4,7 +4,6 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icon.h"
 #include "features/messages/providers/chat_provider.h"
-#include "features/messages/providers/chat_rules.h"
 #include "features/messages/providers/message_list_model.h"
 #include "features/messages/widgets/attachment_images.h"
 #include "features/messages/widgets/message_colors.h"
@@ -52,9 +51,9 @@ struct BubbleLayout : RowLayout {
 };
 
 // The calendar day a message was written on, in local time; null when its time is unknown.
-QDate dayOf(const vjson::Object &m)
+QDate dayOf(const chat::ChatMessage &m)
 {
-    const QDateTime time = chat::messageTime(m);
+    const QDateTime time = m.time();
     return time.isValid() ? time.toLocalTime().date() : QDate();
 }
 
@@ -111,12 +110,9 @@ QSize layoutText(QTextLayout &layout, const QString &text, const QFont &font, in
     return {usedWidth, int(std::ceil(height))};
 }
 
-QString shownBody(const vjson::Object &m)
+QString shownBody(const chat::ChatMessage &m)
 {
-    const auto it = m.find("body");
-    if (it == m.end())
-        return {};
-    QString body = chat::textOf(&it->value());
+    QString body = m.body;
     if (body.size() > MessageBubbleDelegate::kMaxShownChars) {
         body.truncate(MessageBubbleDelegate::kMaxShownChars);
         body += QChar(0x2026);
@@ -151,14 +147,13 @@ MessageBubbleDelegate::MessageBubbleDelegate(ChatProvider *chat, AttachmentImage
     : PaintedRowDelegate(parent), m_chat(chat), m_images(images)
 {}
 
-const vjson::Array *MessageBubbleDelegate::others() const
+QList<chat::Participant> MessageBubbleDelegate::others() const
 {
     if (m_othersSource)
         return m_othersSource();
     if (!m_chat || !m_chat->conversation())
-        return nullptr;
-    const auto it = m_chat->conversation()->find("others");
-    return it != m_chat->conversation()->end() && it->value().is_array() ? &it->value().get_array() : nullptr;
+        return {};
+    return m_chat->conversation()->others;
 }
 
 int MessageBubbleDelegate::estimateHeight(const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -167,15 +162,12 @@ int MessageBubbleDelegate::estimateHeight(const QStyleOptionViewItem &option, co
     if (!model)
         return PaintedRowDelegate::estimateHeight(option, index);
     // Lines of body text from its length and a typical character width; pictures add their box.
-    const vjson::Object &m = model->at(index.row());
+    const chat::ChatMessage &m = model->at(index.row());
     const int width = std::max(100, int(option.rect.width() * 0.75) - 2 * kBubblePadH);
-    const auto it = m.find("body");
-    const qsizetype chars = it != m.end() && it->value().is_string() ? qsizetype(it->value().get_string().size()) : 0;
+    const qsizetype chars = m.body.size();
     const int lines = int(std::min<qsizetype>(2000, 1 + chars * 7 / width));
     int height = 2 * kBubbleMargin + 2 * kBubblePadV + lines * 20 + 14;
-    const auto att = m.find("attachments");
-    if (att != m.end() && att->value().is_array())
-        height += int(att->value().get_array().size()) * (kImageHeight / 2);
+    height += int(m.attachments.size()) * (kImageHeight / 2);
     return height;
 }
 
@@ -198,11 +190,11 @@ std::unique_ptr<RowLayout> MessageBubbleDelegate::layoutRow(const QStyleOptionVi
     if (!model || index.row() >= model->size())
         return out;
     const ThemeTokens &t = AppTheme::current();
-    const vjson::Object &m = model->at(index.row());
+    const chat::ChatMessage &m = model->at(index.row());
     const int width = option.rect.width();
     const int available = std::max(40, width - 2 * kSidePadding);
 
-    if (chat::isSystemNotice(m)) {
+    if (m.notice) {
         // A notice: the body alone, centred; its attachments are not shown.
         out->notice = true;
         const QSize text = layoutText(out->body, shownBody(m), fontOf(t.text.bodySmall), available - 2 * kNoticePadH);
@@ -216,19 +208,19 @@ std::unique_ptr<RowLayout> MessageBubbleDelegate::layoutRow(const QStyleOptionVi
         return out;
     }
 
-    const vjson::Object *previous = index.row() > 0 ? &model->at(index.row() - 1) : nullptr;
-    out->mine = chat::isMine(m, others());
+    const chat::ChatMessage *previous = index.row() > 0 ? &model->at(index.row() - 1) : nullptr;
+    out->mine = m.isMine(others());
     const int maxBubble = std::min(available, std::max(120, int(width * 0.75)));
     const int contentMax = maxBubble - 2 * kBubblePadH;
     int y = 0;
     int contentWidth = 0;
 
-    if (chat::showsSenderName(m, previous, out->mine)) {
+    if (m.showsSenderName(previous, out->mine)) {
         TextStyle style = t.text.bodySmall;
         style.weight = 600;
         const QFont font = fontOf(style);
         const QFontMetrics fm(font);
-        out->name = fm.elidedText(chat::senderName(m), Qt::ElideRight, contentMax);
+        out->name = fm.elidedText(m.senderName, Qt::ElideRight, contentMax);
         out->nameRect = QRect(0, y, std::min(contentMax, fm.horizontalAdvance(out->name) + 1), fm.height());
         contentWidth = std::max(contentWidth, out->nameRect.width());
         y += fm.height() + 2;
@@ -236,7 +228,7 @@ std::unique_ptr<RowLayout> MessageBubbleDelegate::layoutRow(const QStyleOptionVi
 
     const QFont fileFont = TextStyle{t.palette.onSurface, 12, 400}.font();
     const QFontMetrics fileMetrics(fileFont);
-    for (const chat::Attachment &a : chat::attachmentsOf(m)) {
+    for (const chat::Attachment &a : m.attachments) {
         AttachmentEntry entry;
         const bool imageShown = a.isImage && (!m_images || m_images->state(a.url) != AttachmentImages::State::failed);
         if (a.isImage)
@@ -267,7 +259,7 @@ std::unique_ptr<RowLayout> MessageBubbleDelegate::layoutRow(const QStyleOptionVi
         y += text.height();
     }
 
-    out->time = chat::messageTimeText(m);
+    out->time = m.timeText();
     const QFont timeFont = TextStyle{t.palette.onSurface, 10, 400}.font();
     const QFontMetrics timeMetrics(timeFont);
     y += 2;

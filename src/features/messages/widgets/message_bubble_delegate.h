@@ -4,8 +4,8 @@
 // edge for the others', with the sender's name on the first message of a run, the attachments
 // (pictures 220 px wide, cropped to fill; file entries), the body and the time. Each row's layout
 // is computed once per width and cached by the painted list.
-#include "core/json/json.h"
 #include "core/widgets/list/painted_row_delegate.h"
+#include "features/messages/providers/chat_records.h"
 
 #include <QHash>
 #include <QPointer>
@@ -40,7 +40,7 @@ public:
 
     // Where the participants other than the user come from (default: the open conversation's
     // `others`); benchmarks set their own.
-    void setOthersSource(std::function<const vjson::Array *()> source) { m_othersSource = std::move(source); }
+    void setOthersSource(std::function<QList<chat::Participant>()> source) { m_othersSource = std::move(source); }
 
 protected:
     std::unique_ptr<RowLayout> layoutRow(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -48,10 +48,10 @@ protected:
                   const RowLayout &layout) const override;
 
 private:
-    const vjson::Array *others() const;
+    QList<chat::Participant> others() const;
 
     QPointer<ChatProvider> m_chat;
     QPointer<AttachmentImages> m_images;
     mutable QHash<QString, QSet<QString>> m_rowsByUrl; // image url -> keys of rows showing it
-    std::function<const vjson::Array *()> m_othersSource;
+    std::function<QList<chat::Participant>()> m_othersSource;
 };

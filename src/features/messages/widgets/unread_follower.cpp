@@ -82,7 +82,7 @@ void follow(AdaptiveScaffold *shell, const QString &messagesRoute)
             tray->setToolTip(unread > 0 ? QStringLiteral("Velmora (%1)").arg(unread) : QStringLiteral("Velmora"));
         }
     };
-    QObject::connect(chat, &Notifier::changed, shell, update);
+    QObject::connect(chat, &ChatProvider::unreadChanged, shell, update);
     // The tray outlives the user: at sign-out it forgets the user's count.
     if (SessionScope *session = SessionScope::current())
         QObject::connect(session, &SessionScope::ended, chat, [] {
@@ -91,30 +91,30 @@ void follow(AdaptiveScaffold *shell, const QString &messagesRoute)
                 tray->setToolTip(QStringLiteral("Velmora"));
             }
         });
-    QObject::connect(chat, &ChatProvider::messageArrived, shell,
-                     [shell](qint64 conversationId, const vjson::Object &message, bool active) {
-                         QWidget *window = shell->window();
-                         if (active || !window || (window->isActiveWindow() && !window->isMinimized())
-                             || chat::isSystemNotice(message))
-                             return;
-                         QString line = chat::textOf(message.if_contains("body")).section(QLatin1Char('\n'), 0, 0);
-                         if (line.size() > 120)
-                             line = line.left(120) + QChar(0x2026);
-                         const QString title = AppLocalizations::current().format(
-                             u"chat_new_message_from", {{u"name", chat::senderName(message)}});
-                         // The desktop's notification service first: one notice per conversation.
-                         if (DesktopNotifier *notifier = DesktopNotifier::instance())
-                             if (notifier->notify({noticeKey(conversationId), title, line}))
-                                 return;
-                         QSystemTrayIcon *tray = trayIcon();
-                         if (!tray || !QSystemTrayIcon::supportsMessages())
-                             return;
-                         tray->showMessage(title, line, QSystemTrayIcon::Information, 6000);
-                         // Clicking the notice opens that conversation (the last notice wins).
-                         QObject::disconnect(tray, &QSystemTrayIcon::messageClicked, nullptr, nullptr);
-                         QObject::connect(tray, &QSystemTrayIcon::messageClicked, shell,
-                                          [shell, conversationId] { openConversation(shell, conversationId); });
-                     });
+    QObject::connect(
+        chat, &ChatProvider::messageArrived, shell,
+        [shell](qint64 conversationId, const chat::ChatMessage &message, bool active) {
+            QWidget *window = shell->window();
+            if (active || !window || (window->isActiveWindow() && !window->isMinimized()) || message.notice)
+                return;
+            QString line = message.body.section(QLatin1Char('\n'), 0, 0);
+            if (line.size() > 120)
+                line = line.left(120) + QChar(0x2026);
+            const QString title
+                = AppLocalizations::current().format(u"chat_new_message_from", {{u"name", message.senderName}});
+            // The desktop's notification service first: one notice per conversation.
+            if (DesktopNotifier *notifier = DesktopNotifier::instance())
+                if (notifier->notify({noticeKey(conversationId), title, line}))
+                    return;
+            QSystemTrayIcon *tray = trayIcon();
+            if (!tray || !QSystemTrayIcon::supportsMessages())
+                return;
+            tray->showMessage(title, line, QSystemTrayIcon::Information, 6000);
+            // Clicking the notice opens that conversation (the last notice wins).
+            QObject::disconnect(tray, &QSystemTrayIcon::messageClicked, nullptr, nullptr);
+            QObject::connect(tray, &QSystemTrayIcon::messageClicked, shell,
+                             [shell, conversationId] { openConversation(shell, conversationId); });
+        });
     if (DesktopNotifier *notifier = DesktopNotifier::instance())
         QObject::connect(notifier, &DesktopNotifier::activated, shell, [shell](const QString &key) {
             if (key.startsWith(QLatin1String(kNoticePrefix)))
