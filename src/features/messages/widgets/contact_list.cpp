@@ -3,6 +3,7 @@
 #include "core/localization/app_localizations.h"
 #include "core/localization/bidi.h"
 #include "core/theme/app_theme.h"
+#include "features/messages/widgets/chat_metrics.h"
 #include "features/messages/widgets/message_colors.h"
 
 #include <QPainter>
@@ -75,6 +76,7 @@ void ContactRowDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &optio
         return;
     const chat::Contact &contact = model->at(index.row());
     const ThemeTokens &t = AppTheme::current();
+    const chat_metrics::ContactRow m = chat_metrics::contactRow(t.spacing);
     const QRect r = option.rect;
     // Every rectangle is worked out left to right and mirrored for right-to-left layouts.
     const auto place = [&](const QRect &ltr) { return QStyle::visualRect(option.direction, r, ltr); };
@@ -83,30 +85,30 @@ void ContactRowDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &optio
     p->setRenderHint(QPainter::Antialiasing);
     if (option.state & (QStyle::State_MouseOver | QStyle::State_Selected)) {
         QColor hover = t.palette.onSurface;
-        hover.setAlphaF(0.05);
+        hover.setAlphaF(m.hoverAlpha);
         p->fillRect(r, hover);
     }
 
-    const int avatar = 40;
-    const QRect avatarRect = place(QRect(r.left() + 16, r.top() + (r.height() - avatar) / 2, avatar, avatar));
+    const QRect avatarRect
+        = place(QRect(r.left() + m.padding, r.top() + (r.height() - m.avatar) / 2, m.avatar, m.avatar));
     p->setPen(Qt::NoPen);
     p->setBrush(t.palette.primary);
     p->drawEllipse(avatarRect);
-    p->setFont(TextStyle{t.colors.onBrand, 16, 600}.font());
+    p->setFont(TextStyle{t.colors.onBrand, m.initialFontSize, m.initialWeight}.font());
     p->setPen(t.colors.onBrand);
     p->drawText(avatarRect, Qt::AlignCenter, contact.initial);
 
-    int textRight = r.right() + 1 - 16;
+    int textRight = r.right() + 1 - m.padding;
     if (contact.online) {
-        const int dot = 12;
+        const int dot = m.presenceDot;
         const QRect dotRect = place(QRect(textRight - dot, r.top() + (r.height() - dot) / 2, dot, dot));
         p->setPen(Qt::NoPen);
         p->setBrush(MessageColors::online());
         p->drawEllipse(dotRect);
-        textRight -= dot + 12;
+        textRight -= dot + m.dotGap;
     }
 
-    const int textLeft = r.left() + 16 + avatar + 16;
+    const int textLeft = r.left() + m.padding + m.avatar + m.textGap;
     const int width = std::max(0, textRight - textLeft);
     const QString title = contact.title;
     const QString role = contact.role;
@@ -114,7 +116,7 @@ void ContactRowDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &optio
     const QFontMetrics tm(titleFont);
     const QFont roleFont = t.text.bodySmall.font();
     const QFontMetrics rm(roleFont);
-    const int block = tm.height() + (role.isEmpty() ? 0 : 2 + rm.height());
+    const int block = tm.height() + (role.isEmpty() ? 0 : m.lineGap + rm.height());
     const int top = r.top() + (r.height() - block) / 2;
     p->setFont(titleFont);
     p->setPen(t.text.bodyLarge.color);
@@ -123,14 +125,15 @@ void ContactRowDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &optio
     if (!role.isEmpty()) {
         p->setFont(roleFont);
         p->setPen(t.palette.mutedText);
-        p->drawText(place(QRect(textLeft, top + tm.height() + 2, width, rm.height())),
+        p->drawText(place(QRect(textLeft, top + tm.height() + m.lineGap, width, rm.height())),
                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, rm.elidedText(role, Qt::ElideRight, width));
     }
 
     if (option.state & QStyle::State_HasFocus) {
         p->setBrush(Qt::NoBrush);
-        p->setPen(QPen(t.focusRing, 2));
-        p->drawRoundedRect(QRectF(r).adjusted(2, 2, -2, -2), 8, 8);
+        p->setPen(QPen(t.focusRing, m.focusWidth));
+        p->drawRoundedRect(QRectF(r).adjusted(m.focusInset, m.focusInset, -m.focusInset, -m.focusInset), m.focusRadius,
+                           m.focusRadius);
     }
     p->restore();
 }

@@ -5,6 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icon.h"
 #include "features/messages/providers/conversation_list_model.h"
+#include "features/messages/widgets/chat_metrics.h"
 #include "features/messages/widgets/message_colors.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ void ConversationRowDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &
         return;
     const chat::Conversation &c = model->at(index.row());
     const ThemeTokens &t = AppTheme::current();
+    const chat_metrics::ConversationRow m = chat_metrics::conversationRow(t.spacing);
     const QRect r = option.rect;
     const Qt::LayoutDirection dir = option.direction;
     // Every rectangle is worked out left to right and mirrored for right-to-left layouts.
@@ -29,13 +31,13 @@ void ConversationRowDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &
     p->setRenderHint(QPainter::Antialiasing);
     if (option.state & (QStyle::State_MouseOver | QStyle::State_Selected)) {
         QColor hover = t.palette.onSurface;
-        hover.setAlphaF(option.state & QStyle::State_Selected ? 0.08 : 0.04);
+        hover.setAlphaF(option.state & QStyle::State_Selected ? m.selectedAlpha : m.hoverAlpha);
         p->fillRect(r, hover);
     }
 
     // Leading avatar: icon by type, presence dot at its bottom-right corner.
-    const int avatar = 40;
-    const QRect avatarRect = place(QRect(r.left() + 16, r.top() + (r.height() - avatar) / 2, avatar, avatar));
+    const QRect avatarLtr(r.left() + m.padding, r.top() + (r.height() - m.avatar) / 2, m.avatar, m.avatar);
+    const QRect avatarRect = place(avatarLtr);
     QString icon = QStringLiteral("person");
     QColor avatarColor = t.palette.primary;
     switch (c.kind) {
@@ -52,50 +54,52 @@ void ConversationRowDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &
     p->setPen(Qt::NoPen);
     p->setBrush(avatarColor);
     p->drawEllipse(avatarRect);
-    MaterialIcon::paint(*p, avatarRect, icon, MaterialIcon::Style::Filled, 20, t.colors.onBrand);
+    MaterialIcon::paint(*p, avatarRect, icon, MaterialIcon::Style::Filled, m.avatarIcon, t.colors.onBrand);
     if (c.otherOnline) {
-        const int dot = 12;
-        const QRect dotRect = place(QRect(r.left() + 16 + avatar - dot + 1, avatarRect.bottom() - dot + 2, dot, dot));
+        const QRect dotRect
+            = place(QRect(avatarLtr.right() + m.presenceOffset - m.presenceDot,
+                          avatarLtr.bottom() + m.presenceOffset - m.presenceDot, m.presenceDot, m.presenceDot));
         p->setBrush(t.palette.surface);
-        p->drawEllipse(dotRect.adjusted(-2, -2, 2, 2));
+        p->drawEllipse(dotRect.adjusted(-m.presenceRing, -m.presenceRing, m.presenceRing, m.presenceRing));
         p->setBrush(MessageColors::online());
         p->drawEllipse(dotRect);
     }
 
     // Trailing badge.
     const int unread = c.unread;
-    int textRight = r.right() - 16;
+    int textRight = r.right() - m.padding;
     if (unread >= 1) {
         const QString count = QString::number(unread);
-        QFont f = TextStyle{t.colors.onBrand, 11, 600}.font();
-        const int w = std::max(22, QFontMetrics(f).horizontalAdvance(count) + 12);
-        const QRect badge = place(QRect(r.right() - 16 - w + 1, r.top() + (r.height() - 22) / 2, w, 22));
+        QFont f = TextStyle{t.colors.onBrand, m.badgeFontSize, m.badgeWeight}.font();
+        const int w = std::max(m.badgeHeight, QFontMetrics(f).horizontalAdvance(count) + m.badgePadding);
+        const QRect badge
+            = place(QRect(r.right() - m.padding - w + 1, r.top() + (r.height() - m.badgeHeight) / 2, w, m.badgeHeight));
         p->setBrush(t.palette.primary);
-        p->drawRoundedRect(badge, 11, 11);
+        p->drawRoundedRect(badge, m.badgeHeight / 2.0, m.badgeHeight / 2.0);
         p->setFont(f);
         p->setPen(t.colors.onBrand);
         p->drawText(badge, Qt::AlignCenter, count);
-        textRight -= w + 12;
+        textRight -= w + m.badgeGap;
     }
 
     // Title line (with the ticket chip) and subtitle.
-    const int textLeft = r.left() + 16 + avatar + 16;
+    const int textLeft = avatarLtr.left() + m.avatar + m.textGap;
     const int textWidth = std::max(0, textRight - textLeft);
     TextStyle titleStyle = t.text.titleMedium;
-    titleStyle.weight = unread >= 1 ? 700 : 400;
+    titleStyle.weight = unread >= 1 ? m.unreadTitleWeight : m.titleWeight;
     const QFont titleFont = titleStyle.font();
     const QFontMetrics titleMetrics(titleFont);
     const TextStyle subtitleStyle = t.text.bodySmall;
     const QFont subtitleFont = subtitleStyle.font();
     const QFontMetrics subtitleMetrics(subtitleFont);
-    const int blockHeight = titleMetrics.height() + 4 + subtitleMetrics.height();
+    const int blockHeight = titleMetrics.height() + m.lineGap + subtitleMetrics.height();
     const int top = r.top() + (r.height() - blockHeight) / 2;
 
     const std::optional<QString> &status = c.ticketStatus;
-    QFont chipFont = TextStyle{t.palette.onSurface, 10, 500}.font();
+    QFont chipFont = TextStyle{t.palette.onSurface, m.chipFontSize, m.chipWeight}.font();
     const QFontMetrics chipMetrics(chipFont);
-    const int chipWidth = status ? chipMetrics.horizontalAdvance(*status) + 14 : 0;
-    const int titleRoom = std::max(0, textWidth - (status ? chipWidth + 8 : 0));
+    const int chipWidth = status ? chipMetrics.horizontalAdvance(*status) + m.chipPadding : 0;
+    const int titleRoom = std::max(0, textWidth - (status ? chipWidth + m.chipGap : 0));
     const QString title = titleMetrics.elidedText(c.displayTitle(), Qt::ElideRight, titleRoom);
     const int titleWidth = std::min(titleRoom, titleMetrics.horizontalAdvance(title));
     p->setFont(titleFont);
@@ -103,31 +107,33 @@ void ConversationRowDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &
     const QRect titleRect = place(QRect(textLeft, top, titleWidth + 1, titleMetrics.height()));
     p->drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, bidi::ownDirection(title));
     if (status) {
-        const QRect chip
-            = place(QRect(textLeft + titleWidth + 8, top + (titleMetrics.height() - 18) / 2, chipWidth, 18));
+        const QRect chip = place(QRect(textLeft + titleWidth + m.chipGap,
+                                       top + (titleMetrics.height() - m.chipHeight) / 2, chipWidth, m.chipHeight));
         QColor fill = t.chip.background;
         p->setPen(t.palette.border);
         p->setBrush(fill);
-        p->drawRoundedRect(QRectF(chip).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
+        // Half a pixel in: the one-pixel outline falls on whole pixels.
+        p->drawRoundedRect(QRectF(chip).adjusted(0.5, 0.5, -0.5, -0.5), m.chipHeight / 2.0, m.chipHeight / 2.0);
         p->setFont(chipFont);
         p->setPen(t.palette.onSurface);
         p->drawText(chip, Qt::AlignCenter, *status);
     }
     QString subtitle = c.subtitle;
-    if (subtitle.size() > 500)
-        subtitle.truncate(500); // one line shows a few dozen characters of a long body
+    if (subtitle.size() > m.subtitleChars)
+        subtitle.truncate(m.subtitleChars);
     subtitle.replace(QLatin1Char('\n'), QLatin1Char(' '));
     p->setFont(subtitleFont);
     p->setPen(t.palette.mutedText);
     const QRect subtitleRect
-        = place(QRect(textLeft, top + titleMetrics.height() + 4, textWidth, subtitleMetrics.height()));
+        = place(QRect(textLeft, top + titleMetrics.height() + m.lineGap, textWidth, subtitleMetrics.height()));
     p->drawText(subtitleRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                 bidi::ownDirection(subtitleMetrics.elidedText(subtitle, Qt::ElideRight, textWidth)));
 
     if (option.state & QStyle::State_HasFocus) {
-        p->setPen(QPen(t.focusRing, 2));
+        p->setPen(QPen(t.focusRing, m.focusWidth));
         p->setBrush(Qt::NoBrush);
-        p->drawRect(QRectF(r).adjusted(1, 1, -1, -1));
+        const qreal inset = m.focusWidth / 2.0;
+        p->drawRect(QRectF(r).adjusted(inset, inset, -inset, -inset));
     }
     p->restore();
 }

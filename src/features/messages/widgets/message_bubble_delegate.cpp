@@ -6,6 +6,7 @@
 #include "features/messages/providers/chat_provider.h"
 #include "features/messages/providers/message_list_model.h"
 #include "features/messages/widgets/attachment_images.h"
+#include "features/messages/widgets/chat_metrics.h"
 #include "features/messages/widgets/message_colors.h"
 
 #include <QDateTime>
@@ -16,15 +17,8 @@
 
 namespace {
 
-constexpr int kSidePadding = 12; // the list's padding
-constexpr int kBubblePadH = 14;
-constexpr int kBubblePadV = 10;
-constexpr int kBubbleMargin = 3;
-constexpr int kNoticeMargin = 6;
-constexpr int kNoticePadH = 12;
-constexpr int kNoticePadV = 4;
-constexpr int kFileIcon = 18;
-constexpr int kDayPadV = 8; // above and below a day's line
+// The delegate's sizes (chat_metrics.h) on the theme in force.
+chat_metrics::Bubble sizes() { return chat_metrics::bubble(AppTheme::current().spacing); }
 
 struct AttachmentEntry {
     bool image = false;
@@ -61,11 +55,12 @@ QDate dayOf(const chat::ChatMessage &m)
 // height and its box moves down under it.
 void addDayLine(BubbleLayout &out, const MessageListModel &model, int row)
 {
+    const chat_metrics::Bubble sz = sizes();
     const QDate day = dayOf(model.at(row));
     if (!day.isValid() || (row > 0 && dayOf(model.at(row - 1)) == day))
         return;
     out.day = MessageBubbleDelegate::dayLabel(day, QDate::currentDate());
-    out.dayHeight = QFontMetrics(AppTheme::current().text.labelMedium.font()).height() + 2 * kDayPadV;
+    out.dayHeight = QFontMetrics(AppTheme::current().text.labelMedium.font()).height() + 2 * sz.dayPadV;
     out.box.translate(0, out.dayHeight);
     out.height += out.dayHeight;
 }
@@ -123,8 +118,9 @@ QString shownBody(const chat::ChatMessage &m)
 // The bubble's outline: radius 14, the bottom corner on the sender's side 4.
 QPainterPath bubblePath(const QRectF &r, bool smallBottomRight)
 {
-    const qreal big = 14;
-    const qreal small = 4;
+    const chat_metrics::Bubble sz = sizes();
+    const qreal big = sz.radius;
+    const qreal small = sz.senderCornerRadius;
     const qreal br = smallBottomRight ? small : big;
     const qreal bl = smallBottomRight ? big : small;
     QPainterPath path;
@@ -158,15 +154,23 @@ QList<chat::Participant> MessageBubbleDelegate::others() const
 
 int MessageBubbleDelegate::estimateHeight(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
+    const chat_metrics::Bubble sz = sizes();
     const auto *model = qobject_cast<const MessageListModel *>(index.model());
     if (!model)
         return PaintedRowDelegate::estimateHeight(option, index);
     // Lines of body text from its length and a typical character width; pictures add their box.
     const chat::ChatMessage &m = model->at(index.row());
-    const int width = std::max(100, int(option.rect.width() * 0.75) - 2 * kBubblePadH);
+    // A rough height before the row is laid out: a typical character and line of body text, and the
+    // time's line.
+    constexpr int kMinTextWidth = 100;
+    constexpr int kMaxLines = 2000;
+    constexpr int kCharWidth = 7;
+    constexpr int kLineHeight = 20;
+    constexpr int kTimeLine = 14;
+    const int width = std::max(kMinTextWidth, int(option.rect.width() * sz.widthShare) - 2 * sz.padH);
     const qsizetype chars = m.body.size();
-    const int lines = int(std::min<qsizetype>(2000, 1 + chars * 7 / width));
-    int height = 2 * kBubbleMargin + 2 * kBubblePadV + lines * 20 + 14;
+    const int lines = int(std::min<qsizetype>(kMaxLines, 1 + chars * kCharWidth / width));
+    int height = 2 * sz.margin + 2 * sz.padV + lines * kLineHeight + kTimeLine;
     height += int(m.attachments.size()) * (kImageHeight / 2);
     return height;
 }
@@ -185,6 +189,7 @@ QString MessageBubbleDelegate::dayLabel(const QDate &day, const QDate &today)
 std::unique_ptr<RowLayout> MessageBubbleDelegate::layoutRow(const QStyleOptionViewItem &option,
                                                             const QModelIndex &index) const
 {
+    const chat_metrics::Bubble sz = sizes();
     auto out = std::make_unique<BubbleLayout>();
     const auto *model = qobject_cast<const MessageListModel *>(index.model());
     if (!model || index.row() >= model->size())
@@ -192,41 +197,41 @@ std::unique_ptr<RowLayout> MessageBubbleDelegate::layoutRow(const QStyleOptionVi
     const ThemeTokens &t = AppTheme::current();
     const chat::ChatMessage &m = model->at(index.row());
     const int width = option.rect.width();
-    const int available = std::max(40, width - 2 * kSidePadding);
+    const int available = std::max(sz.minAvailable, width - 2 * sz.listPadding);
 
     if (m.notice) {
         // A notice: the body alone, centred; its attachments are not shown.
         out->notice = true;
-        const QSize text = layoutText(out->body, shownBody(m), fontOf(t.text.bodySmall), available - 2 * kNoticePadH);
+        const QSize text = layoutText(out->body, shownBody(m), fontOf(t.text.bodySmall), available - 2 * sz.noticePadH);
         out->hasBody = true;
         out->bodyWidth = text.width();
-        const QSize box(text.width() + 2 * kNoticePadH, text.height() + 2 * kNoticePadV);
-        out->box = QRect(QPoint((width - box.width()) / 2, kNoticeMargin), box);
-        out->bodyAt = QPointF(kNoticePadH, kNoticePadV);
-        out->height = box.height() + 2 * kNoticeMargin;
+        const QSize box(text.width() + 2 * sz.noticePadH, text.height() + 2 * sz.noticePadV);
+        out->box = QRect(QPoint((width - box.width()) / 2, sz.noticeMargin), box);
+        out->bodyAt = QPointF(sz.noticePadH, sz.noticePadV);
+        out->height = box.height() + 2 * sz.noticeMargin;
         addDayLine(*out, *model, index.row());
         return out;
     }
 
     const chat::ChatMessage *previous = index.row() > 0 ? &model->at(index.row() - 1) : nullptr;
     out->mine = m.isMine(others());
-    const int maxBubble = std::min(available, std::max(120, int(width * 0.75)));
-    const int contentMax = maxBubble - 2 * kBubblePadH;
+    const int maxBubble = std::min(available, std::max(sz.minWidth, int(width * sz.widthShare)));
+    const int contentMax = maxBubble - 2 * sz.padH;
     int y = 0;
     int contentWidth = 0;
 
     if (m.showsSenderName(previous, out->mine)) {
         TextStyle style = t.text.bodySmall;
-        style.weight = 600;
+        style.weight = sz.nameWeight;
         const QFont font = fontOf(style);
         const QFontMetrics fm(font);
         out->name = fm.elidedText(m.senderName, Qt::ElideRight, contentMax);
         out->nameRect = QRect(0, y, std::min(contentMax, fm.horizontalAdvance(out->name) + 1), fm.height());
         contentWidth = std::max(contentWidth, out->nameRect.width());
-        y += fm.height() + 2;
+        y += fm.height() + sz.nameGap;
     }
 
-    const QFont fileFont = TextStyle{t.palette.onSurface, 12, 400}.font();
+    const QFont fileFont = TextStyle{t.palette.onSurface, sz.fileFontSize, sz.regularWeight}.font();
     const QFontMetrics fileMetrics(fileFont);
     for (const chat::Attachment &a : m.attachments) {
         AttachmentEntry entry;
@@ -239,13 +244,14 @@ std::unique_ptr<RowLayout> MessageBubbleDelegate::layoutRow(const QStyleOptionVi
             const int w = std::min(kImageWidth, contentMax);
             entry.rect = QRect(0, y, w, kImageHeight);
         } else {
-            const int textRoom = std::max(0, contentMax - kFileIcon - 6);
+            const int textRoom = std::max(0, contentMax - sz.fileIcon - sz.fileIconGap);
             entry.name = fileMetrics.elidedText(a.originalName, Qt::ElideRight, textRoom);
-            const int w = kFileIcon + 6 + std::min(textRoom, fileMetrics.horizontalAdvance(entry.name) + 1);
-            entry.rect = QRect(0, y, w, std::max(kFileIcon, fileMetrics.height()));
+            const int w
+                = sz.fileIcon + sz.fileIconGap + std::min(textRoom, fileMetrics.horizontalAdvance(entry.name) + 1);
+            entry.rect = QRect(0, y, w, std::max(sz.fileIcon, fileMetrics.height()));
         }
         contentWidth = std::max(contentWidth, entry.rect.width());
-        y += entry.rect.height() + 4;
+        y += entry.rect.height() + sz.entryGap;
         out->entries.append(std::move(entry));
     }
 
@@ -260,9 +266,9 @@ std::unique_ptr<RowLayout> MessageBubbleDelegate::layoutRow(const QStyleOptionVi
     }
 
     out->time = m.timeText();
-    const QFont timeFont = TextStyle{t.palette.onSurface, 10, 400}.font();
+    const QFont timeFont = TextStyle{t.palette.onSurface, sz.timeFontSize, sz.regularWeight}.font();
     const QFontMetrics timeMetrics(timeFont);
-    y += 2;
+    y += sz.timeGap;
     out->timeRect = QRect(0, y, timeMetrics.horizontalAdvance(out->time) + 1, timeMetrics.height());
     contentWidth = std::max(contentWidth, out->timeRect.width());
     y += timeMetrics.height();
@@ -270,11 +276,11 @@ std::unique_ptr<RowLayout> MessageBubbleDelegate::layoutRow(const QStyleOptionVi
     // A right-to-left body ends at the content box's right edge.
     if (out->hasBody && body.isRightToLeft())
         out->bodyAt.setX(contentWidth - out->bodyWidth);
-    const QSize bubble(contentWidth + 2 * kBubblePadH, y + 2 * kBubblePadV);
+    const QSize bubble(contentWidth + 2 * sz.padH, y + 2 * sz.padV);
     // Own messages sit at the trailing edge (right, or left in right-to-left layouts).
-    const int x = out->mine ? width - kSidePadding - bubble.width() : kSidePadding;
-    out->box = QRect(QPoint(x, kBubbleMargin), bubble);
-    out->height = bubble.height() + 2 * kBubbleMargin;
+    const int x = out->mine ? width - sz.listPadding - bubble.width() : sz.listPadding;
+    out->box = QRect(QPoint(x, sz.margin), bubble);
+    out->height = bubble.height() + 2 * sz.margin;
     addDayLine(*out, *model, index.row());
     return out;
 }
@@ -282,6 +288,7 @@ std::unique_ptr<RowLayout> MessageBubbleDelegate::layoutRow(const QStyleOptionVi
 void MessageBubbleDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &,
                                      const RowLayout &rowLayout) const
 {
+    const chat_metrics::Bubble sz = sizes();
     const auto &l = static_cast<const BubbleLayout &>(rowLayout);
     const ThemeTokens &t = AppTheme::current();
     const QRect row = option.rect;
@@ -299,10 +306,10 @@ void MessageBubbleDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &op
 
     if (l.notice) {
         QColor fill = t.divider;
-        fill.setAlphaF(fill.alphaF() * 0.2);
+        fill.setAlphaF(fill.alphaF() * sz.noticeFillAlpha);
         p->setPen(Qt::NoPen);
         p->setBrush(fill);
-        p->drawRoundedRect(box, 12, 12);
+        p->drawRoundedRect(box, sz.noticeRadius, sz.noticeRadius);
         p->setPen(t.text.bodySmall.color);
         l.body.draw(p, box.topLeft() + l.bodyAt);
         p->restore();
@@ -316,7 +323,7 @@ void MessageBubbleDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &op
     p->setBrush(fill);
     p->drawPath(bubblePath(QRectF(box), smallOnRight));
 
-    const QRect content = box.adjusted(kBubblePadH, kBubblePadV, -kBubblePadH, -kBubblePadV);
+    const QRect content = box.adjusted(sz.padH, sz.padV, -sz.padH, -sz.padV);
     // Parts of the content start at the reading edge of the content box.
     const auto place = [&](const QRect &r) {
         return QStyle::visualRect(option.direction, QRect(QPoint(0, 0), content.size()), r)
@@ -326,18 +333,18 @@ void MessageBubbleDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &op
 
     if (!l.name.isEmpty()) {
         TextStyle style = t.text.bodySmall;
-        style.weight = 600;
+        style.weight = sz.nameWeight;
         p->setFont(style.font());
         // The brand blue as text: its light tint in the dark theme, where the deep blue would not read.
         p->setPen(t.colors.brandForeground);
         p->drawText(place(l.nameRect), Qt::AlignLeading | Qt::AlignVCenter, l.name);
     }
-    const QFont fileFont = TextStyle{textColor, 12, 400}.font();
+    const QFont fileFont = TextStyle{textColor, sz.fileFontSize, sz.regularWeight}.font();
     for (const AttachmentEntry &e : l.entries) {
         const QRect r = place(e.rect);
         if (e.image) {
             QPainterPath clip;
-            clip.addRoundedRect(QRectF(r), 8, 8);
+            clip.addRoundedRect(QRectF(r), sz.imageRadius, sz.imageRadius);
             p->save();
             p->setClipPath(clip);
             const AttachmentImages::State state = m_images ? m_images->state(e.url) : AttachmentImages::State::failed;
@@ -351,24 +358,25 @@ void MessageBubbleDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &op
                 p->drawPixmap(target, pix, QRectF(pix.rect()));
             } else {
                 QColor placeholder = t.palette.onSurface;
-                placeholder.setAlphaF(0.08);
+                placeholder.setAlphaF(sz.placeholderAlpha);
                 p->fillRect(r, placeholder);
-                MaterialIcon::paint(*p, r, QStringLiteral("image"), MaterialIcon::Style::Outlined, 32,
+                MaterialIcon::paint(*p, r, QStringLiteral("image"), MaterialIcon::Style::Outlined, sz.placeholderIcon,
                                     l.mine ? t.colors.onBrandFaint : t.palette.mutedText);
                 if (state == AttachmentImages::State::none && m_images)
                     const_cast<AttachmentImages *>(m_images.data())->request(e.url); // fetched when first seen
             }
             p->restore();
         } else {
-            const QRect icon
-                = place(QRect(e.rect.left(), e.rect.top() + (e.rect.height() - kFileIcon) / 2, kFileIcon, kFileIcon));
-            MaterialIcon::paint(*p, icon, QStringLiteral("insert_drive_file"), MaterialIcon::Style::Outlined, kFileIcon,
-                                l.mine ? t.colors.onBrand : t.palette.mutedText);
+            const QRect icon = place(
+                QRect(e.rect.left(), e.rect.top() + (e.rect.height() - sz.fileIcon) / 2, sz.fileIcon, sz.fileIcon));
+            MaterialIcon::paint(*p, icon, QStringLiteral("insert_drive_file"), MaterialIcon::Style::Outlined,
+                                sz.fileIcon, l.mine ? t.colors.onBrand : t.palette.mutedText);
             QFont f = fileFont;
             f.setUnderline(true);
             p->setFont(f);
             p->setPen(textColor);
-            p->drawText(place(e.rect.adjusted(kFileIcon + 6, 0, 0, 0)), Qt::AlignLeading | Qt::AlignVCenter, e.name);
+            p->drawText(place(e.rect.adjusted(sz.fileIcon + sz.fileIconGap, 0, 0, 0)),
+                        Qt::AlignLeading | Qt::AlignVCenter, e.name);
         }
     }
     if (l.hasBody) {
@@ -380,7 +388,7 @@ void MessageBubbleDelegate::paintRow(QPainter *p, const QStyleOptionViewItem &op
         l.body.draw(p, at);
     }
     if (!l.time.isEmpty()) {
-        p->setFont(TextStyle{textColor, 10, 400}.font());
+        p->setFont(TextStyle{textColor, sz.timeFontSize, sz.regularWeight}.font());
         p->setPen(l.mine ? MessageColors::mineTime() : MessageColors::otherTime());
         p->drawText(place(l.timeRect), Qt::AlignLeading | Qt::AlignVCenter, l.time);
     }
