@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -221,13 +222,18 @@ TEST(PaintedListView, ADelegateOwnedByTheViewDiesWithIt)
     auto *view = new PaintedListView;
     TestMessageModel model(PageDirection::Append);
     model.replaceRows(testMessages(0, 5), false);
-    view->setRowDelegate(new TextRowDelegate(view));
+    QPointer<TextRowDelegate> delegate = new TextRowDelegate(view);
+    view->setRowDelegate(delegate);
     view->setModel(&model);
     view->resize(300, 200);
     view->show();
     QCoreApplication::processEvents();
+    ASSERT_TRUE(delegate);
     delete view; // crashed in the delegate's destroyed() handler before
-    SUCCEED();
+    EXPECT_TRUE(delegate.isNull());
+    // The model outlives the view and knows nothing of it any more.
+    model.replaceRows(testMessages(0, 3), false);
+    EXPECT_EQ(model.rowCount(), 3);
 }
 
 TEST(PaintedListView, WidgetsPlacedOnTheListAreChildrenForAScreenReader)

@@ -336,8 +336,14 @@ TEST_F(ChatSocketServiceTest, ACallbackMayReplaceOrCloseTheSocketThatIsDeliverin
     }
 }
 
+// What one caller does to the process-wide channel, every other caller sees: it is one instance.
 TEST_F(ChatSocketServiceTest, TheProcessWideChannelIsOneInstance)
 {
-    EXPECT_EQ(&chatSocketService(), &chatSocketService());
+    ASSERT_FALSE(chatSocketService().hasSocket());
+    ChatSocketService &one = chatSocketService();
+    one.connect();
+    EXPECT_TRUE(chatSocketService().hasSocket());
+    one.disconnect();
+    EXPECT_FALSE(chatSocketService().hasSocket());
     EXPECT_FALSE(chatSocketService().isConnected());
 }
