@@ -49,7 +49,7 @@ ReportRunScreen::ReportRunScreen(qint64 reportId, QString name, QString portal, 
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     QVBoxLayout *column = nullptr;
-    scroll->setWidget(account_kit::paddedColumn(&column, 16));
+    scroll->setWidget(account_kit::paddedColumn(&column, AppTheme::current().spacing.lg));
     m_stack->setContent(scroll);
 
     m_form->setContentsMargins(0, 0, 0, 0);
@@ -68,7 +68,8 @@ ReportRunScreen::ReportRunScreen(qint64 reportId, QString name, QString portal, 
     m_errorLabel->hide();
     column->addWidget(m_errorLabel);
     auto *progressLayout = new QVBoxLayout(m_runningProgress);
-    progressLayout->setContentsMargins(24, 24, 24, 24);
+    progressLayout->setContentsMargins(AppTheme::current().spacing.xl, AppTheme::current().spacing.xl,
+                                       AppTheme::current().spacing.xl, AppTheme::current().spacing.xl);
     progressLayout->addWidget(new CircularProgress, 0, Qt::AlignCenter);
     m_runningProgress->hide();
     column->addWidget(m_runningProgress);
@@ -96,27 +97,21 @@ std::optional<QString> ReportRunScreen::error() const
 QCoro::Task<void> ReportRunScreen::loadDefinition()
 {
     QPointer<ReportRunScreen> self(this);
-    const LatestGuard::Ticket ticket = m_definition.begin();
-    try {
-        reports::ReportDefinition def = co_await reports::fetchDefinition(m_reportId, m_portal);
-        if (!self)
-            co_return;
-        m_parameters = std::move(def.parameters);
-        m_params = reports::ParamValues(std::move(def.params));
-        buildForm();
-        m_definition.finish(ticket, true);
-        syncState();
-        Q_EMIT definitionLoaded();
-        if (m_parameters.isEmpty())
-            co_await run(); // nothing to ask
+    // Named, not a temporary of the awaited expression: g++ 12 destroys such temporaries twice.
+    QCoro::Task<bool> loading
+        = m_definition.run(reports::fetchDefinition(m_reportId, m_portal), [this](reports::ReportDefinition def) {
+              m_parameters = std::move(def.parameters);
+              m_params = reports::ParamValues(std::move(def.params));
+              buildForm();
+              return true;
+          });
+    const bool applied = co_await std::move(loading);
+    if (!self)
         co_return;
-    } catch (const std::exception &e) {
-        if (!self)
-            co_return;
-        m_definition.fail(ticket, errorText(e));
-    }
     syncState();
     Q_EMIT definitionLoaded();
+    if (applied && m_parameters.isEmpty())
+        co_await run(); // nothing to ask
 }
 
 QCoro::Task<void> ReportRunScreen::run()
@@ -213,7 +208,7 @@ void ReportRunScreen::showDatasets()
         if (!d.name.isEmpty()) {
             auto *title = new StyledLabel(&TextStyles::titleMedium, d.name);
             title->setTextFormat(Qt::PlainText);
-            title->setContentsMargins(0, 8, 0, 8);
+            title->setContentsMargins(0, AppTheme::current().spacing.sm, 0, AppTheme::current().spacing.sm);
             m_results->addWidget(title);
         }
         // The table takes the rows; the screen keeps the names only.
