@@ -143,8 +143,19 @@ constexpr struct {
         TypeSize unselected{14, 400};
     } tab;
     TypeSize versionLabel{12, 400};
-    SpacingTokens spacing{
-        .xxs = 2, .xs = 4, .sm = 8, .md = 12, .lg = 16, .xl = 24, .contentMaxWidth = 640, .captionGap = 200};
+    SpacingTokens spacing{.xxs = 2,
+                          .xs = 4,
+                          .xsPlus = 6,
+                          .sm = 8,
+                          .smPlus = 10,
+                          .md = 12,
+                          .mdPlus = 14,
+                          .lg = 16,
+                          .lgPlus = 20,
+                          .xl = 24,
+                          .xxl = 32,
+                          .contentMaxWidth = 640,
+                          .captionGap = 200};
 } kSizes;
 
 void setSize(TextStyle &style, TypeSize size)

@@ -163,14 +163,21 @@ struct CaptionTokens {
     int buttonRadius;
 };
 
-// The spacing scale every layout takes its margins and gaps from.
+// The spacing scale every layout takes its margins and gaps from. Layouts name a step; a bare number
+// in setContentsMargins or setSpacing is a size nobody can find again. The "Plus" steps sit halfway
+// to the next step, for the places that need one.
 struct SpacingTokens {
     int xxs; // 2: between a title and its subtitle
     int xs; // 4
+    int xsPlus; // 6: around a compact row (a badge, a detail line)
     int sm; // 8: between controls in a row
+    int smPlus; // 10: between the cards of a list, between a card's buttons
     int md; // 12: tile grids, form rows
+    int mdPlus; // 14: inside list cards, between a card's sections
     int lg; // 16: around a page's content, inside cards
+    int lgPlus; // 20: between the sections of a column
     int xl; // 24: around empty and error states, dialog sides
+    int xxl; // 32: around a note that stands for an empty section, the end of a long column
     int contentMaxWidth; // readable column of list pages
     int captionGap; // free end of every top bar, under the window's caption buttons
 };

@@ -16,6 +16,15 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace {
+
+// The height of the drawn window caption the page starts under.
+constexpr int kCaptionHeight = 36;
+// The sign-in card's own padding, roomier than a list card's.
+constexpr int kCardPadding = 28;
+
+} // namespace
+
 AuthPageFrame::AuthPageFrame(int maxCardWidth, QWidget *parent)
     : QWidget(parent), m_card(new Card), m_cardLayout(new QVBoxLayout)
 {
@@ -26,12 +35,13 @@ AuthPageFrame::AuthPageFrame(int maxCardWidth, QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     // The scroll area starts under the caption's 36 pixels, so that its bar never runs under the
     // caption buttons (at the left in right-to-left layouts); the page shows through above it.
-    outer->setContentsMargins(0, 36, 0, 0);
+    outer->setContentsMargins(0, kCaptionHeight, 0, 0);
     outer->addWidget(scroll);
 
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 12, 24, 32);
+    column->setContentsMargins(AppTheme::current().spacing.xl, AppTheme::current().spacing.md,
+                               AppTheme::current().spacing.xl, AppTheme::current().spacing.xxl);
     auto *row = new QHBoxLayout;
     row->addStretch(1);
     row->addWidget(m_card, 100);
@@ -42,8 +52,9 @@ AuthPageFrame::AuthPageFrame(int maxCardWidth, QWidget *parent)
     scroll->setWidget(content);
 
     m_card->setMaximumWidth(maxCardWidth);
-    m_card->setPadding(28);
-    m_card->setOuterMargins(QMargins(6, 6, 6, 6));
+    m_card->setPadding(kCardPadding);
+    m_card->setOuterMargins(QMargins(AppTheme::current().spacing.xsPlus, AppTheme::current().spacing.xsPlus,
+                                     AppTheme::current().spacing.xsPlus, AppTheme::current().spacing.xsPlus));
     auto *body = new QVBoxLayout(m_card);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(AppTheme::current().spacing.md);
@@ -54,7 +65,7 @@ AuthPageFrame::AuthPageFrame(int maxCardWidth, QWidget *parent)
     top->addWidget(new AuthLanguagePicker);
     body->addLayout(top);
     body->addLayout(m_cardLayout);
-    m_cardLayout->setSpacing(14);
+    m_cardLayout->setSpacing(AppTheme::current().spacing.mdPlus);
 }
 
 void AuthPageFrame::addSwitchRow(QWidget *question, QAbstractButton *link, const QString &location)
@@ -78,7 +89,8 @@ AuthErrorBox::AuthErrorBox(bool bordered, bool withIcon, QWidget *parent)
     : QWidget(parent), m_bordered(bordered), m_label(new QLabel)
 {
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 10, 12, 10);
+    row->setContentsMargins(AppTheme::current().spacing.md, AppTheme::current().spacing.smPlus,
+                            AppTheme::current().spacing.md, AppTheme::current().spacing.smPlus);
     row->setSpacing(AppTheme::current().spacing.sm);
     if (withIcon) {
         auto *icon = new IconLabel(QStringLiteral("error_outline"), 20);

@@ -1,4 +1,5 @@
 #include "features/bookmarks/screens/bookmarks_screen.h"
+#include "core/theme/app_theme.h"
 
 #include "core/localization/app_localizations.h"
 #include "core/localization/bidi.h"
@@ -63,7 +64,8 @@ BookmarksScreen::BookmarksScreen(QWidget *parent)
     auto *content = new QWidget;
     content->setLayout(m_contentStack);
     auto *row = new QHBoxLayout(m_listPage);
-    row->setContentsMargins(16, 12, 16, 16);
+    row->setContentsMargins(AppTheme::current().spacing.lg, AppTheme::current().spacing.md,
+                            AppTheme::current().spacing.lg, AppTheme::current().spacing.lg);
     auto *column = new QWidget;
     column->setMaximumWidth(kMaxListWidth);
     m_list->setContentsMargins(0, 0, 0, 0);
@@ -151,16 +153,16 @@ void BookmarksScreen::rebuildList()
         const std::optional<qint64> nodeId = item.nodeId;
         auto *card = new Card;
         card->setObjectName(QStringLiteral("bookmark%1").arg(item.key));
-        card->setOuterMargins(QMargins(0, 4, 0, 4));
-        card->setPadding(14);
+        card->setOuterMargins(QMargins(0, AppTheme::current().spacing.xs, 0, AppTheme::current().spacing.xs));
+        card->setPadding(AppTheme::current().spacing.mdPlus);
         auto *row = new QHBoxLayout(card);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(14);
+        row->setSpacing(AppTheme::current().spacing.mdPlus);
         auto *icon = new IconLabel(QStringLiteral("bookmark"), 24);
         icon->setPaletteColor(&ThemePalette::primary);
         row->addWidget(icon, 0, Qt::AlignTop);
         auto *texts_ = new QVBoxLayout;
-        texts_->setSpacing(2);
+        texts_->setSpacing(AppTheme::current().spacing.xxs);
         auto *title = new StyledLabel(&TextStyles::titleMedium, text.title);
         title->setWordWrap(true);
         texts_->addWidget(title);

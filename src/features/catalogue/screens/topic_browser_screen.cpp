@@ -66,7 +66,8 @@ TopicBrowserScreen::TopicBrowserScreen(QWidget *parent)
     auto *panel = new FilterPanel;
     KitPaint::followTheme(panel);
     auto *panelColumn = new QVBoxLayout(panel);
-    panelColumn->setContentsMargins(16, 12, 16, 14);
+    panelColumn->setContentsMargins(AppTheme::current().spacing.lg, AppTheme::current().spacing.md,
+                                    AppTheme::current().spacing.lg, AppTheme::current().spacing.mdPlus);
     panelColumn->setSpacing(AppTheme::current().spacing.md);
     m_search = new TextField;
     m_search->setPrefixIcon(QStringLiteral("search"));
@@ -75,7 +76,7 @@ TopicBrowserScreen::TopicBrowserScreen(QWidget *parent)
     QSizePolicy chipsPolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     chipsPolicy.setHeightForWidth(true);
     chipsHost->setSizePolicy(chipsPolicy);
-    auto *chips = new FlowLayout(8, FlowLayout::Hint::oneLine, chipsHost);
+    auto *chips = new FlowLayout(AppTheme::current().spacing.sm, FlowLayout::Hint::oneLine, chipsHost);
     m_grade = new FilterPill;
     m_difficulty = new FilterPill;
     m_category = new FilterPill;

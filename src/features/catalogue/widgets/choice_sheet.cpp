@@ -89,7 +89,7 @@ ChoiceSheet::ChoiceSheet(QWidget *anyWidgetInWindow, const QStringList &entries,
     setDismissResult(0);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 4, 0, 12);
+    column->setContentsMargins(0, AppTheme::current().spacing.xs, 0, AppTheme::current().spacing.md);
     column->setSpacing(0);
     ChoiceRow *first = nullptr;
     for (int i = 0; i < entries.size(); ++i) {

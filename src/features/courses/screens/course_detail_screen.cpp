@@ -1,4 +1,5 @@
 #include "features/courses/screens/course_detail_screen.h"
+#include "core/theme/app_theme.h"
 
 #include "core/localization/app_localizations.h"
 #include "core/router/router.h"
@@ -54,14 +55,15 @@ CourseDetailScreen::CourseDetailScreen(qint64 courseId, QWidget *parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new PageBackground;
     auto *contentColumn = new QVBoxLayout(content);
-    contentColumn->setContentsMargins(0, CourseHeader::kExpanded, 0, 32);
+    contentColumn->setContentsMargins(0, CourseHeader::kExpanded, 0, AppTheme::current().spacing.xxl);
     auto *centre = new QHBoxLayout;
-    centre->setContentsMargins(16, 16, 16, 0);
+    centre->setContentsMargins(AppTheme::current().spacing.lg, AppTheme::current().spacing.lg,
+                               AppTheme::current().spacing.lg, 0);
     auto *columnHost = new QWidget;
     columnHost->setMaximumWidth(kMaxColumnWidth);
     auto *column = new QVBoxLayout(columnHost);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
+    column->setSpacing(AppTheme::current().spacing.mdPlus);
     centre->addStretch(0);
     centre->addWidget(columnHost, 1, Qt::AlignTop);
     centre->addStretch(0);
@@ -75,8 +77,9 @@ CourseDetailScreen::CourseDetailScreen(qint64 courseId, QWidget *parent)
     m_countPanel = new TintedBox;
     m_countPanel->setRadius(12);
     auto *countRow = new QHBoxLayout(m_countPanel);
-    countRow->setContentsMargins(14, 12, 14, 12);
-    countRow->setSpacing(8);
+    countRow->setContentsMargins(AppTheme::current().spacing.mdPlus, AppTheme::current().spacing.md,
+                                 AppTheme::current().spacing.mdPlus, AppTheme::current().spacing.md);
+    countRow->setSpacing(AppTheme::current().spacing.sm);
     m_countIcon = new IconLabel(QStringLiteral("library_books"), 20);
     m_countText = new StyledLabel(&TextStyles::titleSmall);
     countRow->addWidget(m_countIcon);
@@ -93,7 +96,7 @@ CourseDetailScreen::CourseDetailScreen(qint64 courseId, QWidget *parent)
     m_rowsHost = new QWidget;
     m_rows = new QVBoxLayout(m_rowsHost);
     m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(8);
+    m_rows->setSpacing(AppTheme::current().spacing.sm);
     m_nodes->setContent(m_rowsHost);
     column->addWidget(m_nodes);
     m_scroll->setWidget(content);

@@ -1,4 +1,5 @@
 #include "features/courses/screens/courses_screen.h"
+#include "core/theme/app_theme.h"
 
 #include "core/localization/app_localizations.h"
 #include "core/router/router.h"
@@ -42,7 +43,8 @@ CoursesScreen::CoursesScreen(QWidget *parent)
 
     auto *page = new PageBackground;
     auto *centre = new QHBoxLayout(page);
-    centre->setContentsMargins(16, 16, 16, 24);
+    centre->setContentsMargins(AppTheme::current().spacing.lg, AppTheme::current().spacing.lg,
+                               AppTheme::current().spacing.lg, AppTheme::current().spacing.xl);
     m_grid = new QWidget;
     m_grid->setMaximumWidth(kMaxGridWidth);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -1,4 +1,5 @@
 #include "features/dashboard/screens/dashboard_screen.h"
+#include "core/theme/app_theme.h"
 
 #include "core/localization/app_localizations.h"
 #include "core/router/router.h"
@@ -61,9 +62,10 @@ DashboardScreen::DashboardScreen(QWidget *parent) : QWidget(parent), m_provider(
     // The cards, centred and at most kMaxContentWidth wide.
     m_cards = new QWidget;
     auto *centre = new QHBoxLayout(m_cards);
-    centre->setContentsMargins(16, 16, 16, 24);
+    centre->setContentsMargins(AppTheme::current().spacing.lg, AppTheme::current().spacing.lg,
+                               AppTheme::current().spacing.lg, AppTheme::current().spacing.xl);
     auto *column = new QVBoxLayout;
-    column->setSpacing(16);
+    column->setSpacing(AppTheme::current().spacing.lg);
     auto *columnHost = new QWidget;
     columnHost->setMaximumWidth(kMaxContentWidth);
     columnHost->setLayout(column);

@@ -16,14 +16,22 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+namespace {
+
+// Left free at the top of the band for the window's drag strip.
+constexpr int kDragStripHeight = 44;
+
+} // namespace
+
 // A rounded, translucent chip on the band: an icon and a text.
 class InfoChip : public QWidget {
 public:
     InfoChip(const QString &iconName, QWidget *parent = nullptr) : QWidget(parent)
     {
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(10, 6, 12, 6);
-        row->setSpacing(6);
+        row->setContentsMargins(AppTheme::current().spacing.smPlus, AppTheme::current().spacing.xsPlus,
+                                AppTheme::current().spacing.md, AppTheme::current().spacing.xsPlus);
+        row->setSpacing(AppTheme::current().spacing.xsPlus);
         auto *icon = new IconLabel(iconName, 16);
         icon->setColor(AppTheme::current().colors.onBrand);
         m_text = new StyledLabel(&TextStyles::labelLarge);
@@ -56,8 +64,9 @@ private:
 DashboardHeader::DashboardHeader(QWidget *parent) : QWidget(parent)
 {
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 44, 24, 24);
-    column->setSpacing(6);
+    column->setContentsMargins(AppTheme::current().spacing.xl, kDragStripHeight, AppTheme::current().spacing.xl,
+                               AppTheme::current().spacing.xl);
+    column->setSpacing(AppTheme::current().spacing.xsPlus);
     m_welcome = new StyledLabel(&TextStyles::headlineSmall);
     m_welcome->setColorOverride(AppTheme::current().colors.onBrand);
     QFont bold = m_welcome->font();
@@ -70,7 +79,7 @@ DashboardHeader::DashboardHeader(QWidget *parent) : QWidget(parent)
     column->addWidget(m_subtitle);
 
     auto *chips = new QHBoxLayout;
-    chips->setContentsMargins(0, 8, 0, 8);
+    chips->setContentsMargins(0, AppTheme::current().spacing.sm, 0, AppTheme::current().spacing.sm);
     chips->setSpacing(AppTheme::current().spacing.sm);
     m_name = new InfoChip(QStringLiteral("person"));
     m_grade = new InfoChip(QStringLiteral("school"));

@@ -36,7 +36,7 @@ QString bodyHtml(const QString &text)
 ProgressAnalysisCard::ProgressAnalysisCard(QWidget *parent) : Card(parent)
 {
     auto *column = new QVBoxLayout(this);
-    column->setSpacing(14);
+    column->setSpacing(AppTheme::current().spacing.mdPlus);
 
     auto *heading = new QHBoxLayout;
     heading->setSpacing(AppTheme::current().spacing.md);
@@ -76,11 +76,13 @@ ProgressAnalysisCard::ProgressAnalysisCard(QWidget *parent) : Card(parent)
 
     m_analysisBox = new OutlinedBox;
     auto *analysisColumn = new QVBoxLayout(m_analysisBox);
-    analysisColumn->setContentsMargins(16, 14, 16, 16);
-    analysisColumn->setSpacing(10);
+    analysisColumn->setContentsMargins(AppTheme::current().spacing.lg, AppTheme::current().spacing.mdPlus,
+                                       AppTheme::current().spacing.lg, AppTheme::current().spacing.lg);
+    analysisColumn->setSpacing(AppTheme::current().spacing.smPlus);
     m_badge = new TintedBox;
     auto *badgeRow = new QHBoxLayout(m_badge);
-    badgeRow->setContentsMargins(8, 4, 10, 4);
+    badgeRow->setContentsMargins(AppTheme::current().spacing.sm, AppTheme::current().spacing.xs,
+                                 AppTheme::current().spacing.smPlus, AppTheme::current().spacing.xs);
     badgeRow->setSpacing(AppTheme::current().spacing.xs);
     m_badgeIcon = new IconLabel(QStringLiteral("cached"), 16);
     m_badgeText = new StyledLabel(&TextStyles::labelMedium);

@@ -80,7 +80,8 @@ TopicViewerScreen::TopicViewerScreen(qint64 nodeId, QWidget *parent)
     column->addWidget(m_view, 1);
 
     auto *bottomRow = new QHBoxLayout(m_bottomBar);
-    bottomRow->setContentsMargins(16, 12, 16, 12);
+    bottomRow->setContentsMargins(AppTheme::current().spacing.lg, AppTheme::current().spacing.md,
+                                  AppTheme::current().spacing.lg, AppTheme::current().spacing.md);
     bottomRow->setSpacing(AppTheme::current().spacing.md);
     m_tests->setIconName(u"quiz"_s);
     m_tests->setAccentColor(AppTheme::current().colors.brand, AppTheme::current().colors.onBrand);

@@ -72,7 +72,7 @@ Card *tileCard(const QString &icon, const QString &title, const QString &subtitl
 {
     auto *card = new Card;
     card->setClickable(true);
-    card->setOuterMargins(QMargins(0, 4, 0, 4));
+    card->setOuterMargins(QMargins(0, AppTheme::current().spacing.xs, 0, AppTheme::current().spacing.xs));
     card->setAccessibleName(title);
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(0, 0, 0, 0);

@@ -98,7 +98,7 @@ ProfileScreen::ProfileScreen(QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     QVBoxLayout *column = nullptr;
-    scroll->setWidget(account_kit::paddedColumn(&column, 16, 720));
+    scroll->setWidget(account_kit::paddedColumn(&column, AppTheme::current().spacing.lg, 720));
     m_stack->setContent(scroll);
 
     // Header.
@@ -116,7 +116,7 @@ ProfileScreen::ProfileScreen(QWidget *parent)
     column->addWidget(m_email);
     column->addSpacing(AppTheme::current().spacing.xs);
     column->addWidget(m_gradeLine);
-    column->addSpacing(32);
+    column->addSpacing(AppTheme::current().spacing.xxl);
 
     // Edit form.
     QVBoxLayout *form = nullptr;
@@ -161,9 +161,9 @@ ProfileScreen::ProfileScreen(QWidget *parent)
     appearance->setOuterMargins(QMargins(0, 0, 0, 0));
     auto *appearanceColumn = new QVBoxLayout(appearance);
     appearanceColumn->setContentsMargins(0, 0, 0, 0);
-    appearanceColumn->setSpacing(14);
+    appearanceColumn->setSpacing(AppTheme::current().spacing.mdPlus);
     auto *appearanceHeader = new QHBoxLayout;
-    appearanceHeader->setSpacing(10);
+    appearanceHeader->setSpacing(AppTheme::current().spacing.smPlus);
     auto *palette = new IconLabel(QStringLiteral("palette"), 22);
     palette->setPaletteColor(&ThemePalette::primary);
     appearanceHeader->addWidget(palette);
@@ -171,7 +171,7 @@ ProfileScreen::ProfileScreen(QWidget *parent)
     appearanceColumn->addLayout(appearanceHeader);
     appearanceColumn->addWidget(m_theme);
     column->addWidget(appearance);
-    column->addSpacing(32);
+    column->addSpacing(AppTheme::current().spacing.xxl);
 
     // Sign-out, without confirmation.
     m_logout->setIconName(QStringLiteral("logout"));

@@ -1,4 +1,5 @@
 #include "features/reports/screens/reports_screen.h"
+#include "core/theme/app_theme.h"
 
 #include "core/localization/app_localizations.h"
 #include "core/router/router.h"
@@ -44,7 +45,7 @@ void ReportsScreen::rebuild()
         card->setClickable(r.id.has_value());
         connect(card, &Card::clicked, this, [this, i] { open(i); });
         m_column->addWidget(card);
-        m_column->addSpacing(10);
+        m_column->addSpacing(AppTheme::current().spacing.smPlus);
     }
     m_column->addStretch(1);
 }

@@ -66,7 +66,8 @@ DatasetTableView::DatasetTableView(reports::Dataset dataset, QWidget *parent)
     if (dataset.rows.empty()) {
         m_empty = new StyledLabel(&TextStyles::bodyMedium);
         m_empty->setPaletteColor(&ThemePalette::mutedText);
-        m_empty->setContentsMargins(12, 12, 12, 12);
+        m_empty->setContentsMargins(AppTheme::current().spacing.md, AppTheme::current().spacing.md,
+                                    AppTheme::current().spacing.md, AppTheme::current().spacing.md);
         outer->addWidget(m_empty);
         retranslate();
         if (auto *settings = provider<SettingsProvider>())
@@ -76,14 +77,14 @@ DatasetTableView::DatasetTableView(reports::Dataset dataset, QWidget *parent)
 
     auto *card = new Card;
     card->setOuterMargins(QMargins(0, 0, 0, 0));
-    card->setPadding(8);
+    card->setPadding(AppTheme::current().spacing.sm);
     outer->addWidget(card);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(AppTheme::current().spacing.xs);
 
     auto *tools = new QHBoxLayout;
-    tools->setContentsMargins(8, 0, 0, 0);
+    tools->setContentsMargins(AppTheme::current().spacing.sm, 0, 0, 0);
     m_count = new StyledLabel(&TextStyles::bodySmall);
     m_count->setPaletteColor(&ThemePalette::mutedText);
     tools->addWidget(m_count, 1);

@@ -30,7 +30,8 @@ StyledLabel *statusChip(const QString &status)
     f.setPixelSize(11);
     chip->setFont(f);
     chip->setTextFormat(Qt::PlainText);
-    chip->setContentsMargins(8, 2, 8, 2);
+    chip->setContentsMargins(AppTheme::current().spacing.sm, AppTheme::current().spacing.xxs,
+                             AppTheme::current().spacing.sm, AppTheme::current().spacing.xxs);
     chip->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 10px;")
                             .arg(ThemeColors::css(AppTheme::current().colors.chipOutline)));
     chip->setAccessibleName(status);
@@ -76,13 +77,14 @@ void ConnectionRequestsScreen::rebuild()
     if (parts.waiting.isEmpty()) {
         auto *none = new StyledLabel(&TextStyles::bodyMedium, t.get(u"no_pending_requests"));
         none->setPaletteColor(&ThemePalette::mutedText);
-        none->setContentsMargins(12, 12, 12, 12);
+        none->setContentsMargins(AppTheme::current().spacing.md, AppTheme::current().spacing.md,
+                                 AppTheme::current().spacing.md, AppTheme::current().spacing.md);
         none->setWordWrap(true);
         m_column->addWidget(none);
     }
     for (const ConnectionRequest &r : parts.waiting)
         m_column->addWidget(requestCard(r, true));
-    m_column->addSpacing(20);
+    m_column->addSpacing(AppTheme::current().spacing.lgPlus);
     if (!parts.history.isEmpty()) {
         m_column->addWidget(heading(t.get(u"history")));
         m_column->addSpacing(AppTheme::current().spacing.sm);
@@ -96,13 +98,13 @@ QWidget *ConnectionRequestsScreen::requestCard(const ConnectionRequest &request,
 {
     const AppLocalizations &t = AppLocalizations::current();
     auto *card = new Card;
-    card->setOuterMargins(QMargins(0, 0, 0, 10));
-    card->setPadding(14);
+    card->setOuterMargins(QMargins(0, 0, 0, AppTheme::current().spacing.smPlus));
+    card->setPadding(AppTheme::current().spacing.mdPlus);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    column->setSpacing(AppTheme::current().spacing.smPlus);
     auto *row = new QHBoxLayout;
-    row->setSpacing(10);
+    row->setSpacing(AppTheme::current().spacing.smPlus);
     row->addWidget(
         account_kit::primaryIcon(request.fromParent ? QStringLiteral("family_restroom") : QStringLiteral("school")), 0,
         Qt::AlignTop);
@@ -132,7 +134,7 @@ QWidget *ConnectionRequestsScreen::requestCard(const ConnectionRequest &request,
 
     if (withButtons) {
         auto *buttons = new QHBoxLayout;
-        buttons->setSpacing(10);
+        buttons->setSpacing(AppTheme::current().spacing.smPlus);
         auto *approve = new FilledButton(t.get(u"approve"));
         auto *reject = new OutlinedButton(t.get(u"reject"));
         approve->setAccessibleName(t.get(u"approve"));

@@ -28,7 +28,7 @@ QWidget *detailRow(const QString &icon, const QString &label, const QString &val
 {
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 6, 0, 6);
+    layout->setContentsMargins(0, AppTheme::current().spacing.xsPlus, 0, AppTheme::current().spacing.xsPlus);
     layout->setSpacing(AppTheme::current().spacing.md);
     layout->addWidget(account_kit::primaryIcon(icon, 22));
     auto *texts = new QVBoxLayout;
@@ -70,7 +70,7 @@ EduProfileScreen::EduProfileScreen(QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     QVBoxLayout *column = nullptr;
-    scroll->setWidget(account_kit::paddedColumn(&column, 24, 560));
+    scroll->setWidget(account_kit::paddedColumn(&column, AppTheme::current().spacing.xl, 560));
     m_stack->setContent(scroll);
 
     column->addWidget(m_avatar, 0, Qt::AlignHCenter);
@@ -86,7 +86,8 @@ EduProfileScreen::EduProfileScreen(QWidget *parent)
     roleFont.setWeight(QFont::DemiBold);
     m_role->setFont(roleFont);
     m_role->setColorOverride(AppTheme::current().colors.brandForeground);
-    m_role->setContentsMargins(12, 4, 12, 4);
+    m_role->setContentsMargins(AppTheme::current().spacing.md, AppTheme::current().spacing.xs,
+                               AppTheme::current().spacing.md, AppTheme::current().spacing.xs);
     m_role->setAlignment(Qt::AlignCenter);
     m_role->setStyleSheet(QStringLiteral("border-radius: 12px; background: %1;")
                               .arg(ThemeColors::css(AppTheme::current().colors.roleChip)));

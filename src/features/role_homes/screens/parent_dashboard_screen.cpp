@@ -1,4 +1,5 @@
 #include "features/role_homes/screens/parent_dashboard_screen.h"
+#include "core/theme/app_theme.h"
 
 #include "core/localization/app_localizations.h"
 #include "core/session/auth_provider.h"
@@ -42,7 +43,7 @@ void ParentDashboardScreen::rebuild()
         auto *card = new account_kit::ListCard(account_kit::letterAvatar(c.letter), c.title, c.subtitle);
         connect(card, &Card::clicked, this, [this] { account_kit::notifyComingNextUpdate(this); });
         m_column->addWidget(card);
-        m_column->addSpacing(12);
+        m_column->addSpacing(AppTheme::current().spacing.md);
     }
     m_column->addStretch(1);
 }

@@ -1,4 +1,5 @@
 #include "features/role_homes/screens/school_dashboard_screen.h"
+#include "core/theme/app_theme.h"
 
 #include "core/localization/app_localizations.h"
 #include "core/session/auth_provider.h"
@@ -26,7 +27,7 @@ Card *figureTile(const role_home::Figure &f, const QString &label)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(account_kit::primaryIcon(f.icon));
-    column->addSpacing(12);
+    column->addSpacing(AppTheme::current().spacing.md);
     auto *value = new StyledLabel(&TextStyles::headlineSmall, f.value);
     value->setTextFormat(Qt::PlainText);
     value->setObjectName(QStringLiteral("figureValue"));
@@ -71,18 +72,18 @@ void SchoolDashboardScreen::rebuild()
     m_view->setRetryText(t.get(u"retry"));
     clearColumn();
     auto *figures = new QWidget;
-    auto *flow = new FlowLayout(12, figures);
+    auto *flow = new FlowLayout(AppTheme::current().spacing.md, figures);
     for (const role_home::Figure &f : role_home::schoolFigures(m_statistics, m_teachers.size()))
         flow->addWidget(figureTile(f, t.get(f.labelKey)));
     m_column->addWidget(figures);
-    m_column->addSpacing(24);
+    m_column->addSpacing(AppTheme::current().spacing.xl);
     m_column->addWidget(new StyledLabel(&TextStyles::titleLarge, t.get(u"teachers")));
-    m_column->addSpacing(8);
+    m_column->addSpacing(AppTheme::current().spacing.sm);
     if (m_teachers.isEmpty()) {
         auto *none = new StyledLabel(&TextStyles::bodyMedium, t.get(u"no_teachers_linked"));
         none->setPaletteColor(&ThemePalette::mutedText);
         none->setAlignment(Qt::AlignCenter);
-        none->setContentsMargins(0, 32, 0, 32);
+        none->setContentsMargins(0, AppTheme::current().spacing.xxl, 0, AppTheme::current().spacing.xxl);
         m_column->addWidget(none);
     }
     for (const role_home::Teacher &teacher : m_teachers) {
@@ -90,7 +91,7 @@ void SchoolDashboardScreen::rebuild()
         auto *card = new account_kit::ListCard(account_kit::letterAvatar(c.letter), c.title, c.subtitle);
         connect(card, &Card::clicked, this, [this] { account_kit::notifyComingNextUpdate(this); });
         m_column->addWidget(card);
-        m_column->addSpacing(10);
+        m_column->addSpacing(AppTheme::current().spacing.smPlus);
     }
     m_column->addStretch(1);
 }

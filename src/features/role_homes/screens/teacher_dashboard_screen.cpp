@@ -1,4 +1,5 @@
 #include "features/role_homes/screens/teacher_dashboard_screen.h"
+#include "core/theme/app_theme.h"
 
 #include "core/localization/app_localizations.h"
 #include "core/session/auth_provider.h"
@@ -30,7 +31,7 @@ Card *classTile(const role_home::ClassTile &c)
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
     auto *top = new QHBoxLayout;
-    top->setSpacing(8);
+    top->setSpacing(AppTheme::current().spacing.sm);
     top->addWidget(account_kit::primaryIcon(QStringLiteral("class")));
     auto *title = new StyledLabel(&TextStyles::titleMedium);
     title->setTextFormat(Qt::PlainText);
@@ -98,7 +99,7 @@ void TeacherDashboardScreen::rebuild()
     m_view->setEmpty(QStringLiteral("class"), t.get(u"no_classes"), t.get(u"class_creation_web_only"));
     clearColumn();
     auto *grid = new QWidget;
-    auto *layout = ResponsiveTileLayout::capped(kTileMaxWidth, 12, grid);
+    auto *layout = ResponsiveTileLayout::capped(kTileMaxWidth, AppTheme::current().spacing.md, grid);
     auto *ellipsis = new EllipsisFilter(grid);
     for (const role_home::SchoolClass &c : m_classes) {
         Card *tile = classTile(role_home::classTile(c));

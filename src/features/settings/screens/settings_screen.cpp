@@ -94,7 +94,7 @@ SettingsScreen::SettingsScreen(QWidget *parent)
       m_languageBusy(new CircularProgress),
       m_languageBody(new StateView),
       m_chipBox(new QWidget),
-      m_chipFlow(new FlowLayout(8)),
+      m_chipFlow(new FlowLayout(AppTheme::current().spacing.sm)),
       m_appearanceTitle(new StyledLabel(&TextStyles::titleLarge)),
       m_theme(new ThemePicker),
       m_aboutTitle(new StyledLabel(&TextStyles::titleLarge)),
@@ -111,7 +111,7 @@ SettingsScreen::SettingsScreen(QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     QVBoxLayout *column = nullptr;
-    scroll->setWidget(account_kit::paddedColumn(&column, 16, 720));
+    scroll->setWidget(account_kit::paddedColumn(&column, AppTheme::current().spacing.lg, 720));
     outer->addWidget(scroll, 1);
 
     // Language.

@@ -36,6 +36,8 @@ namespace {
 
 constexpr int kMaxBodyWidth = 820;
 constexpr int kInputMaxLines = 5;
+// The input's text sits a little further in than the row around it, clear of the pill's round ends.
+constexpr int kInputPaddingH = 18;
 
 void logLine(const QString &line) { qCDebug(lcLearning, "%s", qUtf8Printable(line)); }
 
@@ -128,11 +130,13 @@ AiTutorScreen::AiTutorScreen(qint64 nodeId, QString topicTitle, QWidget *parent)
     // While a session is open: the input and the send button.
     {
         auto *row = new QHBoxLayout(m_inputRow);
-        row->setContentsMargins(16, 8, 16, 16);
+        row->setContentsMargins(AppTheme::current().spacing.lg, AppTheme::current().spacing.sm,
+                                AppTheme::current().spacing.lg, AppTheme::current().spacing.lg);
         row->setSpacing(AppTheme::current().spacing.sm);
         auto *shell = new InputShell;
         auto *shellLayout = new QHBoxLayout(shell);
-        shellLayout->setContentsMargins(18, 10, 18, 10);
+        shellLayout->setContentsMargins(kInputPaddingH, AppTheme::current().spacing.smPlus, kInputPaddingH,
+                                        AppTheme::current().spacing.smPlus);
         m_input->setObjectName(QStringLiteral("tutorInput"));
         m_input->setFrameShape(QFrame::NoFrame);
         m_input->setTabChangesFocus(true);
@@ -155,7 +159,8 @@ AiTutorScreen::AiTutorScreen(qint64 nodeId, QString topicTitle, QWidget *parent)
     // Otherwise: the start button.
     {
         auto *row = new QVBoxLayout(m_startRow);
-        row->setContentsMargins(16, 8, 16, 16);
+        row->setContentsMargins(AppTheme::current().spacing.lg, AppTheme::current().spacing.sm,
+                                AppTheme::current().spacing.lg, AppTheme::current().spacing.lg);
         m_startButton->setObjectName(QStringLiteral("tutorStart"));
         m_startButton->setAccentColor(AppTheme::current().colors.tutor);
         m_startButton->setIconName(QStringLiteral("play_arrow"));
