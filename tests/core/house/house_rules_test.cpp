@@ -85,11 +85,37 @@ std::optional<QString> noApiCall(const QString &, const QString &line)
     return std::nullopt;
 }
 
+// Margins and gaps come from the theme's spacing scale (or a constant named where it is defined); a
+// bare number other than 0 in setContentsMargins or setSpacing is a size nobody can find again.
+// Held in the features listed here; the integrator widens it to the rest once their sizes are named.
+bool inFeaturesWithNamedSpacing(const QString &path)
+{
+    static const QStringList pending{QStringLiteral("messages"), QStringLiteral("exams"), QStringLiteral("planner"),
+                                     QStringLiteral("practice")};
+    return inFeatures(path) && !pending.contains(featureOf(path));
+}
+
+std::optional<QString> noBareSpacing(const QString &, const QString &line)
+{
+    // The argument list of the call, up to its closing parenthesis (nested calls are read as names).
+    static const QRegularExpression call(QStringLiteral(R"(^[^/]*\b(setContentsMargins|setSpacing)\s*\(([^;]*)\))"));
+    static const QRegularExpression bareNumber(QStringLiteral(R"((^|[(,])\s*-?([1-9]\d*)\s*(?=[,)]|$))"));
+    const QRegularExpressionMatch m = call.match(line);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QRegularExpressionMatch number = bareNumber.match(m.captured(2));
+    if (!number.hasMatch())
+        return std::nullopt;
+    return QStringLiteral("%1 with the bare number %2; take a step of AppTheme::current().spacing")
+        .arg(m.captured(1), number.captured(2));
+}
+
 const Rule kRules[] = {
     {"FeaturesReachEachOtherOnlyThroughExports", inFeatures, featureIncludesOnlyExports},
     {"CoreIncludesNoFeature", inCore, coreIncludesNoFeature},
     {"NoTopBar", anywhere, noTopBar},
     {"ScreensAndWidgetsNeverCallTheApi", inScreensOrWidgets, noApiCall},
+    {"MarginsAndGapsAreNamedSizes", inFeaturesWithNamedSpacing, noBareSpacing},
 };
 
 QString sourceRoot()
@@ -164,6 +190,15 @@ TEST(HouseRuleChecks, CatchWhatTheyShouldAndNothingElse)
         {noApiCall, "features/x/screens/a.cpp", "    co_await apiService().get(url);", true},
         {noApiCall, "features/x/screens/a.cpp", "    // apiService() is the providers' business", false},
         {noApiCall, "features/x/screens/a.cpp", "    co_await exams::fetchAttempt(uuid);", false},
+        {noBareSpacing, "features/x/a.cpp", "    row->setContentsMargins(16, 12, 16, 12);", true},
+        {noBareSpacing, "features/x/a.cpp", "    row->setContentsMargins(0, s.md, 0, 8);", true},
+        {noBareSpacing, "features/x/a.cpp", "    row->setSpacing(10);", true},
+        {noBareSpacing, "features/x/a.cpp", "    row->setContentsMargins(0, 0, 0, 0);", false},
+        {noBareSpacing, "features/x/a.cpp", "    row->setSpacing(0);", false},
+        {noBareSpacing, "features/x/a.cpp", "    row->setSpacing(AppTheme::current().spacing.sm);", false},
+        {noBareSpacing, "features/x/a.cpp", "    row->setContentsMargins(0, kCaptionHeight, 0, s.xl2);", false},
+        {noBareSpacing, "features/x/a.cpp", "    row->setContentsMargins(m.left() + 2, 0, 0, 0);", false},
+        {noBareSpacing, "features/x/a.cpp", "    // setSpacing(12) was too wide", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.check(QString::fromLatin1(c.path), QString::fromLatin1(c.line)).has_value(), c.breach)
