@@ -49,7 +49,7 @@ protected:
     {
         int n = 0;
         for (const chat::ChatMessage &m : provider->messages())
-            if (m.body == text)
+            if (m.body() == text)
                 ++n;
         return n;
     }

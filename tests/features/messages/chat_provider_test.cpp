@@ -96,7 +96,7 @@ TEST_F(ChatAgainstDevServer, ScriptedClassmateTypesAndAnswersOnce)
     ASSERT_TRUE(await(provider->sendMessage(QStringLiteral("  Are you coming to class?  "))));
     ASSERT_EQ(int(provider->messages().size()), before + 1);
     const qint64 mine = *newestId();
-    EXPECT_EQ(provider->messages().back().body, QStringLiteral("Are you coming to class?"));
+    EXPECT_EQ(provider->messages().back().body(), QStringLiteral("Are you coming to class?"));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return int(provider->messages().size()) == before + 2; }, 5000));
     const qint64 answer = *newestId();
@@ -105,7 +105,7 @@ TEST_F(ChatAgainstDevServer, ScriptedClassmateTypesAndAnswersOnce)
     // The channel delivers in order: once a later message is here, any late duplicate of either
     // message would have come before it.
     server->admin(QStringLiteral("chat/post"), R"({"conversationId":3,"from":"student:101","body":"marker"})");
-    ASSERT_TRUE(waitUntil([&] { return provider->messages().back().body == QStringLiteral("marker"); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return provider->messages().back().body() == QStringLiteral("marker"); }, 5000));
     EXPECT_EQ(countOf(mine), 1);
     EXPECT_EQ(countOf(answer), 1);
     EXPECT_EQ(int(provider->messages().size()), before + 3);
@@ -229,7 +229,7 @@ TEST_F(ChatAgainstDevServer, ChannelEventsOfAnyShape)
     emitToStudent("chat:typing", R"({"conversationId":3,"user":{"name":"B"},"isTyping":true})");
     emitToStudent("chat:typing", R"({"conversationId":3,"user":{"name":"A"},"isTyping":"yes"})");
     ASSERT_TRUE(QTest::qWaitFor([&] { return int(provider->messages().size()) == before + 3; }, 5000));
-    EXPECT_EQ(provider->messages().back().body.size(), qsizetype(5) * 1024 * 1024);
+    EXPECT_EQ(provider->messages().back().bodyUtf8.size(), qsizetype(5) * 1024 * 1024);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return provider->typingNames() == QStringList{QStringLiteral("Someone"), QStringLiteral("B")};

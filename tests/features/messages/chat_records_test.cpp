@@ -87,7 +87,7 @@ TEST(ChatAnswers, MalformedRecordsFailTheLoadOddFieldsTakeDefaults)
                         {"message_id":10,"sender":{"kind":"student","id":102}},
                         {"sender":{"kind":"system"},"body":"joined"}]})"));
     ASSERT_EQ(page.size(), 3);
-    EXPECT_EQ(page[0].body, QStringLiteral("5"));
+    EXPECT_EQ(page[0].body(), QStringLiteral("5"));
     EXPECT_TRUE(page[0].timeText().isEmpty());
     EXPECT_TRUE(page[0].attachments.isEmpty());
     EXPECT_FALSE(page[0].isMine(d.others)); // "101" as text matches 101

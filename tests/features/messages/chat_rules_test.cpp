@@ -246,9 +246,9 @@ TEST(MessageList, MergeKeepsOneCopyInEitherOrder)
         MessageListModel model;
         model.replace(messages({1, 2}));
         chat::ChatMessage rest = messages({3})[0];
-        rest.body = QStringLiteral("from the reply");
+        rest.setBody(QStringLiteral("from the reply"));
         chat::ChatMessage event = messages({3})[0];
-        event.body = QStringLiteral("from the channel");
+        event.setBody(QStringLiteral("from the channel"));
         EXPECT_TRUE(model.append(restFirst ? rest : event));
         EXPECT_FALSE(model.append(restFirst ? event : rest));
         EXPECT_EQ(idsOf(model), (QList<int>{1, 2, 3}));

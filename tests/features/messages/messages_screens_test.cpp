@@ -137,8 +137,9 @@ public:
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 auto *screen = find<ConversationScreen>();
+                // Events the test sends reach the screen only once the channel is up.
                 return screen && chat()->activeConversationId() == id && !chat()->isLoadingMessages()
-                    && screen->isVisible();
+                    && screen->isVisible() && chatSocketService().isConnected();
             },
             8000));
         return find<ConversationScreen>();

@@ -2,6 +2,9 @@
 
 #include "core/localization/app_localizations.h"
 
+#include <string>
+#include <unordered_map>
+
 namespace chat {
 
 namespace {
@@ -12,11 +15,69 @@ const vjson::Value *present(const vjson::Object &object, std::string_view key)
     return it == object.end() || it->value().is_null() ? nullptr : &it->value();
 }
 
+// Texts that repeat on every message of a conversation (the senders' kinds, ids and names) are
+// shared: one string per distinct text instead of one per message keeps a long history small and
+// quick to read.
+class TextPool {
+public:
+    QString text(std::string_view utf8, char tag = 0)
+    {
+        std::string key;
+        key.reserve(utf8.size() + 1);
+        if (tag)
+            key.push_back(tag);
+        key.append(utf8);
+        if (const auto it = m_texts.find(key); it != m_texts.end())
+            return it->second;
+        if (m_texts.size() >= kMaxTexts)
+            m_texts.clear();
+        QString made = tag ? QLatin1Char(tag) + vjson::toQString(utf8) : vjson::toQString(utf8);
+        m_texts.emplace(std::move(key), made);
+        return made;
+    }
+    QString number(qint64 n)
+    {
+        if (const auto it = m_numbers.find(n); it != m_numbers.end())
+            return it->second;
+        if (m_numbers.size() >= kMaxTexts)
+            m_numbers.clear();
+        return m_numbers.emplace(n, QString::number(n)).first->second;
+    }
+
+private:
+    static constexpr std::size_t kMaxTexts = 1024;
+    std::unordered_map<std::string, QString> m_texts;
+    std::unordered_map<qint64, QString> m_numbers;
+};
+
+// Records are read on the thread of the user interface only.
+TextPool &pool()
+{
+    static TextPool texts;
+    return texts;
+}
+
+// A value in a form that compares as the JSON values do: a text and a number with the same digits
+// stay apart. Only compared with other values made here, so a text needs no escaping.
 std::optional<QString> jsonText(const vjson::Value *value)
 {
     if (!value)
         return std::nullopt;
+    if (value->is_string())
+        return pool().text(value->get_string(), '"');
+    if (value->is_int64())
+        return pool().number(value->get_int64());
     return QString::fromStdString(vjson::serialize(*value));
+}
+
+// textOf, from the pool for the common texts and integers.
+QString plainIdText(const vjson::Value *value)
+{
+    if (value && value->is_int64())
+        return pool().number(value->get_int64());
+    if (value && value->is_string())
+        return pool().text(value->get_string());
+    return textOf(value);
 }
 
 std::optional<QString> textIfPresent(const vjson::Value *value)
@@ -72,7 +133,7 @@ ConversationDetail ConversationDetail::fromJson(const vjson::Value *value)
     if (const vjson::Value *others = present(o, "others"); others && others->is_array())
         for (const vjson::Value &v : others->get_array())
             if (const vjson::Object *other = objectAt(&v))
-                d.others.append(Participant{jsonText(present(*other, "kind")), textOf(present(*other, "id"))});
+                d.others.append(Participant{jsonText(present(*other, "kind")), plainIdText(present(*other, "id"))});
     return d;
 }
 
@@ -108,10 +169,12 @@ ChatMessage ChatMessage::fromJson(const vjson::Object &o)
     m.notice = isSystemNotice(o);
     if (const vjson::Object *sender = objectAt(o, "sender")) {
         m.senderKind = jsonText(present(*sender, "kind"));
-        m.senderId = textOf(present(*sender, "id"));
+        m.senderId = plainIdText(present(*sender, "id"));
+        m.senderName = plainIdText(present(*sender, "name"));
     }
-    m.senderName = chat::senderName(o);
-    m.body = textOf(present(o, "body"));
+    if (const vjson::Value *body = present(o, "body"))
+        m.bodyUtf8 = body->is_string() ? QByteArray(body->get_string().data(), qsizetype(body->get_string().size()))
+                                       : textOf(body).toUtf8();
     if (const vjson::Value *created = present(o, "created_at"); created && created->is_string())
         m.createdAt = vjson::toQString(created->get_string());
     m.attachments = attachmentsOf(o);

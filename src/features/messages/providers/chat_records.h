@@ -8,6 +8,7 @@
 #include "core/json/json.h"
 #include "features/messages/providers/chat_rules.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -69,7 +70,9 @@ struct ChatMessage {
     std::optional<QString> senderKind; // the JSON text of `sender.kind`
     QString senderId; // `sender.id` as text
     QString senderName;
-    QString body; // empty when missing
+    // `body` as UTF-8 (its text form when it is not a text); empty when missing. Turned into text
+    // only when shown: a long history is not decoded up front.
+    QByteArray bodyUtf8;
     // `created_at` as sent when it is a text; read as a time only when shown (a long history is
     // not parsed up front).
     QString createdAt;
@@ -78,6 +81,8 @@ struct ChatMessage {
     // `message_id` as text (the "before" cursor of older pages); empty when missing.
     QString idText() const { return textOf(&id); }
     bool hasId() const { return !id.is_null(); }
+    QString body() const { return QString::fromUtf8(bodyUtf8); }
+    void setBody(const QString &text) { bodyUtf8 = text.toUtf8(); }
     // Local time; invalid when missing or unparsable.
     QDateTime time() const { return messageTimeOf(createdAt); }
     // "HH:mm" in local time; empty when the time is unknown.

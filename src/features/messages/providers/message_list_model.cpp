@@ -13,9 +13,9 @@ QVariant MessageListModel::data(const QModelIndex &index, int role) const
     case KeyRole:
         return m.key;
     case Qt::DisplayRole:
-        return m.body;
+        return m.body();
     case Qt::AccessibleTextRole: {
-        QString body = m.body;
+        QString body = m.body();
         if (body.size() > 2000) // a screen reader reads the start; the rest is on screen
             body = body.left(2000) + QChar(0x2026);
         const QString time = m.timeText();

@@ -107,7 +107,7 @@ QSize layoutText(QTextLayout &layout, const QString &text, const QFont &font, in
 
 QString shownBody(const chat::ChatMessage &m)
 {
-    QString body = m.body;
+    QString body = m.body();
     if (body.size() > MessageBubbleDelegate::kMaxShownChars) {
         body.truncate(MessageBubbleDelegate::kMaxShownChars);
         body += QChar(0x2026);
@@ -168,7 +168,7 @@ int MessageBubbleDelegate::estimateHeight(const QStyleOptionViewItem &option, co
     constexpr int kLineHeight = 20;
     constexpr int kTimeLine = 14;
     const int width = std::max(kMinTextWidth, int(option.rect.width() * sz.widthShare) - 2 * sz.padH);
-    const qsizetype chars = m.body.size();
+    const qsizetype chars = m.bodyUtf8.size();
     const int lines = int(std::min<qsizetype>(kMaxLines, 1 + chars * kCharWidth / width));
     int height = 2 * sz.margin + 2 * sz.padV + lines * kLineHeight + kTimeLine;
     height += int(m.attachments.size()) * (kImageHeight / 2);

@@ -97,7 +97,7 @@ void follow(AdaptiveScaffold *shell, const QString &messagesRoute)
             QWidget *window = shell->window();
             if (active || !window || (window->isActiveWindow() && !window->isMinimized()) || message.notice)
                 return;
-            QString line = message.body.section(QLatin1Char('\n'), 0, 0);
+            QString line = message.body().section(QLatin1Char('\n'), 0, 0);
             if (line.size() > 120)
                 line = line.left(120) + QChar(0x2026);
             const QString title
