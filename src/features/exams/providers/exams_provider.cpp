@@ -202,11 +202,8 @@ QCoro::Task<ExamAttemptData::Outcome> ExamAttemptData::load()
 
 void ExamAttemptData::apply(exam_answers::RunningAttempt attempt)
 {
-    // Already read, so there is no answer to wait for and nothing that can fail: the load state is
-    // driven by hand here, in one step.
-    const LatestGuard::Ticket ticket = m_loadState.begin();
     applyData(std::move(attempt));
-    m_loadState.finish(ticket, true);
+    m_loadState.setLoaded(true);
 }
 
 void ExamAttemptData::applyData(exam_answers::RunningAttempt loaded)

@@ -92,11 +92,9 @@ PlannerScreen::PlannerScreen(QDate month, QWidget *parent, bool load)
 
 void PlannerScreen::applyItems(QList<plan_data::PlanItem> items)
 {
-    // Already read, so there is no answer to wait for: the load state is driven by hand, in one step.
-    const LatestGuard::Ticket ticket = m_state->begin();
     m_items = std::move(items);
     rebuild();
-    m_state->finish(ticket, !m_items.isEmpty());
+    m_state->setLoaded(!m_items.isEmpty());
 }
 
 QString PlannerScreen::monthTitle() const { return plan_data::monthTitle(m_month); }
