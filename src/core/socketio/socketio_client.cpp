@@ -208,6 +208,7 @@ void Client::handleFrame(std::string_view frame)
     case EngineType::Ping:
         if (m_engineOpen) {
             sendFrame(encodePong());
+            ++m_pingsAnswered;
             restartHeartbeatTimer();
         }
         break;

@@ -72,6 +72,10 @@ public:
 
     bool isConnected() const { return m_connected; }
     bool isActive() const { return m_active; } // open() called and not given up
+    // A next attempt to connect waits for its delay.
+    bool isReconnectScheduled() const { return m_reconnectTimer.isActive(); }
+    // Pings of the server answered since this client was made: the heartbeat at work.
+    int pingsAnswered() const { return m_pingsAnswered; }
     QUrl endpoint() const; // the WebSocket address, for logs and tests
 
 Q_SIGNALS:
@@ -115,6 +119,7 @@ private:
     bool m_active = false; // between open() and close() or a refusal
     bool m_engineOpen = false; // the open packet of the current connection has arrived
     bool m_connected = false; // the namespace is connected
+    int m_pingsAnswered = 0;
     int m_pingInterval = 25000;
     int m_pingTimeout = 20000;
     std::int64_t m_maxPayload = 0;

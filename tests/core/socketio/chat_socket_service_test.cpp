@@ -42,7 +42,7 @@ protected:
     bool connectAndWait(ChatSocketService &service)
     {
         service.connect();
-        return waitFor([&] { return service.isConnected(); });
+        return waitUntil([&] { return service.isConnected(); });
     }
 
     std::vector<bool> m_states;
@@ -71,8 +71,8 @@ TEST_F(ChatSocketServiceTest, HandshakeCarriesExactlyTheCredentialsApiServiceHol
 
         ChatSocketService service;
         service.connect();
-        ASSERT_TRUE(waitFor([&] { return service.isConnected() || !handshakes().empty(); }));
-        EXPECT_EQ(waitFor([&] { return service.isConnected(); }, r.accepted ? 8000 : 300), r.accepted);
+        ASSERT_TRUE(waitUntil([&] { return service.isConnected() || !handshakes().empty(); }));
+        EXPECT_EQ(waitUntil([&] { return service.isConnected(); }, r.accepted ? 8000 : 300), r.accepted);
 
         const vjson::Object h = onlyHandshake(handshakes());
         const vjson::Object &payload = vjson::reqObject(h, {"connectPayload"});
@@ -96,7 +96,7 @@ TEST_F(ChatSocketServiceTest, EmittersBeforeConnectSendNothingAndRaiseNothing)
 
     ASSERT_TRUE(connectAndWait(service));
     service.joinConversation(9);
-    ASSERT_TRUE(waitFor([&] { return !frames().empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !frames().empty(); }));
     EXPECT_EQ(frames(), std::vector<std::string>{R"(2["chat:join",{"conversationId":9}])"});
 
     // Nor after disconnect(): there is no socket to hand them to.
@@ -117,7 +117,7 @@ TEST_F(ChatSocketServiceTest, OutgoingEventsCarryIntegerIdentifiersInTheListedKe
     service.markRead(7, 9007199254740991);
     service.sendTyping(7, false);
     service.leaveConversation(7);
-    ASSERT_TRUE(waitFor([&] { return frames().size() == 5; }));
+    ASSERT_TRUE(waitUntil([&] { return frames().size() == 5; }));
     EXPECT_EQ(frames(),
               (std::vector<std::string>{
                   R"(2["chat:join",{"conversationId":7}])",
@@ -136,20 +136,20 @@ TEST_F(ChatSocketServiceTest, TwoConnectsInARowLeaveOneSocketOnTheServer)
         ChatSocketService service;
         service.connect();
         if (waitForFirst) {
-            ASSERT_TRUE(waitFor([&] { return service.isConnected(); }));
+            ASSERT_TRUE(waitUntil([&] { return service.isConnected(); }));
         }
         service.connect();
-        ASSERT_TRUE(waitFor([&] { return service.isConnected(); }));
-        EXPECT_TRUE(waitFor([&] { return sockets().size() == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return service.isConnected(); }));
+        EXPECT_TRUE(waitUntil([&] { return sockets().size() == 1; }));
         // The survivor is the second socket and it works.
         int received = 0;
         service.on(QStringLiteral("chat:presence"), [&](const vjson::Value &) { ++received; });
         push(c.userId, "chat:presence", "{}");
-        EXPECT_TRUE(waitFor([&] { return received == 1; }));
+        EXPECT_TRUE(waitUntil([&] { return received == 1; }));
         QTest::qWait(50);
         EXPECT_EQ(received, 1);
         service.disconnect();
-        ASSERT_TRUE(waitFor([&] { return sockets().empty(); }));
+        ASSERT_TRUE(waitUntil([&] { return sockets().empty(); }));
     }
 }
 
@@ -178,7 +178,7 @@ TEST_F(ChatSocketServiceTest, DeliversToEveryCallbackInOrderAndSurvivesOneThatTh
     push(c.userId, "chat:typing", R"([1, "not an object", null])");
     push(c.userId, "chat:message", R"({"id": 1})");
     push(c.userId, "chat:message", "7");
-    const bool done = waitFor([&] { return calls.size() == 5; });
+    const bool done = waitUntil([&] { return calls.size() == 5; });
     QTest::qWait(50);
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(done);
@@ -200,11 +200,11 @@ TEST_F(ChatSocketServiceTest, CallbacksKeepReceivingAfterTheConnectionIsCutAndRe
     ASSERT_TRUE(connectAndWait(service));
 
     ASSERT_EQ(server().admin(QStringLiteral("socket/drop"), R"({"mode": "transport"})"), 200);
-    ASSERT_TRUE(waitFor([&] { return m_states.size() >= 3; }));
+    ASSERT_TRUE(waitUntil([&] { return m_states.size() >= 3; }));
     EXPECT_EQ(m_states, (std::vector<bool>{true, false, true}));
 
     push(c.userId, "chat:message", R"({"after": "reconnect"})");
-    ASSERT_TRUE(waitFor([&] { return !got.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !got.empty(); }));
     EXPECT_EQ(got, std::vector<std::string>{R"({"after":"reconnect"})"});
 }
 
@@ -215,15 +215,24 @@ TEST_F(ChatSocketServiceTest, EventsEmittedWhileDisconnectedArriveInOrderAfterRe
     watchStates(service);
     ASSERT_TRUE(connectAndWait(service));
 
-    // The server goes away and refuses connections for a while: emits have to wait.
-    ASSERT_EQ(server().admin(QStringLiteral("socket/restart"), R"({"downMs": 1200})"), 200);
-    ASSERT_TRUE(waitFor([&] { return !service.isConnected(); }));
+    // The server goes away and refuses connections for a while: emits have to wait. It stays down
+    // longer than the first reconnection delay (1 s, give or take half), so an attempt is refused.
+    LogCapture socketLog(lcSocket());
+    ASSERT_EQ(server().admin(QStringLiteral("socket/restart"), R"({"downMs": 2000})"), 200);
+    ASSERT_TRUE(waitUntil([&] { return !service.isConnected(); }));
     service.joinConversation(3);
     service.sendTyping(3, true);
     service.markRead(3, 30);
     service.leaveConversation(3);
-    ASSERT_TRUE(waitFor([&] { return service.isConnected(); }, 12000));
-    ASSERT_TRUE(waitFor([&] { return frames().size() >= 4; }));
+    const auto refusedAttempt = [&] {
+        for (const QString &line : socketLog.lines())
+            if (line.startsWith(QStringLiteral("[socket] connect error: ")))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil(refusedAttempt, 5000)) << socketLog.lines().join(u'\n').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return service.isConnected(); }, 12000));
+    ASSERT_TRUE(waitUntil([&] { return frames().size() >= 4; }));
     EXPECT_EQ(frames(),
               (std::vector<std::string>{
                   R"(2["chat:join",{"conversationId":3}])",
@@ -242,7 +251,7 @@ TEST_F(ChatSocketServiceTest, RefusedHandshakeIsLoggedWithoutCredentialsAndNotRe
     LogCapture socketLog(lcSocket());
     testing::internal::CaptureStderr();
     service.connect();
-    const bool refused = waitFor([&] { return handshakes().size() == 1; });
+    const bool refused = waitUntil([&] { return handshakes().size() == 1; });
     // Longer than the longest first reconnection delay (1.5 s): a retry would show up.
     QTest::qWait(1700);
     const std::string log = testing::internal::GetCapturedStderr();
@@ -272,10 +281,10 @@ TEST_F(ChatSocketServiceTest, RelaysTypingAndReadMarksToTheOtherMembersOfAConver
 
     teacherChannel.joinConversation(12);
     studentChannel.joinConversation(12);
-    ASSERT_TRUE(waitFor([&] { return frames().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return frames().size() == 2; }));
     studentChannel.sendTyping(12, true);
     studentChannel.markRead(12, 5);
-    ASSERT_TRUE(waitFor([&] { return seen.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 2; }));
     const vjson::Object typing = vjson::parse(seen[0].substr(std::string("chat:typing").size())).get_object();
     EXPECT_EQ(vjson::reqInt(typing, {"conversationId"}), 12);
     EXPECT_TRUE(vjson::isTrue(typing, "isTyping"));
@@ -297,13 +306,13 @@ TEST_F(ChatSocketServiceTest, DisposeClosesTheSocketAndDropsChangeListenersButKe
     service.dispose();
     EXPECT_FALSE(service.isConnected());
     EXPECT_FALSE(service.hasSocket());
-    ASSERT_TRUE(waitFor([&] { return sockets().empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return sockets().empty(); }));
 
     service.connect();
-    ASSERT_TRUE(waitFor([&] { return service.isConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return service.isConnected(); }));
     EXPECT_EQ(m_states, std::vector<bool>{true}); // nobody listens since dispose()
     push(c.userId, "chat:message", "{}");
-    EXPECT_TRUE(waitFor([&] { return received == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return received == 1; }));
 }
 
 TEST_F(ChatSocketServiceTest, ACallbackMayReplaceOrCloseTheSocketThatIsDeliveringToIt)
@@ -323,16 +332,16 @@ TEST_F(ChatSocketServiceTest, ACallbackMayReplaceOrCloseTheSocketThatIsDeliverin
         ASSERT_TRUE(connectAndWait(service));
         // Two events in one burst: the second is already in the old socket's buffer.
         pushRaw(c.userId, R"(["42[\"chat:message\",1]", "42[\"chat:message\",2]"])");
-        ASSERT_TRUE(waitFor([&] { return later >= 1; }));
+        ASSERT_TRUE(waitUntil([&] { return later >= 1; }));
         QTest::qWait(100);
         EXPECT_EQ(later, 1); // the old socket delivers nothing after it was let go
         EXPECT_EQ(service.hasSocket(), reconnect);
         if (reconnect) {
-            ASSERT_TRUE(waitFor([&] { return service.isConnected(); }));
-            EXPECT_TRUE(waitFor([&] { return sockets().size() == 1; }));
+            ASSERT_TRUE(waitUntil([&] { return service.isConnected(); }));
+            EXPECT_TRUE(waitUntil([&] { return sockets().size() == 1; }));
         }
         service.disconnect();
-        ASSERT_TRUE(waitFor([&] { return sockets().empty(); }));
+        ASSERT_TRUE(waitUntil([&] { return sockets().empty(); }));
     }
 }
 

@@ -32,8 +32,9 @@ void SocketServerTest::SetUp()
 void SocketServerTest::TearDown()
 {
     clearCredentials();
-    // Let closed sockets finish before the next test counts the server's connections.
-    QTest::qWait(20);
+    // Let closed sockets finish before the next test counts the server's connections; one the
+    // server still holds is dropped by the next test's reset.
+    (void)waitUntil([] { return sockets().empty(); }, 2000);
 }
 
 Credentials SocketServerTest::signIn(const QString &username, const QString &password)
@@ -97,5 +98,3 @@ void SocketServerTest::pushRaw(qint64 userId, const QByteArray &framesJson)
         + QByteArrayLiteral(", \"frames\": ") + framesJson + '}';
     ASSERT_EQ(s_server->admin(QStringLiteral("socket/raw"), body), 200);
 }
-
-bool SocketServerTest::waitFor(const std::function<bool()> &done, int ms) { return QTest::qWaitFor(done, ms); }

@@ -2,6 +2,7 @@
 // One dev server for the whole test program, reset before every test, with the sign-in and the
 // inspection hooks that the live-channel tests share.
 #include "support/dev_server.h"
+#include "support/wait_until.h"
 
 #include "core/json/json.h"
 
@@ -39,9 +40,6 @@ protected:
     static std::vector<std::string> frames();
     static void push(qint64 userId, const char *event, const char *payloadJson);
     static void pushRaw(qint64 userId, const QByteArray &framesJson);
-
-    // Runs the event loop until `done` holds, for at most `ms`.
-    static bool waitFor(const std::function<bool()> &done, int ms = 8000);
 
 private:
     static DevServer *s_server;

@@ -66,7 +66,7 @@ protected:
         auto client = std::make_unique<Client>(std::move(options));
         m_rec.attach(*client);
         client->open();
-        EXPECT_TRUE(waitFor([&] { return client->isConnected(); }));
+        EXPECT_TRUE(waitUntil([&] { return client->isConnected(); }));
         return client;
     }
 
@@ -98,12 +98,13 @@ TEST_F(SocketIoClientTest, AnswersPingsAndNoticesWhenTheyStop)
 {
     ASSERT_EQ(server().admin(QStringLiteral("socket/heartbeat"), R"({"pingInterval": 150, "pingTimeout": 300})"), 200);
     auto client = connectedClient();
-    // Several heartbeats go by: unanswered pings would make the server close the connection.
-    QTest::qWait(800);
+    // Several heartbeats go by: unanswered pings would make the server close the connection, and
+    // one that came late after the last would have been noticed by the time the next is answered.
+    ASSERT_TRUE(waitUntil([&] { return client->pingsAnswered() >= 3; }));
     EXPECT_EQ(m_rec.log, std::vector<std::string>{"connected"});
 
     ASSERT_EQ(server().admin(QStringLiteral("socket/silence")), 200);
-    ASSERT_TRUE(waitFor([&] { return m_rec.log.size() >= 3; }));
+    ASSERT_TRUE(waitUntil([&] { return m_rec.log.size() >= 3; }));
     EXPECT_EQ(m_rec.log, (std::vector<std::string>{"connected", "disconnected: ping timeout", "connected"}));
 }
 
@@ -136,9 +137,9 @@ TEST_F(SocketIoClientTest, ReconnectsAfterACutButNotAfterARefusalOrAServerDiscon
             m_rec.attach(*client);
             client->open();
         }
-        ASSERT_TRUE(waitFor([&] { return m_rec.log.size() >= r.log.size(); }));
-        // Far longer than the reconnection delay: another attempt would have shown.
-        QTest::qWait(200);
+        ASSERT_TRUE(waitUntil([&] { return m_rec.log.size() >= r.log.size(); }));
+        // Nothing more can come: no attempt waits for its delay (the cut row shows one would).
+        EXPECT_FALSE(client->isReconnectScheduled());
         EXPECT_EQ(m_rec.log, r.log);
         EXPECT_EQ(client->isActive(), r.staysActive);
         EXPECT_EQ(client->isConnected(), r.staysActive);
@@ -161,8 +162,8 @@ TEST_F(SocketIoClientTest, DropsOddButHarmlessFramesAndKeepsTheConnection)
         "42[\"chat:message\",{\"big\":123456789012345678901234567890}]",
         "42[\"chat:message\",\"last\"]"
     ])");
-    ASSERT_TRUE(waitFor([&] { return m_rec.events.size() >= 3; }));
-    QTest::qWait(50);
+    // Frames arrive in order: once the last one is in, every one before it has been handled.
+    ASSERT_TRUE(waitUntil([&] { return !m_rec.events.empty() && m_rec.events.back() == R"(chat:message "last")"; }));
     EXPECT_EQ(m_rec.events,
               (std::vector<std::string>{"chat:message null", R"(chat:message {"big":1.2345678901234568E29})",
                                         R"(chat:message "last")"}));
@@ -187,10 +188,10 @@ TEST_F(SocketIoClientTest, MalformedFrameCutsTheConnectionAndTheClientComesBack)
         SCOPED_TRACE(frame);
         ++round;
         pushRaw(m_userId, QByteArray("[") + frame + "]");
-        ASSERT_TRUE(waitFor([&] { return m_rec.count("connected") == round + 1; }));
+        ASSERT_TRUE(waitUntil([&] { return m_rec.count("connected") == round + 1; }));
         EXPECT_EQ(m_rec.count("disconnected: parse error"), round);
         push(m_userId, "chat:message", QByteArray::number(round).constData());
-        ASSERT_TRUE(waitFor([&] { return int(m_rec.events.size()) == round; }));
+        ASSERT_TRUE(waitUntil([&] { return int(m_rec.events.size()) == round; }));
         EXPECT_EQ(m_rec.events.back(), "chat:message " + std::to_string(round));
     }
 }
@@ -201,7 +202,7 @@ TEST_F(SocketIoClientTest, NeverSendsAPacketAboveTheServersLimit)
     testing::internal::CaptureStderr();
     client->sendEvent("chat:typing", vjson::Value(std::string(1'000'000, 'x'))); // the server allows 1e6 bytes
     client->sendEvent("chat:join", vjson::parse(R"({"conversationId":1})"));
-    const bool arrived = waitFor([&] { return !frames().empty(); });
+    const bool arrived = waitUntil([&] { return !frames().empty(); });
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(arrived);
     EXPECT_EQ(frames(), std::vector<std::string>{R"(2["chat:join",{"conversationId":1}])"});
@@ -236,7 +237,7 @@ TEST_F(SocketIoClientTest, OfflineBufferIsBoundedAndTypingGoesFirst)
     EXPECT_EQ(socketLog.lines().size(), 1); // one line per offline spell while it lasts
 
     client.open();
-    ASSERT_TRUE(waitFor([&] { return frames().size() >= 3; }));
+    ASSERT_TRUE(waitUntil([&] { return frames().size() >= 3; }));
     EXPECT_EQ(frames(),
               (std::vector<std::string>{
                   R"(2["chat:read",{"conversationId":1,"messageId":5}])",
