@@ -102,8 +102,24 @@ TEST(ChatRules, MineAndSenderNames)
 
 TEST(ChatRules, MessageTimes)
 {
-    qputenv("TZ", "Asia/Bishkek"); // UTC+6, no daylight saving
-    tzset();
+    // The zone is the process's: put back the one the other tests run in, however this one ends.
+    struct ZoneFor {
+        explicit ZoneFor(const char *zone) : had(qEnvironmentVariableIsSet("TZ")), previous(qgetenv("TZ"))
+        {
+            qputenv("TZ", zone);
+            tzset();
+        }
+        ~ZoneFor()
+        {
+            if (had)
+                qputenv("TZ", previous);
+            else
+                qunsetenv("TZ");
+            tzset();
+        }
+        bool had;
+        QByteArray previous;
+    } zone("Asia/Bishkek"); // UTC+6, no daylight saving
     struct Row {
         const char *createdAt;
         const char *shown;

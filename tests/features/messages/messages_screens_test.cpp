@@ -258,7 +258,8 @@ TEST_F(MessagesScreens, UnreadCountOnTheMessagesDestination)
     const auto badgeShown = [&] {
         for (QAbstractButton *b : shell->findChildren<QAbstractButton *>())
             if (b->accessibleName() == QStringLiteral("Messages") && b->isVisible())
-                return b->accessibleDescription().contains(QStringLiteral("4"));
+                // The count is a whole item of the description ("4", or "Unread, 4"): 14 is not 4.
+                return b->accessibleDescription().split(QStringLiteral(", ")).contains(QStringLiteral("4"));
         return false;
     };
     ASSERT_TRUE(QTest::qWaitFor(badgeShown, 5000));
