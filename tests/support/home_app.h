@@ -25,6 +25,8 @@
 #include <functional>
 #include <memory>
 
+// Runs the event loop for `ms`: a hold for pictures, so that animations play out before a
+// screenshot. Never a wait for a load or an answer: those wait for their event with waitUntil.
 inline void pump(int ms)
 {
     QDeadlineTimer deadline(ms);

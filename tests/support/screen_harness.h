@@ -9,6 +9,7 @@
 #include "core/state/provider_registry.h"
 #include "core/widgets/modal_overlay.h"
 #include "core/widgets/snackbar.h"
+#include "support/wait_until.h"
 
 #include <QAbstractButton>
 #include <QTest>
@@ -63,12 +64,6 @@ public:
     std::unique_ptr<Router> router;
     QWidget window;
 };
-
-template<typename Predicate>
-bool waitUntil(Predicate p, int ms = 5000)
-{
-    return QTest::qWaitFor(p, ms);
-}
 
 inline void click(QAbstractButton *button)
 {

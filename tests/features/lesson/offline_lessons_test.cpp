@@ -13,10 +13,10 @@
 #include "features/lesson/widgets/saved_copy_note.h"
 #include "support/async.h"
 #include "support/dev_server.h"
+#include "support/wait_until.h"
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,16 +29,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool waitFor(const std::function<bool()> &done, int ms = 15000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
+// Downloads from the dev server on a busy machine take their time.
+constexpr int kDownloadMs = 15000;
 
 bool signIn()
 {
@@ -56,7 +48,7 @@ std::unique_ptr<TopicViewerScreen> openLesson(qint64 nodeId)
     auto screen = std::make_unique<TopicViewerScreen>(nodeId);
     screen->resize(900, 700);
     screen->show();
-    EXPECT_TRUE(waitFor([&] { return !screen->loadState().isLoading(); }));
+    EXPECT_TRUE(waitUntil([&] { return !screen->loadState().isLoading(); }, kDownloadMs));
     return screen;
 }
 
@@ -92,7 +84,7 @@ TEST_F(OfflineLessons, KeptLessonOpensWithTheServerStoppedAndANeverOpenedOneShow
         auto first = openLesson(9001);
         ASSERT_FALSE(first->error()) << first->error()->toStdString();
         EXPECT_FALSE(first->savedCopyNote()->isVisibleTo(first.get()));
-        ASSERT_TRUE(waitFor([] { return keptWithPicture(9001); }));
+        ASSERT_TRUE(waitUntil([] { return keptWithPicture(9001); }, kDownloadMs));
     }
     // Only what the page shows is kept: no token, no cookie.
     for (const QFileInfo &f : QDir(lesson_cache::dir()).entryInfoList(QDir::Files)) {
@@ -133,7 +125,7 @@ TEST_F(OfflineLessons, FailingServerGivesTheSavedCopyAndRetryFetchesAFreshOne)
     // The server is back: Retry on the note fetches a fresh copy and the note goes.
     server.admin(u"faults"_s, "{}");
     screen->savedCopyNote()->retryButton()->click();
-    ASSERT_TRUE(waitFor([&] { return !screen->loadState().isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return !screen->loadState().isLoading(); }, kDownloadMs));
     EXPECT_FALSE(screen->error());
     EXPECT_FALSE(screen->savedCopyNote()->isVisibleTo(screen.get()));
     EXPECT_GT(*lesson_cache::savedAt(9003, u"en"_s), *firstSaved);
@@ -203,7 +195,7 @@ TEST_F(OfflineLessons, SaveForOfflineFetchesEveryLessonSkipsFreshOnesAndCancels)
     EXPECT_TRUE(bar.isRunning());
     EXPECT_TRUE(bar.progressBar()->isVisibleTo(&bar));
     EXPECT_TRUE(bar.cancelButton()->isVisibleTo(&bar));
-    ASSERT_TRUE(waitFor([&] { return !finished.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !finished.isEmpty(); }, kDownloadMs));
     EXPECT_FALSE(finished.first().first().toBool());
     EXPECT_EQ(progressed.size(), 4);
     EXPECT_EQ(*lesson_cache::savedAt(9021, u"en"_s), fresh); // already fresh: not fetched again
@@ -217,9 +209,9 @@ TEST_F(OfflineLessons, SaveForOfflineFetchesEveryLessonSkipsFreshOnesAndCancels)
     bar.setNodes({9031, 9032, 9033, 9034});
     finished.clear();
     bar.saveButton()->click();
-    ASSERT_TRUE(waitFor([&] { return bar.done() >= 1; }));
+    ASSERT_TRUE(waitUntil([&] { return bar.done() >= 1; }, kDownloadMs));
     bar.cancelButton()->click();
-    ASSERT_TRUE(waitFor([&] { return !finished.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !finished.isEmpty(); }, kDownloadMs));
     EXPECT_TRUE(finished.first().first().toBool());
     EXPECT_LT(bar.done(), 4);
     EXPECT_FALSE(lesson_cache::load(9034, u"en"_s));
@@ -248,7 +240,7 @@ TEST_F(OfflineLessons, DISABLED_Screenshots)
         bar.resize(700, bar.sizeHint().height());
         bar.show();
         bar.saveButton()->click();
-        EXPECT_TRUE(waitFor([&] { return bar.done() >= 2; }));
+        EXPECT_TRUE(waitUntil([&] { return bar.done() >= 2; }, kDownloadMs));
         shoot(bar, u"saving"_s);
         bar.cancelButton()->click();
         QTest::qWait(4500);
@@ -257,7 +249,7 @@ TEST_F(OfflineLessons, DISABLED_Screenshots)
 
     {
         auto first = openLesson(9001);
-        ASSERT_TRUE(waitFor([] { return keptWithPicture(9001); }));
+        ASSERT_TRUE(waitUntil([] { return keptWithPicture(9001); }, kDownloadMs));
     }
     server.stop();
     for (bool dark : {false, true}) {
