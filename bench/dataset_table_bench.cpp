@@ -78,7 +78,7 @@ int main(int argc, char **argv)
         QElapsedTimer t;
         t.start();
         {
-            DatasetTableView view(std::move(rows), QStringLiteral("Answers"));
+            DatasetTableView view(reports::Dataset{QStringLiteral("Answers"), std::move(rows)});
             view.resize(1200, 700);
             view.show();
             view.table()->viewport()->repaint(); // the first frame, painted now

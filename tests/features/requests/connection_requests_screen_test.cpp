@@ -41,6 +41,14 @@ TEST(ConnectionRequestsScreen, WaitingHistoryAndAnswers)
     s.answer(R"({"success":false,"message":"Down"})", 500);
     await(screen.load());
     EXPECT_EQ(screen.stateView()->shown(), StateView::Shown::error);
+
+    // A malformed answer fails the load with the reader's words (and never takes the program down).
+    s.server->clear();
+    s.answer(R"({"requests": 5})");
+    await(screen.load());
+    EXPECT_EQ(screen.stateView()->shown(), StateView::Shown::error);
+    EXPECT_TRUE(screen.loadState().error().contains(QStringLiteral("requests: expected a list")))
+        << screen.loadState().error().toStdString();
 }
 
 } // namespace
