@@ -87,13 +87,6 @@ std::optional<QString> noApiCall(const QString &, const QString &line)
 
 // Margins and gaps come from the theme's spacing scale (or a constant named where it is defined); a
 // bare number other than 0 in setContentsMargins or setSpacing is a size nobody can find again.
-// Held in the features listed here; the integrator widens it to the rest once their sizes are named.
-bool inFeaturesWithNamedSpacing(const QString &path)
-{
-    static const QStringList pending{QStringLiteral("messages"), QStringLiteral("exams"), QStringLiteral("planner"),
-                                     QStringLiteral("practice")};
-    return inFeatures(path) && !pending.contains(featureOf(path));
-}
 
 std::optional<QString> noBareSpacing(const QString &, const QString &line)
 {
@@ -110,12 +103,44 @@ std::optional<QString> noBareSpacing(const QString &, const QString &line)
         .arg(m.captured(1), number.captured(2));
 }
 
+// Screens and widgets hold typed records that the providers read once; a malformed answer then fails
+// the load instead of failing while a row is painted. The report's dataset keeps the server's own
+// columns, so its model is the one place that reads JSON beside a view.
+bool inScreensOrWidgetsButTheDatasetModel(const QString &path)
+{
+    return inScreensOrWidgets(path) && !path.startsWith(u"features/reports/widgets/dataset_model.");
+}
+
+std::optional<QString> noJson(const QString &, const QString &line)
+{
+    static const QRegularExpression json(QStringLiteral(R"(^[^/]*(\bvjson\b|core/json/|boost/json))"));
+    if (json.match(line).hasMatch())
+        return QStringLiteral("reads JSON; records are typed and read in the feature's providers/");
+    return std::nullopt;
+}
+
+// A feature's requests are ApiRequest values sent with sendRequest (core/services/api_request.h), so
+// each is tested as a line; nothing in the features calls the client's verbs itself.
+std::optional<QString> noDirectRequest(const QString &, const QString &line)
+{
+    static const QRegularExpression call(QStringLiteral(
+        R"(^[^/]*\bapiService\s*\(\s*\)\s*\.\s*(get|post|put|del|send|postMultipart|sendMultipart)\s*\()"));
+    static const QRegularExpression client(QStringLiteral(R"(^[^/]*\bApiService\b)"));
+    if (call.match(line).hasMatch())
+        return QStringLiteral("sends a request through apiService(); build an ApiRequest and use sendRequest");
+    if (client.match(line).hasMatch())
+        return QStringLiteral("holds the API client; build an ApiRequest and use sendRequest");
+    return std::nullopt;
+}
+
 const Rule kRules[] = {
     {"FeaturesReachEachOtherOnlyThroughExports", inFeatures, featureIncludesOnlyExports},
     {"CoreIncludesNoFeature", inCore, coreIncludesNoFeature},
     {"NoTopBar", anywhere, noTopBar},
     {"ScreensAndWidgetsNeverCallTheApi", inScreensOrWidgets, noApiCall},
-    {"MarginsAndGapsAreNamedSizes", inFeaturesWithNamedSpacing, noBareSpacing},
+    {"MarginsAndGapsAreNamedSizes", inFeatures, noBareSpacing},
+    {"ScreensAndWidgetsReadNoJson", inScreensOrWidgetsButTheDatasetModel, noJson},
+    {"FeaturesSendRequestsAsValues", inFeatures, noDirectRequest},
 };
 
 QString sourceRoot()
@@ -190,6 +215,17 @@ TEST(HouseRuleChecks, CatchWhatTheyShouldAndNothingElse)
         {noApiCall, "features/x/screens/a.cpp", "    co_await apiService().get(url);", true},
         {noApiCall, "features/x/screens/a.cpp", "    // apiService() is the providers' business", false},
         {noApiCall, "features/x/screens/a.cpp", "    co_await exams::fetchAttempt(uuid);", false},
+        {noJson, "features/x/widgets/a.cpp", "    const vjson::Object &row = m_rows.at(i);", true},
+        {noJson, "features/x/screens/a.h", R"(#include "core/json/json_fields.h")", true},
+        {noJson, "features/x/screens/a.h", "#include <boost/json.hpp>", true},
+        {noJson, "features/x/screens/a.cpp", "    // the provider reads vjson; we do not", false},
+        {noJson, "features/x/screens/a.cpp", "    const chat::Conversation &c = m_rows.at(i);", false},
+        {noDirectRequest, "features/x/providers/a.cpp", "    co_await apiService().get(AppConfig::coursesUrl());",
+         true},
+        {noDirectRequest, "features/x/providers/a.cpp", "    co_await apiService ( ).post(url, body);", true},
+        {noDirectRequest, "features/x/providers/a.cpp", "    return splitCookie(apiService().cookie());", false},
+        {noDirectRequest, "features/x/providers/a.cpp", "    co_await sendRequest(coursesRequest());", false},
+        {noDirectRequest, "features/x/providers/a.h", "    ApiService &m_api;", true},
         {noBareSpacing, "features/x/a.cpp", "    row->setContentsMargins(16, 12, 16, 12);", true},
         {noBareSpacing, "features/x/a.cpp", "    row->setContentsMargins(0, s.md, 0, 8);", true},
         {noBareSpacing, "features/x/a.cpp", "    row->setSpacing(10);", true},

@@ -146,7 +146,12 @@ TEST_F(ChatSocketServiceTest, TwoConnectsInARowLeaveOneSocketOnTheServer)
         service.on(QStringLiteral("chat:presence"), [&](const vjson::Value &) { ++received; });
         push(c.userId, "chat:presence", "{}");
         EXPECT_TRUE(waitUntil([&] { return received == 1; }));
-        QTest::qWait(50);
+        // The channel keeps its order: once an event sent after it is in, a second delivery of the
+        // first would have come.
+        int fences = 0;
+        service.on(QStringLiteral("chat:typing"), [&](const vjson::Value &) { ++fences; });
+        push(c.userId, "chat:typing", "{}");
+        EXPECT_TRUE(waitUntil([&] { return fences == 1; }));
         EXPECT_EQ(received, 1);
         service.disconnect();
         ASSERT_TRUE(waitUntil([&] { return sockets().empty(); }));
@@ -178,13 +183,15 @@ TEST_F(ChatSocketServiceTest, DeliversToEveryCallbackInOrderAndSurvivesOneThatTh
     push(c.userId, "chat:typing", R"([1, "not an object", null])");
     push(c.userId, "chat:message", R"({"id": 1})");
     push(c.userId, "chat:message", "7");
-    const bool done = waitUntil([&] { return calls.size() == 5; });
-    QTest::qWait(50);
+    // Events arrive in order: once this last one is in, every one above had its turn.
+    push(c.userId, "chat:message", R"("end")");
+    const bool done = waitUntil([&] { return std::find(calls.begin(), calls.end(), R"(m"end")") != calls.end(); });
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(done);
+    // Each message adds one more "late" listener, which runs from the next message on.
     EXPECT_EQ(calls,
               (std::vector<std::string>{R"(a[1,"not an object",null])", R"(a[1,"not an object",null])", R"(m{"id":1})",
-                                        "m7", "late"}));
+                                        "m7", "late", R"(m"end")", "late", "late"}));
     EXPECT_NE(log.find("[socket] a listener of chat:typing failed: listener bug"), std::string::npos) << log;
     EXPECT_NE(log.find("[socket] a listener of chat:typing failed: unknown exception"), std::string::npos) << log;
     EXPECT_TRUE(service.isConnected());

@@ -187,7 +187,8 @@ ConversationScreen::ConversationScreen(qint64 conversationId, QWidget *parent)
 
     // Upload progress, over the composer while files are being sent.
     auto *uploadLayout = new QVBoxLayout(m_uploadRow);
-    uploadLayout->setContentsMargins(12, 4, 12, 4);
+    uploadLayout->setContentsMargins(AppTheme::current().spacing.md, AppTheme::current().spacing.xs,
+                                     AppTheme::current().spacing.md, AppTheme::current().spacing.xs);
     uploadLayout->setSpacing(AppTheme::current().spacing.xxs);
     uploadLayout->addWidget(m_uploadLabel);
     uploadLayout->addWidget(m_uploadBar);
@@ -197,7 +198,8 @@ ConversationScreen::ConversationScreen(qint64 conversationId, QWidget *parent)
 
     auto *bar = new ComposerBar;
     auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 6, 8, 8);
+    row->setContentsMargins(AppTheme::current().spacing.sm, AppTheme::current().spacing.xsPlus,
+                            AppTheme::current().spacing.sm, AppTheme::current().spacing.sm);
     row->setSpacing(AppTheme::current().spacing.xs);
     row->addWidget(m_attach, 0, Qt::AlignBottom);
     row->addWidget(m_composer, 1, Qt::AlignBottom);
@@ -481,7 +483,8 @@ void ConversationScreen::buildFailedUploadRow(QVBoxLayout *outer)
     m_failedDismiss = new IconButton(QStringLiteral("close"), QString());
     m_failedDismiss->setObjectName(QStringLiteral("uploadDismiss"));
     auto *layout = new QHBoxLayout(m_failedRow);
-    layout->setContentsMargins(12, 2, 8, 2);
+    layout->setContentsMargins(AppTheme::current().spacing.md, AppTheme::current().spacing.xxs,
+                               AppTheme::current().spacing.sm, AppTheme::current().spacing.xxs);
     layout->setSpacing(AppTheme::current().spacing.xs);
     layout->addWidget(m_failedLabel, 1);
     layout->addWidget(m_failedRetry);

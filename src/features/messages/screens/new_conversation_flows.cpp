@@ -70,13 +70,14 @@ QCoro::Task<std::optional<qint64>> directMessage(QWidget *screen, ChatProvider *
     auto *sheet = new BottomSheet(guard);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 16);
+    column->setContentsMargins(0, 0, 0, AppTheme::current().spacing.lg);
     column->setSpacing(0);
     auto *header = new StyledLabel(&TextStyles::titleMedium, texts.get(u"new_message"));
     QFont headerFont = header->font();
     headerFont.setWeight(QFont::DemiBold);
     header->setFont(headerFont);
-    header->setContentsMargins(16, 0, 16, 8);
+    header->setContentsMargins(AppTheme::current().spacing.lg, 0, AppTheme::current().spacing.lg,
+                               AppTheme::current().spacing.sm);
     column->addWidget(header);
     auto *model = new ContactListModel(content);
     model->setContacts(contacts);

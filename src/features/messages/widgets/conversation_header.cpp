@@ -18,7 +18,8 @@ ConversationHeader::ConversationHeader(QWidget *parent)
       m_subtitle(new QLabel)
 {
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 4, 0, 4);
+    row->setContentsMargins(AppTheme::current().spacing.sm, AppTheme::current().spacing.xs, 0,
+                            AppTheme::current().spacing.xs);
     row->setSpacing(AppTheme::current().spacing.sm);
     row->addWidget(m_back);
     auto *texts = new QVBoxLayout;

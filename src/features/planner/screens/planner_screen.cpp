@@ -1,7 +1,6 @@
 #include "features/planner/screens/planner_screen.h"
 #include "core/theme/app_theme.h"
 
-#include "core/json/json_fields.h"
 #include "core/localization/app_localizations.h"
 #include "core/router/router.h"
 #include "core/router/routes.h"

@@ -23,7 +23,8 @@ PracticeFeedbackPanel::PracticeFeedbackPanel(QWidget *parent)
       m_explanation(new MathText)
 {
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 14, 16, 14);
+    column->setContentsMargins(AppTheme::current().spacing.lg, AppTheme::current().spacing.mdPlus,
+                               AppTheme::current().spacing.lg, AppTheme::current().spacing.mdPlus);
     column->setSpacing(AppTheme::current().spacing.sm);
     auto *row = new QHBoxLayout;
     row->setSpacing(AppTheme::current().spacing.sm);

@@ -73,7 +73,8 @@ QCoro::Task<PracticeResultsChoice> showPracticeResults(QWidget *anyWidgetInWindo
     sheet->setObjectName(QStringLiteral("practiceResultsSheet"));
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 4, 24, 16);
+    column->setContentsMargins(AppTheme::current().spacing.xl, AppTheme::current().spacing.xs,
+                               AppTheme::current().spacing.xl, AppTheme::current().spacing.lg);
     column->setSpacing(AppTheme::current().spacing.sm);
 
     auto *icon = new IconLabel(QString::fromLatin1(look.icon), 64);
@@ -96,7 +97,8 @@ QCoro::Task<PracticeResultsChoice> showPracticeResults(QWidget *anyWidgetInWindo
 
     auto *panel = new ScorePanel(color);
     auto *panelColumn = new QVBoxLayout(panel);
-    panelColumn->setContentsMargins(16, 16, 16, 16);
+    panelColumn->setContentsMargins(AppTheme::current().spacing.lg, AppTheme::current().spacing.lg,
+                                    AppTheme::current().spacing.lg, AppTheme::current().spacing.lg);
     panelColumn->setSpacing(AppTheme::current().spacing.xs);
     auto *scoreLabel = new QLabel(QString::number(score) + u'%');
     scoreLabel->setObjectName(QStringLiteral("resultScore"));

@@ -92,7 +92,8 @@ QWidget *buildContent(const QList<weak_nodes::Entry> &entries, BottomSheet *shee
     const AppLocalizations &texts = AppLocalizations::current();
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 4, 20, 12);
+    column->setContentsMargins(AppTheme::current().spacing.lgPlus, AppTheme::current().spacing.xs,
+                               AppTheme::current().spacing.lgPlus, AppTheme::current().spacing.md);
     column->setSpacing(AppTheme::current().spacing.sm);
 
     auto *bulb = new IconLabel(QStringLiteral("lightbulb"), 40);
