@@ -275,32 +275,25 @@ QCoro::Task<bool> OpenConversation::send(QString text)
     const QString trimmed = text.trimmed();
     if (!m_id || trimmed.isEmpty())
         co_return false;
-    const quint64 generation = m_generation;
-    QPointer<OpenConversation> guard(this);
-    std::exception_ptr failure;
-    try {
-        const vjson::Value body = co_await sendRequest(chat_requests::send(*m_id, trimmed));
-        if (!guard)
-            co_return false;
-        appendSent(generation, chat_answers::sentMessage(body));
-        co_return true;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (guard)
-        Q_EMIT failed(failureText(failure));
-    co_return false;
+    ApiRequest request = chat_requests::send(*m_id, trimmed);
+    co_return co_await sendAndAppend(std::move(request));
 }
 
 QCoro::Task<bool> OpenConversation::sendFiles(QStringList paths)
 {
     if (!m_id || paths.isEmpty())
         co_return false;
+    ApiRequest request = chat_requests::upload(*m_id, std::move(paths));
+    co_return co_await sendAndAppend(std::move(request));
+}
+
+QCoro::Task<bool> OpenConversation::sendAndAppend(ApiRequest request)
+{
     const quint64 generation = m_generation;
     QPointer<OpenConversation> guard(this);
     std::exception_ptr failure;
     try {
-        const vjson::Value body = co_await sendRequest(chat_requests::upload(*m_id, std::move(paths)));
+        const vjson::Value body = co_await sendRequest(std::move(request));
         if (!guard)
             co_return false;
         appendSent(generation, chat_answers::sentMessage(body));

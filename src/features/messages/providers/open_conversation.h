@@ -11,6 +11,7 @@
 //   newest by then;
 // - catchUp() fetches the newest messages after an outage and merges them, going back a few pages
 //   until they meet what is shown.
+#include "core/services/api_request.h"
 #include "core/state/load_state.h"
 #include "features/messages/providers/chat_records.h"
 
@@ -81,6 +82,8 @@ Q_SIGNALS:
 
 private:
     bool canLoadOlder() const;
+    // Sends a message (text or files) and adds the server's copy to the list.
+    QCoro::Task<bool> sendAndAppend(ApiRequest request);
     void appendSent(quint64 generation, std::optional<chat::ChatMessage> message);
 
     ChatSocketService &m_socket;
