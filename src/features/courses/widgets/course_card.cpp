@@ -9,6 +9,7 @@
 #include "core/widgets/interaction_tracker.h"
 #include "core/widgets/kit_paint.h"
 #include "features/courses/widgets/course_visuals.h"
+#include "features/courses/widgets/courses_metrics.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -16,12 +17,7 @@
 
 #include <cmath>
 
-namespace {
-constexpr int kPadding = 16;
-constexpr int kIconBox = 56;
-constexpr int kRadius = 16;
-constexpr int kLine = 20;
-} // namespace
+namespace m = courses_metrics::course_card;
 
 CourseCard::CourseCard(Course course, QWidget *parent)
     : QAbstractButton(parent),
@@ -58,60 +54,65 @@ void CourseCard::paintEvent(QPaintEvent *)
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF body = QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5);
-    KitPaint::softShadow(p, body, kRadius, t.card.shadow, t.card.elevation + (m_interaction->hovered() ? 4 : 0));
+    const QRectF body = QRectF(rect()).adjusted(m::kShadowRoom, m::kShadowRoom, -m::kShadowRoom, -m::kShadowRoom);
+    KitPaint::softShadow(p, body, m::kRadius, t.card.shadow,
+                         t.card.elevation + (m_interaction->hovered() ? m::kHoverLift : 0));
     p.setPen(QPen(t.card.border, 1));
     p.setBrush(t.card.background);
-    p.drawRoundedRect(body, kRadius, kRadius);
+    p.drawRoundedRect(body, m::kRadius, m::kRadius);
     if (m_interaction->hovered() || isDown()) {
         p.setPen(Qt::NoPen);
-        p.setBrush(AppColors::withAlpha(t.palette.onSurface, isDown() ? 0.08 : 0.04));
-        p.drawRoundedRect(body, kRadius, kRadius);
+        p.setBrush(AppColors::withAlpha(t.palette.onSurface,
+                                        isDown() ? courses_metrics::kPressedWash : courses_metrics::kHoverWash));
+        p.drawRoundedRect(body, m::kRadius, m::kRadius);
     }
 
-    const QRect inner = rect().adjusted(kPadding, kPadding, -kPadding, -kPadding);
+    const int pad = m::padding();
+    const QRect inner = rect().adjusted(pad, pad, -pad, -pad);
     auto visual = [&](const QRect &r) { return QStyle::visualRect(layoutDirection(), inner, r); };
-    const QRect iconBox = visual(QRect(inner.left(), inner.top(), kIconBox, kIconBox));
+    const QRect iconBox = visual(QRect(inner.left(), inner.top(), m::kIconBox, m::kIconBox));
     p.setPen(Qt::NoPen);
     p.setBrush(m_color);
-    p.drawRoundedRect(QRectF(iconBox), 14, 14);
+    p.drawRoundedRect(QRectF(iconBox), m::kIconBoxRadius, m::kIconBoxRadius);
     MaterialIcon::paint(p, QRectF(iconBox), course_visuals::cardIcon(m_course.iconName()), MaterialIcon::Style::Filled,
-                        28, AppTheme::current().colors.onBrand, rtl);
+                        m::kIcon, AppTheme::current().colors.onBrand, rtl);
 
     // Lines are cut to their width already; a script face with a taller line box than the row
     // (Urdu's Nastaliq, also used for Latin words) is drawn whole rather than clipped at the baseline.
     const int align = Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextDontClip;
-    int y = inner.top() + kIconBox + 14;
-    const QFont nameFont = TextStyle{QColor(), 16, 700}.font();
+    int y = inner.top() + m::kIconBox + m::nameGap();
+    const QFont nameFont = TextStyle{QColor(), m::kNameFontSize, m::kNameWeight}.font();
     p.setFont(nameFont);
     p.setPen(t.palette.onSurface);
-    for (const QString &line : elidedLines(m_course.courseName, nameFont, inner.width(), 2)) {
-        p.drawText(QRect(inner.left(), y, inner.width(), 22), align, bidi::ownDirection(line));
-        y += 22;
+    for (const QString &line : elidedLines(m_course.courseName, nameFont, inner.width(), m::kNameLines)) {
+        p.drawText(QRect(inner.left(), y, inner.width(), m::kNameLine), align, bidi::ownDirection(line));
+        y += m::kNameLine;
     }
     // The topic count sits at the bottom; the description takes what is left above it.
-    const int countTop = inner.bottom() - kLine + 1;
+    const int countTop = inner.bottom() - m::kLine + 1;
     if (m_course.description && !m_course.description->isEmpty()) {
-        const QFont descFont = TextStyle{QColor(), 13, 400}.font();
+        const QFont descFont = TextStyle{QColor(), m::kDescriptionFontSize, m::kDescriptionWeight}.font();
         p.setFont(descFont);
         p.setPen(t.palette.mutedText);
-        y += 4;
-        for (const QString &line : elidedLines(*m_course.description, descFont, inner.width(), 2)) {
-            if (y + kLine > countTop)
+        y += m::descriptionGap();
+        for (const QString &line : elidedLines(*m_course.description, descFont, inner.width(), m::kDescriptionLines)) {
+            if (y + m::kLine > countTop)
                 break;
-            p.drawText(QRect(inner.left(), y, inner.width(), kLine), align, bidi::ownDirection(line));
-            y += kLine;
+            p.drawText(QRect(inner.left(), y, inner.width(), m::kLine), align, bidi::ownDirection(line));
+            y += m::kLine;
         }
     }
-    MaterialIcon::paint(p, QRectF(visual(QRect(inner.left(), countTop + 1, 18, 18))), QStringLiteral("library_books"),
-                        MaterialIcon::Style::Filled, 16, course_visuals::inkOn(m_color, t.card.background, 0, 3.0),
-                        rtl);
-    p.setFont(TextStyle{QColor(), 13, 600}.font());
+    MaterialIcon::paint(
+        p, QRectF(visual(QRect(inner.left(), countTop + m::kCountIconDrop, m::kCountIconBox, m::kCountIconBox))),
+        QStringLiteral("library_books"), MaterialIcon::Style::Filled, m::kCountIcon,
+        course_visuals::inkOn(m_color, t.card.background, 0, m::kCountIconContrast), rtl);
+    p.setFont(TextStyle{QColor(), m::kCountFontSize, m::kCountWeight}.font());
     p.setPen(course_visuals::inkOn(m_color, t.card.background, 0));
-    p.drawText(visual(QRect(inner.left() + 24, countTop, inner.width() - 24, kLine)), align, topicsText());
+    p.drawText(visual(QRect(inner.left() + m::kCountIndent, countTop, inner.width() - m::kCountIndent, m::kLine)),
+               align, topicsText());
 
     if (m_interaction->keyboardFocus() && hasFocus())
-        KitPaint::focusRing(p, body, kRadius);
+        KitPaint::focusRing(p, body, m::kRadius);
 }
 
 void CourseCard::keyPressEvent(QKeyEvent *event)

@@ -5,6 +5,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icon.h"
 #include "core/widgets/icon_button.h"
+#include "features/courses/widgets/courses_metrics.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -14,6 +15,7 @@
 namespace {
 // The caption buttons are drawn over the top-right corner of every page.
 constexpr int kCaptionGap = 200;
+namespace m = courses_metrics::course_header;
 } // namespace
 
 CourseHeader::CourseHeader(QWidget *parent)
@@ -50,27 +52,28 @@ void CourseHeader::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
     gradient.setColorAt(0, m_color);
-    gradient.setColorAt(1, AppColors::withAlpha(m_color, m_color.alphaF() * 0.8));
+    gradient.setColorAt(1, AppColors::withAlpha(m_color, m_color.alphaF() * m::kGradientEndAlpha));
     p.fillRect(rect(), AppTheme::current().palette.surface);
     p.fillRect(rect(), gradient);
 
     if (t < 1) {
-        const int size = 80;
-        QColor faint(255, 255, 255);
-        faint.setAlphaF(float(0.3 * (1 - t)));
+        const int size = m::kWatermark;
+        QColor faint(Qt::white);
+        faint.setAlphaF(float(m::kWatermarkAlpha * (1 - t)));
         const QRectF iconRect(width() / 2.0 - size / 2.0, height() / 2.0 - size / 2.0, size, size);
         MaterialIcon::paint(p, iconRect, m_icon, MaterialIcon::Style::Filled, size, faint, rtl);
     }
 
     // The title moves from the bottom of the expanded header into the bar beside the back button.
-    const qreal pixel = 22 - 4 * t;
-    QFont font = TextStyle{QColor(), int(std::lround(pixel)), 700}.font();
+    const qreal pixel = m::kTitleExpandedSize - m::kTitleShrink * t;
+    QFont font = TextStyle{QColor(), int(std::lround(pixel)), m::kTitleWeight}.font();
     p.setFont(font);
     p.setPen(AppTheme::current().colors.onBrand);
-    const qreal left = 16 + (56 - 16) * t;
-    const qreal right = width() - (t > 0.5 ? kCaptionGap : 16);
-    const qreal baseline = (height() - 18) * (1 - t) + (kCollapsed / 2.0) * t;
-    QRectF titleRect(left, baseline - 16, qMax<qreal>(0, right - left), 32);
+    const int inset = m::titleInset();
+    const qreal left = inset + (m::kTitleCollapsedLeft - inset) * t;
+    const qreal right = width() - (t > 0.5 ? kCaptionGap : inset);
+    const qreal baseline = (height() - m::kTitleBottom) * (1 - t) + (kCollapsed / 2.0) * t;
+    QRectF titleRect(left, baseline - m::kTitleBox / 2, qMax<qreal>(0, right - left), m::kTitleBox);
     if (rtl)
         titleRect.moveLeft(width() - titleRect.right());
     const QString shown = QFontMetricsF(font).elidedText(m_title, Qt::ElideRight, titleRect.width());
