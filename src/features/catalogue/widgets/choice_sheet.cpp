@@ -5,6 +5,7 @@
 #include "core/theme/material_icon.h"
 #include "core/widgets/interaction_tracker.h"
 #include "core/widgets/kit_paint.h"
+#include "features/catalogue/widgets/catalogue_metrics.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -13,6 +14,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+namespace m = catalogue_metrics::choice_row;
 
 class ChoiceRow : public QAbstractButton {
 public:
@@ -26,10 +29,10 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
-        setMinimumHeight(50);
+        setMinimumHeight(m::kHeight);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
-    QSize sizeHint() const override { return {320, 50}; }
+    QSize sizeHint() const override { return {m::kPreferredWidth, m::kHeight}; }
 
 protected:
     void nextCheckState() override {} // the sheet decides; the row keeps its mark
@@ -41,22 +44,28 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         if (m_interaction->hovered() || isDown()) {
             p.setPen(Qt::NoPen);
-            p.setBrush(AppColors::withAlpha(t.palette.onSurface, isDown() ? 0.08 : 0.04));
-            p.drawRoundedRect(QRectF(rect()).adjusted(4, 1, -4, -1), 10, 10);
+            p.setBrush(AppColors::withAlpha(t.palette.onSurface, isDown() ? m::kPressedWash : m::kHoverWash));
+            const int washX = m::washInsetX();
+            p.drawRoundedRect(QRectF(rect()).adjusted(washX, m::kWashInsetY, -washX, -m::kWashInsetY), m::kRadius,
+                              m::kRadius);
         }
-        const QRect inner = rect().adjusted(20, 0, -20, 0);
+        const QRect inner = rect().adjusted(m::padding(), 0, -m::padding(), 0);
         const QColor checkColor = t.colors.brandForeground;
-        p.setFont((m_current ? TextStyle{QColor(), 15, 600} : TextStyle{QColor(), 15, 400}).font());
+        p.setFont(TextStyle{QColor(), m::kFontSize, m_current ? m::kCurrentWeight : m::kWeight}.font());
         p.setPen(m_current ? checkColor : t.palette.onSurface);
-        p.drawText(QStyle::visualRect(layoutDirection(), inner, QRect(inner.left(), 0, inner.width() - 32, height())),
+        p.drawText(QStyle::visualRect(layoutDirection(), inner,
+                                      QRect(inner.left(), 0, inner.width() - m::kCheckRoom, height())),
                    Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft), text());
         if (m_current)
             MaterialIcon::paint(p,
                                 QRectF(QStyle::visualRect(layoutDirection(), inner,
-                                                          QRect(inner.right() - 22, height() / 2 - 11, 22, 22))),
-                                QStringLiteral("check"), MaterialIcon::Style::Filled, 22, checkColor, rtl);
+                                                          QRect(inner.right() - m::kCheck, height() / 2 - m::kCheck / 2,
+                                                                m::kCheck, m::kCheck))),
+                                QStringLiteral("check"), MaterialIcon::Style::Filled, m::kCheck, checkColor, rtl);
         if (m_interaction->keyboardFocus() && hasFocus())
-            KitPaint::focusRing(p, QRectF(rect()).adjusted(5, 2, -5, -2), 10);
+            KitPaint::focusRing(
+                p, QRectF(rect()).adjusted(m::kFocusInsetX, m::kFocusInsetY, -m::kFocusInsetX, -m::kFocusInsetY),
+                m::kRadius);
     }
     void keyPressEvent(QKeyEvent *event) override
     {
