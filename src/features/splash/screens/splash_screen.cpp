@@ -21,6 +21,22 @@
 namespace {
 std::chrono::milliseconds g_before{500};
 std::chrono::milliseconds g_after{1000};
+
+// The splash's column, top to bottom: the mark, the name, the tagline and the spinner. It fades in
+// and grows to full size from kStartScale.
+constexpr qreal kStartScale = 0.8;
+constexpr qreal kGrowth = 0.2; // 1 - kStartScale, written out so the product stays exact
+constexpr int kTitleSize = 40;
+constexpr int kTaglineSize = 16;
+constexpr qreal kMark = 96;
+constexpr qreal kMarkRadius = 24;
+constexpr int kMarkIcon = 56;
+constexpr qreal kTitleLine = 48;
+constexpr qreal kTaglineLine = 22;
+constexpr qreal kSpinner = 24;
+constexpr qreal kSpinnerPen = 2.5;
+constexpr int kSpinnerSweep = 270; // degrees: an open ring, so its turning shows
+constexpr int kArcUnitsPerDegree = 16; // QPainter::drawArc counts sixteenths of a degree
 } // namespace
 
 void SplashScreen::setDelays(std::chrono::milliseconds before, std::chrono::milliseconds after)
@@ -93,14 +109,16 @@ void SplashScreen::paintEvent(QPaintEvent *)
     // Fade in (ease-in) and grow from 0.8 (ease-out) over the first half of the animation.
     const qreal half = qMin(1.0, m_progress * 2);
     const qreal opacity = QEasingCurve(QEasingCurve::InQuad).valueForProgress(half);
-    const qreal scale = 0.8 + 0.2 * QEasingCurve(QEasingCurve::OutQuad).valueForProgress(half);
+    const qreal scale = kStartScale + kGrowth * QEasingCurve(QEasingCurve::OutQuad).valueForProgress(half);
 
     QFont title(QStringLiteral("Inter"));
-    title.setPixelSize(40);
+    title.setPixelSize(kTitleSize);
     title.setWeight(QFont::Bold);
     QFont line(QStringLiteral("Inter"));
-    line.setPixelSize(16);
-    const qreal markSize = 96, gap1 = 24, titleH = 48, gap2 = 8, lineH = 22, gap3 = 32, ring = 24;
+    line.setPixelSize(kTaglineSize);
+    const SpacingTokens &s = AppTheme::current().spacing;
+    const qreal markSize = kMark, gap1 = s.xl, titleH = kTitleLine, gap2 = s.sm, lineH = kTaglineLine, gap3 = s.xxl,
+                ring = kSpinner;
     const qreal total = markSize + gap1 + titleH + gap2 + lineH + gap3 + ring;
     const QPointF c = QRectF(rect()).center();
 
@@ -111,8 +129,8 @@ void SplashScreen::paintEvent(QPaintEvent *)
     const QRectF mark(-markSize / 2, y, markSize, markSize);
     p.setPen(Qt::NoPen);
     p.setBrush(AppTheme::current().colors.onBrand);
-    p.drawRoundedRect(mark, 24, 24);
-    MaterialIcon::paint(p, mark, QStringLiteral("school"), MaterialIcon::Style::Filled, 56,
+    p.drawRoundedRect(mark, kMarkRadius, kMarkRadius);
+    MaterialIcon::paint(p, mark, QStringLiteral("school"), MaterialIcon::Style::Filled, kMarkIcon,
                         AppTheme::current().colors.heroStart);
     y += markSize + gap1;
     p.setPen(AppTheme::current().colors.onBrand);
@@ -124,8 +142,8 @@ void SplashScreen::paintEvent(QPaintEvent *)
     p.drawText(QRectF(-width() / 2.0, y, width(), lineH), Qt::AlignCenter,
                AppLocalizations::current().get(u"splash_tagline"));
     y += lineH + gap3;
-    QPen arc(AppTheme::current().colors.onBrand, 2.5, Qt::SolidLine, Qt::RoundCap);
+    QPen arc(AppTheme::current().colors.onBrand, kSpinnerPen, Qt::SolidLine, Qt::RoundCap);
     p.setPen(arc);
     p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(-ring / 2, y, ring, ring), -m_spinAngle * 16, 270 * 16);
+    p.drawArc(QRectF(-ring / 2, y, ring, ring), -m_spinAngle * kArcUnitsPerDegree, kSpinnerSweep * kArcUnitsPerDegree);
 }
