@@ -8,6 +8,7 @@
 #include "core/theme/material_icon.h"
 #include "core/theme/theme_notifier.h"
 #include "core/widgets/kit_paint.h"
+#include "features/auth/widgets/auth_metrics.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -99,7 +100,9 @@ QSize AuthLanguagePicker::sizeHint() const
 {
     QFont f = AppTheme::current().text.labelLarge.font();
     const int textWidth = QFontMetrics(f).horizontalAdvance(text());
-    return {12 + 18 + 6 + textWidth + 2 + 20 + 8, 36};
+    namespace m = auth_metrics::language_picker;
+    return {m::startPadding() + m::kIcon + m::iconGap() + textWidth + m::arrowGap() + m::kArrow + m::endPadding(),
+            m::kHeight};
 }
 
 void AuthLanguagePicker::openMenu()
@@ -135,26 +138,31 @@ void AuthLanguagePicker::openMenu()
 
 void AuthLanguagePicker::paintEvent(QPaintEvent *)
 {
+    namespace m = auth_metrics::language_picker;
     QPainter p(this);
-    paintPill(p, *this, 18);
+    paintPill(p, *this, m::kRadius);
     const ThemeTokens &t = AppTheme::current();
     const bool rtl = isRightToLeft();
     auto visual = [&](QRect logical) { return QStyle::visualRect(layoutDirection(), rect(), logical); };
-    MaterialIcon::paint(p, visual(QRect(12, 9, 18, 18)), QStringLiteral("language"), MaterialIcon::Style::Filled, 18,
-                        t.colors.brandForeground, rtl);
+    MaterialIcon::paint(p, visual(QRect(m::startPadding(), m::kIconTop, m::kIcon, m::kIcon)),
+                        QStringLiteral("language"), MaterialIcon::Style::Filled, m::kIcon, t.colors.brandForeground,
+                        rtl);
     p.setFont(t.text.labelLarge.font());
     p.setPen(t.palette.onSurface);
-    const QRect textRect = visual(QRect(36, 0, width() - 36 - 30, height()));
+    const int textStart = m::startPadding() + m::kIcon + m::iconGap();
+    const int textEndRoom = m::arrowGap() + m::kArrow + m::endPadding();
+    const QRect textRect = visual(QRect(textStart, 0, width() - textStart - textEndRoom, height()));
     p.drawText(textRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), text());
-    MaterialIcon::paint(p, visual(QRect(width() - 28, 8, 20, 20)), QStringLiteral("arrow_drop_down"),
-                        MaterialIcon::Style::Filled, 20, t.palette.mutedText, rtl);
+    MaterialIcon::paint(p, visual(QRect(width() - m::kArrow - m::endPadding(), m::kArrowTop, m::kArrow, m::kArrow)),
+                        QStringLiteral("arrow_drop_down"), MaterialIcon::Style::Filled, m::kArrow, t.palette.mutedText,
+                        rtl);
 }
 
 AuthThemeToggle::AuthThemeToggle(QWidget *parent) : QAbstractButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setFixedSize(40, 40);
+    setFixedSize(auth_metrics::theme_toggle::kSize, auth_metrics::theme_toggle::kSize);
     connect(this, &QAbstractButton::clicked, this, &AuthThemeToggle::toggle);
     connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, this, &AuthThemeToggle::sync);
     sync();
@@ -185,7 +193,7 @@ void AuthThemeToggle::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     paintPill(p, *this, height() / 2.0);
-    MaterialIcon::paint(p, QRectF(rect()), iconName(), MaterialIcon::Style::Outlined, 20,
+    MaterialIcon::paint(p, QRectF(rect()), iconName(), MaterialIcon::Style::Outlined, auth_metrics::theme_toggle::kIcon,
                         AppTheme::current().palette.onSurface);
 }
 

@@ -8,6 +8,7 @@
 #include "core/widgets/card.h"
 #include "core/widgets/icon_label.h"
 #include "features/auth/widgets/auth_extras.h"
+#include "features/auth/widgets/auth_metrics.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -122,7 +123,8 @@ void AuthErrorBox::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor red = AppTheme::current().palette.error;
-    p.setBrush(AppColors::withAlpha(red, 0.10));
-    p.setPen(m_bordered ? QPen(AppColors::withAlpha(red, 0.30), 1) : QPen(Qt::NoPen));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    namespace m = auth_metrics::error_box;
+    p.setBrush(AppColors::withAlpha(red, m::kTint));
+    p.setPen(m_bordered ? QPen(AppColors::withAlpha(red, m::kBorderAlpha), 1) : QPen(Qt::NoPen));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m::kRadius, m::kRadius);
 }
