@@ -23,6 +23,7 @@
 #include "features/messages/providers/message_list_model.h"
 #include "features/messages/providers/typing_signal.h"
 #include "features/messages/widgets/attachment_images.h"
+#include "features/messages/widgets/chat_metrics.h"
 #include "features/messages/widgets/composer.h"
 #include "features/messages/widgets/conversation_header.h"
 #include "features/messages/widgets/floating_button.h"
@@ -52,7 +53,7 @@ class JumpButton : public QAbstractButton {
 public:
     explicit JumpButton(QWidget *parent) : QAbstractButton(parent)
     {
-        setFixedSize(44, 44);
+        setFixedSize(chat_metrics::JumpButton{}.size, chat_metrics::JumpButton{}.size);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
     }
@@ -71,30 +72,31 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         const ThemeTokens &t = AppTheme::current();
+        const chat_metrics::JumpButton m{};
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF disc = QRectF(rect()).adjusted(4, 6, -4, -2);
+        const QRectF disc = QRectF(rect()).adjusted(m.discInsetX, m.discInsetTop, -m.discInsetX, -m.discInsetBottom);
         p.setPen(QPen(t.palette.border, 1));
         p.setBrush(t.palette.surface);
         p.drawEllipse(disc);
-        MaterialIcon::paint(p, disc, QStringLiteral("arrow_downward"), MaterialIcon::Style::Filled, 20,
+        MaterialIcon::paint(p, disc, QStringLiteral("arrow_downward"), MaterialIcon::Style::Filled, m.icon,
                             t.palette.primary);
         if (m_count > 0) {
-            const QString text = m_count > 99 ? QStringLiteral("99+") : QString::number(m_count);
-            QFont f = TextStyle{t.colors.onBrand, 10, 600}.font();
-            const int w = std::max(18, QFontMetrics(f).horizontalAdvance(text) + 8);
-            const QRectF badge(width() - w, 0, w, 18);
+            const QString text = m_count > m.maxCount ? QStringLiteral("99+") : QString::number(m_count);
+            QFont f = TextStyle{t.colors.onBrand, m.badgeFontSize, m.badgeWeight}.font();
+            const int w = std::max(m.badgeHeight, QFontMetrics(f).horizontalAdvance(text) + m.badgePadding);
+            const QRectF badge(width() - w, 0, w, m.badgeHeight);
             p.setPen(Qt::NoPen);
             p.setBrush(t.palette.primary);
-            p.drawRoundedRect(badge, 9, 9);
+            p.drawRoundedRect(badge, m.badgeRadius, m.badgeRadius);
             p.setFont(f);
             p.setPen(t.colors.onBrand);
             p.drawText(badge, Qt::AlignCenter, text);
         }
         if (hasFocus()) {
             p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(t.focusRing, 2));
-            p.drawEllipse(disc.adjusted(-2, -2, 2, 2));
+            p.setPen(QPen(t.focusRing, m.focusWidth));
+            p.drawEllipse(disc.adjusted(-m.focusGap, -m.focusGap, m.focusGap, m.focusGap));
         }
     }
 
@@ -115,11 +117,12 @@ protected:
         QPainter p(this);
         const ThemeTokens &t = AppTheme::current();
         // Black at 6 %, 2 px up, blurred over 8 px: drawn as a fading band at the top edge.
-        QLinearGradient shade(0, 0, 0, 8);
+        const int shadeHeight = chat_metrics::ComposerBar{}.shadeHeight;
+        QLinearGradient shade(0, 0, 0, shadeHeight);
         shade.setColorAt(0, t.colors.edgeShade);
         shade.setColorAt(1, t.colors.transparent);
         p.fillRect(rect(), t.palette.surface);
-        p.fillRect(QRect(0, 0, width(), 8), shade);
+        p.fillRect(QRect(0, 0, width(), shadeHeight), shade);
     }
 };
 

@@ -118,4 +118,39 @@ inline Bubble bubble(const SpacingTokens &s)
     return m;
 }
 
+// The round "jump to newest" button over the conversation's bottom end, with a badge counting the
+// messages that came in below.
+struct JumpButton {
+    int size = 44;
+    int discInsetX = 4;
+    int discInsetTop = 6; // the disc sits low, leaving room above for the badge
+    int discInsetBottom = 2;
+    int icon = 20;
+    int badgeHeight = 18; // also its least width: one digit shows a circle
+    int badgeRadius = 9;
+    int badgePadding = 8; // around the count's text, both sides together
+    int badgeFontSize = 10;
+    int badgeWeight = 600;
+    int maxCount = 99; // more shows as "99+"
+    int focusWidth = 2;
+    int focusGap = 2; // between the disc and its focus ring
+};
+
+// The composer's bar: a shade fading down from its top edge stands for a shadow cast upwards.
+struct ComposerBar {
+    int shadeHeight = 8;
+};
+
+// The round action button floating over a list (FloatingButton).
+struct FloatingButton {
+    int size = 56;
+    int discInset = 4; // room for the shadow around the disc
+    int shadowDrop = 2; // the shadow sits this far below the disc
+    int hoverLighter = 110; // QColor::lighter factors: hovered lighter, pressed darker
+    int pressedLighter = 90;
+    int icon = 24;
+    int focusWidth = 2;
+    int focusGap = 3; // between the disc and its focus ring
+};
+
 } // namespace chat_metrics

@@ -3,13 +3,14 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_icon.h"
 #include "core/theme/theme_notifier.h"
+#include "features/messages/widgets/chat_metrics.h"
 
 #include <QPainter>
 
 FloatingButton::FloatingButton(const QString &iconName, const QString &toolTip, QWidget *parent)
     : QAbstractButton(parent), m_icon(iconName)
 {
-    setFixedSize(56, 56);
+    setFixedSize(chat_metrics::FloatingButton{}.size, chat_metrics::FloatingButton{}.size);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setToolTipText(toolTip);
@@ -39,24 +40,25 @@ void FloatingButton::leaveEvent(QEvent *event)
 void FloatingButton::paintEvent(QPaintEvent *)
 {
     const ThemeTokens &t = AppTheme::current();
+    const chat_metrics::FloatingButton m{};
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF circle = QRectF(rect()).adjusted(4, 4, -4, -4);
+    const QRectF circle = QRectF(rect()).adjusted(m.discInset, m.discInset, -m.discInset, -m.discInset);
     // A soft shadow below, then the disc.
     const QColor shadow = t.colors.fabShadow;
     p.setPen(Qt::NoPen);
     p.setBrush(shadow);
-    p.drawEllipse(circle.translated(0, 2));
+    p.drawEllipse(circle.translated(0, m.shadowDrop));
     QColor fill = t.fabBackground;
     if (m_hover || isDown())
-        fill = fill.lighter(isDown() ? 90 : 110);
+        fill = fill.lighter(isDown() ? m.pressedLighter : m.hoverLighter);
     p.setBrush(fill);
     p.drawEllipse(circle);
-    MaterialIcon::paint(p, circle, m_icon, MaterialIcon::Style::Filled, 24, t.fabForeground, isRightToLeft());
+    MaterialIcon::paint(p, circle, m_icon, MaterialIcon::Style::Filled, m.icon, t.fabForeground, isRightToLeft());
     if (hasFocus()) {
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(t.focusRing, 2));
-        p.drawEllipse(circle.adjusted(-3, -3, 3, 3));
+        p.setPen(QPen(t.focusRing, m.focusWidth));
+        p.drawEllipse(circle.adjusted(-m.focusGap, -m.focusGap, m.focusGap, m.focusGap));
     }
 }
 
