@@ -7,6 +7,7 @@
 #include "core/widgets/status_colors.h"
 #include "core/widgets/topic_tile.h"
 #include "features/catalogue/widgets/catalogue_accessible.h"
+#include "features/catalogue/widgets/catalogue_metrics.h"
 #include "features/lesson/export/lesson_warmup.h"
 
 #include <QAccessible>
@@ -192,7 +193,9 @@ void CatalogueGrid::paintEvent(QPaintEvent *event)
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const int lineWidth = tileWidthAt(0);
 
-    const QFont headingFont = TextStyle{QColor(), 17, 700}.font();
+    const QFont headingFont
+        = TextStyle{QColor(), catalogue_metrics::grid::kHeadingFontSize, catalogue_metrics::grid::kHeadingWeight}
+              .font();
     const QColor headingColor = theme.colors.brandForeground;
     auto first = std::upper_bound(m_sectionTops.begin(), m_sectionTops.end() - 1, top);
     for (int s = qMax(0, int(first - m_sectionTops.begin()) - 1); s < m_sections.size(); ++s) {
@@ -203,7 +206,7 @@ void CatalogueGrid::paintEvent(QPaintEvent *event)
         if (heading.bottom() >= event->rect().top()) {
             p.setFont(headingFont);
             p.setPen(headingColor);
-            p.drawText(heading.adjusted(0, 0, 0, -8),
+            p.drawText(heading.adjusted(0, 0, 0, -catalogue_metrics::grid::headingBottomGap()),
                        Qt::AlignBottom | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft),
                        headingText(m_sections[s].grade));
         }

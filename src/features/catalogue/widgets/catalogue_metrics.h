@@ -27,4 +27,18 @@ constexpr int kFocusInsetX = 5;
 constexpr int kFocusInsetY = 2;
 } // namespace choice_row
 
+// The grade headings of the result list (CatalogueGrid); its layout sizes live in the class.
+namespace grid {
+constexpr int kHeadingFontSize = 17;
+constexpr int kHeadingWeight = 700;
+inline int headingBottomGap() { return AppTheme::current().spacing.sm; } // between a heading and its tiles
+} // namespace grid
+
+// A filter of the catalogue (FilterPill); its height, side padding and icon size live in its file.
+namespace filter_pill {
+constexpr qreal kHoverWash = 0.06;
+constexpr qreal kPressedWash = 0.12;
+inline int iconGap() { return AppTheme::current().spacing.xs; } // between the icon and the label
+} // namespace filter_pill
+
 } // namespace catalogue_metrics

@@ -5,6 +5,7 @@
 #include "core/theme/material_icon.h"
 #include "core/widgets/interaction_tracker.h"
 #include "core/widgets/kit_paint.h"
+#include "features/catalogue/widgets/catalogue_metrics.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -72,7 +73,8 @@ void FilterPill::paintEvent(QPaintEvent *)
     p.drawRoundedRect(body, body.height() / 2, body.height() / 2);
     if (m_interaction->hovered() || isDown()) {
         p.setBrush(AppColors::withAlpha(m_selected ? colors.onBrand : AppTheme::current().palette.onSurface,
-                                        isDown() ? 0.12 : 0.06));
+                                        isDown() ? catalogue_metrics::filter_pill::kPressedWash
+                                                 : catalogue_metrics::filter_pill::kHoverWash));
         p.drawRoundedRect(body, body.height() / 2, body.height() / 2);
     }
     int x = kPadH;
@@ -81,7 +83,7 @@ void FilterPill::paintEvent(QPaintEvent *)
     };
     if (!m_icon.isEmpty()) {
         MaterialIcon::paint(p, visual(x, kIcon), m_icon, MaterialIcon::Style::Filled, kIcon, label, rtl);
-        x += kIcon + 4;
+        x += kIcon + catalogue_metrics::filter_pill::iconGap();
     }
     const int textW = QFontMetrics(labelFont()).horizontalAdvance(text());
     p.setFont(labelFont());
