@@ -41,10 +41,18 @@ QColor languageColour() { return AppTheme::current().colors.accentForeground; }
 QColor appearanceColour() { return AppTheme::current().colors.brandForeground; }
 QColor aboutColour() { return AppTheme::current().colors.info; }
 
-// A 40 by 40 tile with corners of radius 10, the colour at 10 % behind its icon in that colour.
+// A section's header tile: its icon in the section's colour over a faint wash of that colour.
+constexpr int kTile = 40;
+constexpr int kTileRadius = 10;
+constexpr qreal kTileTint = 0.10;
+constexpr int kTileIcon = 22;
+
 class HeaderTile : public QWidget {
 public:
-    HeaderTile(TileColour colour, QString icon) : m_colour(colour), m_icon(std::move(icon)) { setFixedSize(40, 40); }
+    HeaderTile(TileColour colour, QString icon) : m_colour(colour), m_icon(std::move(icon))
+    {
+        setFixedSize(kTile, kTile);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -52,9 +60,10 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(AppColors::withAlpha(m_colour(), 0.10));
-        p.drawRoundedRect(QRectF(rect()), 10, 10);
-        MaterialIcon::paint(p, QRectF(rect()), m_icon, MaterialIcon::Style::Filled, 22, m_colour(), isRightToLeft());
+        p.setBrush(AppColors::withAlpha(m_colour(), kTileTint));
+        p.drawRoundedRect(QRectF(rect()), kTileRadius, kTileRadius);
+        MaterialIcon::paint(p, QRectF(rect()), m_icon, MaterialIcon::Style::Filled, kTileIcon, m_colour(),
+                            isRightToLeft());
     }
 
 private:
