@@ -11,6 +11,8 @@
 namespace {
 constexpr int kPad = 16;
 constexpr int kBadge = 44;
+constexpr int kBadgeRadius = 12;
+constexpr int kBadgeIcon = 24;
 } // namespace
 
 TutorHeaderPanel::TutorHeaderPanel(QWidget *parent) : QWidget(parent)
@@ -48,8 +50,8 @@ void TutorHeaderPanel::paintEvent(QPaintEvent *)
     badge = QStyle::visualRect(layoutDirection(), full, badge);
     p.setPen(Qt::NoPen);
     p.setBrush(AppTheme::current().colors.onBrandBadge);
-    p.drawRoundedRect(badge, 12, 12);
-    MaterialIcon::paint(p, badge, QStringLiteral("auto_awesome"), MaterialIcon::Style::Filled, 24,
+    p.drawRoundedRect(badge, kBadgeRadius, kBadgeRadius);
+    MaterialIcon::paint(p, badge, QStringLiteral("auto_awesome"), MaterialIcon::Style::Filled, kBadgeIcon,
                         AppTheme::current().colors.onBrand, false);
 
     QFont titleFont = t.text.titleMedium.font();
@@ -57,7 +59,7 @@ void TutorHeaderPanel::paintEvent(QPaintEvent *)
     QFont statusFont = t.text.bodySmall.font();
     const QFontMetrics tfm(titleFont);
     const QFontMetrics sfm(statusFont);
-    const int textLeft = kPad + kBadge + 12;
+    const int textLeft = kPad + kBadge + t.spacing.md;
     const int textW = std::max(0, width() - textLeft - kPad);
     const int blockH = tfm.height() + 2 + sfm.height();
     const int top = (height() - blockH) / 2;
