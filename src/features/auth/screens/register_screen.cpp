@@ -17,6 +17,7 @@
 #include "core/widgets/text_button.h"
 #include "core/widgets/text_field.h"
 #include "features/auth/screens/auth_validators.h"
+#include "features/auth/widgets/auth_metrics.h"
 #include "features/auth/widgets/auth_page_frame.h"
 
 #include <QCoroTask>
@@ -40,7 +41,7 @@ TextField::Validator keyed(QString (*rule)(const QString &))
 // The orange rounded square with the "person_add" mark above the title.
 class BadgeMark : public QWidget {
 public:
-    BadgeMark() { setFixedSize(56, 56); }
+    BadgeMark() { setFixedSize(auth_metrics::register_badge::kSize, auth_metrics::register_badge::kSize); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -49,9 +50,10 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         p.setBrush(AppTheme::current().palette.secondary);
-        p.drawRoundedRect(QRectF(rect()), 16, 16);
-        MaterialIcon::paint(p, QRectF(rect()), QStringLiteral("person_add"), MaterialIcon::Style::Filled, 30,
-                            AppTheme::current().palette.onSecondary, isRightToLeft());
+        p.drawRoundedRect(QRectF(rect()), auth_metrics::register_badge::kRadius, auth_metrics::register_badge::kRadius);
+        MaterialIcon::paint(p, QRectF(rect()), QStringLiteral("person_add"), MaterialIcon::Style::Filled,
+                            auth_metrics::register_badge::kIcon, AppTheme::current().palette.onSecondary,
+                            isRightToLeft());
     }
 };
 

@@ -33,4 +33,11 @@ constexpr qreal kBorderAlpha = 0.30;
 constexpr int kRadius = 10;
 } // namespace error_box
 
+// The rounded square with the "person_add" mark above the registration form.
+namespace register_badge {
+constexpr int kSize = 56;
+constexpr int kRadius = 16;
+constexpr int kIcon = 30;
+} // namespace register_badge
+
 } // namespace auth_metrics
