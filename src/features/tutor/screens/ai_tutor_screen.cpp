@@ -38,6 +38,11 @@ constexpr int kMaxBodyWidth = 820;
 constexpr int kInputMaxLines = 5;
 // The input's text sits a little further in than the row around it, clear of the pill's round ends.
 constexpr int kInputPaddingH = 18;
+// The send button's disc sits inside the button; while an answer is awaited it is a faint grey.
+constexpr qreal kSendInset = 3;
+constexpr qreal kSendDisabledWash = 0.12;
+// The input's box is a pill while one line tall, then keeps this corner as it grows.
+constexpr qreal kInputRadius = 24;
 
 void logLine(const QString &line) { qCDebug(lcLearning, "%s", qUtf8Printable(line)); }
 
@@ -54,8 +59,8 @@ protected:
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(Qt::NoPen);
             p.setBrush(isEnabled() ? AppTheme::current().colors.tutor
-                                   : AppColors::withAlpha(AppTheme::current().palette.onSurface, 0.12));
-            const qreal m = 3;
+                                   : AppColors::withAlpha(AppTheme::current().palette.onSurface, kSendDisabledWash));
+            const qreal m = kSendInset;
             p.drawEllipse(QRectF(rect()).adjusted(m, m, -m, -m));
         }
         IconButton::paintEvent(event);
@@ -76,7 +81,7 @@ protected:
         const bool focused = focusWidget() && focusWidget()->hasFocus();
         p.setPen(QPen(focused ? t.colors.tutorForeground : t.field.border, focused ? 2 : 1));
         p.setBrush(t.field.fill);
-        const qreal r = std::min<qreal>(24, height() / 2.0);
+        const qreal r = std::min<qreal>(kInputRadius, height() / 2.0);
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), r, r);
     }
 };

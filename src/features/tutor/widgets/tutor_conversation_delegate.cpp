@@ -33,6 +33,9 @@ constexpr int kTextPx = 15;
 constexpr qreal kLineHeight = 1.4;
 constexpr int kDot = 8;
 constexpr int kDotGap = 4;
+constexpr int kTypingDots = 3;
+constexpr qreal kAvatarTint = 0.10; // of the tutor colour, behind the avatar's icon
+constexpr int kAvatarIcon = 18;
 constexpr int kTypingPadV = 14;
 constexpr int kCopyHeight = 26;
 constexpr int kCopyGap = 2; // between the bubble and the action under it
@@ -222,10 +225,10 @@ void TutorBubbleDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem
 
     if (!l.avatar.isNull()) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(AppColors::withAlpha(t.colors.tutor, 0.10));
+        painter->setBrush(AppColors::withAlpha(t.colors.tutor, kAvatarTint));
         painter->drawEllipse(l.avatar);
-        MaterialIcon::paint(*painter, l.avatar, QStringLiteral("auto_awesome"), MaterialIcon::Style::Filled, 18,
-                            t.colors.tutorForeground, false);
+        MaterialIcon::paint(*painter, l.avatar, QStringLiteral("auto_awesome"), MaterialIcon::Style::Filled,
+                            kAvatarIcon, t.colors.tutorForeground, false);
     }
     painter->setPen(Qt::NoPen);
     painter->setBrush(bubbleColor);
@@ -236,8 +239,8 @@ void TutorBubbleDelegate::paintRow(QPainter *painter, const QStyleOptionViewItem
     if (l.typing) {
         const qreal y = l.bubble.center().y() - kDot / 2.0 + 0.5;
         const qreal x0 = l.bubble.left() + kBubblePadH;
-        for (int i = 0; i < 3; ++i) {
-            const int dot = rtl ? 2 - i : i;
+        for (int i = 0; i < kTypingDots; ++i) {
+            const int dot = rtl ? kTypingDots - 1 - i : i;
             QColor c = t.colors.typingDot;
             c.setAlphaF(float(tutor_text::typingDotOpacity(m_phase, dot)));
             painter->setBrush(c);
