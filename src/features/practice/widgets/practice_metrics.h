@@ -32,4 +32,8 @@ inline QMargins hintMargins()
     return {s.xl, s.xs, s.xl, s.xl};
 }
 
+// The results sheet's score panel: a diagonal gradient of the verdict's colour.
+constexpr qreal kScoreGradientStartAlpha = 0.8; // the gradient starts at this share and ends at full
+constexpr int kScorePanelRadius = 16;
+
 } // namespace practice_metrics

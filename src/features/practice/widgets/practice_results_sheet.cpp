@@ -10,6 +10,7 @@
 #include "core/widgets/outlined_button.h"
 #include "core/widgets/styled_label.h"
 #include "core/widgets/text_button.h"
+#include "features/practice/widgets/practice_metrics.h"
 #include "features/practice/widgets/practice_style.h"
 
 #include <QHBoxLayout>
@@ -49,11 +50,11 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QLinearGradient g(rect().topLeft(), rect().bottomRight());
-        g.setColorAt(0, AppColors::withAlpha(m_color, 0.8));
+        g.setColorAt(0, AppColors::withAlpha(m_color, practice_metrics::kScoreGradientStartAlpha));
         g.setColorAt(1, m_color);
         p.setPen(Qt::NoPen);
         p.setBrush(g);
-        p.drawRoundedRect(QRectF(rect()), 16, 16);
+        p.drawRoundedRect(QRectF(rect()), practice_metrics::kScorePanelRadius, practice_metrics::kScorePanelRadius);
     }
 
 private:
