@@ -190,6 +190,79 @@ TEST_P(HouseRules, HoldOverTheWholeTree)
 INSTANTIATE_TEST_SUITE_P(Tree, HouseRules, ::testing::ValuesIn(kRules),
                          [](const ::testing::TestParamInfo<Rule> &info) { return std::string(info.param.name); });
 
+// What a paint function of a feature draws is named (the feature's metrics header, or constants at the
+// top of its one painting file): a number in its body other than 0, 1, 2 and 0.5 is a size or a
+// tint nobody can find again. Reads whole files, since a function spans lines; the breaches of one
+// text as "line: why".
+QStringList barePaintNumbers(const QString &text)
+{
+    static const QRegularExpression head(
+        QStringLiteral(R"(\n[^\n;{}]*\b(paint\w*|paintEvent)\s*\([^;{]*\)\s*(const)?\s*(override)?\s*\{)"));
+    static const QRegularExpression number(QStringLiteral(R"((?<![\w.])(\d+(\.\d+)?)(?![\w.]))"));
+    static const QRegularExpression comment(QStringLiteral(R"(//[^\n]*)"));
+    static const QRegularExpression quoted(QStringLiteral(R"("[^"\n]*")"));
+    QStringList out;
+    for (auto m = head.globalMatch(text); m.hasNext();) {
+        const QRegularExpressionMatch fn = m.next();
+        qsizetype i = fn.capturedEnd();
+        for (int depth = 1; depth > 0 && i < text.size(); ++i)
+            depth += text.at(i) == u'{' ? 1 : text.at(i) == u'}' ? -1 : 0;
+        const qsizetype firstLine = text.left(fn.capturedEnd()).count(u'\n') + 1;
+        const QStringList lines = text.mid(fn.capturedEnd(), i - fn.capturedEnd()).split(u'\n');
+        for (qsizetype l = 0; l < lines.size(); ++l) {
+            QString line = lines.at(l);
+            line.replace(comment, QString()).replace(quoted, QStringLiteral("\"\""));
+            for (auto n = number.globalMatch(line); n.hasNext();) {
+                const QString literal = n.next().captured(1);
+                const double v = literal.toDouble();
+                if (v != 0 && v != 1 && v != 2 && v != 0.5)
+                    out << QStringLiteral("%1: %2 in %3(); name it in the feature's metrics")
+                               .arg(firstLine + l)
+                               .arg(literal, fn.captured(1));
+            }
+        }
+    }
+    return out;
+}
+
+TEST(HouseRulesWholeFiles, PaintFunctionsOfTheFeaturesHoldNoBareNumbers)
+{
+    const QDir root(sourceRoot());
+    QStringList found;
+    QDirIterator it(root.filePath(QStringLiteral("features")), {QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text)) << qPrintable(f.fileName());
+        for (const QString &why : barePaintNumbers(QString::fromUtf8(f.readAll())))
+            found << root.relativeFilePath(f.fileName()) + u':' + why;
+    }
+    found.sort();
+    EXPECT_TRUE(found.isEmpty()) << qPrintable(found.join(u'\n'));
+}
+
+TEST(HouseRulesWholeFiles, ThePaintCheckCatchesANumberAndNothingElse)
+{
+    const struct {
+        const char *text;
+        int breaches;
+    } cases[] = {
+        {"\nvoid Row::paintRow(QPainter *p, const QRect &r) const\n{\n    p->drawRoundedRect(r, 12, 12);\n}\n", 2},
+        {"\nvoid Row::paintRow(QPainter *p, const QRect &r) const\n{\n    p->drawRoundedRect(r, m.radius, "
+         "m.radius);\n}\n",
+         0},
+        {"\nvoid W::paintEvent(QPaintEvent *)\n{\n    QPainter p(this); // 12 px in a comment\n    p.drawText(r, \"3 "
+         "items\");\n    p.drawLine(0, 1, 2, height() / 2);\n}\n",
+         0},
+        {"\nvoid W::paintEvent(QPaintEvent *) override\n{\n    if (x) {\n        p.setOpacity(0.4);\n    }\n}\nint "
+         "other() { return 40; }\n",
+         1},
+        {"\nint sizeHint() const\n{\n    return 40;\n}\n", 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(barePaintNumbers(QString::fromLatin1(c.text)).size(), c.breaches) << c.text;
+}
+
 // The checks themselves, on single lines: what passes and what is caught.
 TEST(HouseRuleChecks, CatchWhatTheyShouldAndNothingElse)
 {
