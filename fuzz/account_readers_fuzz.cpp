@@ -41,18 +41,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             (void)d.rows.size();
     });
     guarded([&] {
-        for (const vjson::Object &s : role_home::parseStudents(value))
+        for (const role_home::Student &s : role_home::parseStudents(value))
             (void)role_home::studentCard(s);
     });
     guarded([&] {
-        for (const vjson::Object &c : role_home::parseClasses(value))
+        for (const role_home::SchoolClass &c : role_home::parseClasses(value))
             (void)role_home::classTile(c);
     });
     guarded([&] {
-        const vjson::Object stats = role_home::parseStatistics(value);
+        const role_home::SchoolStatistics stats = role_home::parseStatistics(value);
         const auto teachers = role_home::parseTeachers(value);
         (void)role_home::schoolFigures(stats, teachers.size());
-        for (const vjson::Object &t : teachers)
+        for (const role_home::Teacher &t : teachers)
             (void)role_home::teacherCard(t);
     });
     return 0;
