@@ -58,7 +58,7 @@ void CourseHeader::paintEvent(QPaintEvent *)
 
     if (t < 1) {
         const int size = m::kWatermark;
-        QColor faint(Qt::white);
+        QColor faint = AppTheme::current().colors.onBrand; // the title's white, faded
         faint.setAlphaF(float(m::kWatermarkAlpha * (1 - t)));
         const QRectF iconRect(width() / 2.0 - size / 2.0, height() / 2.0 - size / 2.0, size, size);
         MaterialIcon::paint(p, iconRect, m_icon, MaterialIcon::Style::Filled, size, faint, rtl);
