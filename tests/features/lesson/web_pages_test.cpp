@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QGuiApplication>
+#include <QImage>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -733,3 +734,20 @@ TEST_F(WebPages, SignOutForgetsWhatPagesStored)
 }
 
 #include "web_pages_test.moc"
+
+// In a dark window the page shows the window's background until its document paints one of its own:
+// a lesson never flashes white while it loads and typesets.
+TEST_F(WebPages, ADarkWindowsPageIsNeverWhiteBeneathTheDocument)
+{
+    AppTheme::install(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    AppTheme::setDark(true);
+    struct Light {
+        ~Light() { AppTheme::setDark(false); }
+    } light;
+    ProbeLesson lesson{QString()}; // a document without a background of its own
+    ASSERT_TRUE(lesson.ok);
+    const QImage shot = lesson.view.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    const QColor beneath = shot.pixelColor(10, shot.height() - 10);
+    EXPECT_LT(beneath.lightness(), 128) << beneath.name().toStdString();
+}

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QNetworkCookie>
+#include <QPalette>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
@@ -475,6 +476,8 @@ protected:
     // watched for the user's clicks and Enter, which may activate a link (see leaveIfTheUsersLink).
     bool event(QEvent *e) override
     {
+        if (e->type() == QEvent::PaletteChange && page())
+            page()->setBackgroundColor(palette().color(QPalette::Window));
         if (e->type() == QEvent::ChildAdded)
             if (QObject *child = static_cast<QChildEvent *>(e)->child(); child && child->isWidgetType())
                 child->installEventFilter(this);
@@ -818,6 +821,9 @@ ViewImpl::ViewImpl(ModuleImpl *module, Page *page, QWidget *parent, const QUrl &
     // The page belongs to the profile, not to the view: it may serve the next view (see takePage).
     page->adopt(appOrigin, &m_hooks);
     page->setZoomFactor(1.0);
+    // Until the document paints its own, the page shows the window's background: a dark window
+    // never flashes white while a lesson loads and typesets.
+    page->setBackgroundColor(palette().color(QPalette::Window));
     setPage(page);
     // A page that served an earlier view keeps no way back into it: its history goes once this
     // view's first document has loaded (later navigations keep theirs).
